@@ -1,0 +1,146 @@
+#include "cli/command.h"
+
+#include "app/default_database.h"
+#include "app/working_year.h"
+#include "cli/words_command.h"
+#include "data/error.h"
+
+namespace pension::cli {
+
+std::optional<QString> Arguments::option(const QString &name)
+{
+    const qsizetype at = m_words.indexOf(name);
+    if (at < 0)
+        return std::nullopt;
+    if (at + 1 >= m_words.size())
+        throw UsageError(name + QStringLiteral(" needs a value"));
+    QString value = m_words.at(at + 1);
+    m_words.remove(at, 2);
+    return value;
+}
+
+QString Arguments::requiredOption(const QString &name)
+{
+    if (auto value = option(name))
+        return *value;
+    throw UsageError(name + QStringLiteral(" is required"));
+}
+
+bool Arguments::flag(const QString &name)
+{
+    return m_words.removeOne(name);
+}
+
+std::optional<QString> Arguments::positional()
+{
+    for (qsizetype i = 0; i < m_words.size(); ++i) {
+        if (!m_words.at(i).startsWith(QStringLiteral("--")))
+            return m_words.takeAt(i);
+    }
+    return std::nullopt;
+}
+
+QString Arguments::requiredPositional(const QString &what)
+{
+    if (auto value = positional())
+        return *value;
+    throw UsageError(what + QStringLiteral(" is required"));
+}
+
+void Arguments::finish() const
+{
+    if (!m_words.isEmpty())
+        throw UsageError(QStringLiteral("unexpected: ") + m_words.join(QLatin1Char(' ')));
+}
+
+Context::Context(Arguments arguments, QTextStream &out, QTextStream &err, QString databaseUrl,
+                 QString workingYear)
+    : m_arguments(std::move(arguments)), m_out(out), m_err(err),
+      m_databaseUrl(std::move(databaseUrl)), m_workingYear(std::move(workingYear))
+{
+}
+
+Context::~Context() = default;
+
+data::Database &Context::database()
+{
+    if (!m_database)
+        m_database = m_databaseUrl.isEmpty() ? app::openDefaultDatabase()
+                                              : data::Database::open(m_databaseUrl);
+    return *m_database;
+}
+
+QString Context::workingYear()
+{
+    if (m_workingYear.isEmpty())
+        m_workingYear = app::loadedYear(database());
+    else if (!data::isValidYear(m_workingYear))
+        throw UsageError(QStringLiteral("--working-year must be four digits"));
+    return m_workingYear;
+}
+
+namespace {
+
+QList<Command> allCommands()
+{
+    return foundationCommands() + wordsCommands();
+}
+
+QString usageText(const QList<Command> &commands)
+{
+    QString text = QStringLiteral(
+        "usage: pension-cli [--db URL] [--working-year YYYY] COMMAND ...\n"
+        "  URL: sqlite:PATH | postgresql://USER@HOST[:PORT]/DBNAME\n"
+        "commands:\n");
+    for (const Command &command : commands)
+        text += QStringLiteral("  ") + command.name + QLatin1Char(' ') + command.usage +
+                QLatin1Char('\n');
+    return text;
+}
+
+} // namespace
+
+int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &err)
+{
+    const QList<Command> commands = allCommands();
+    try {
+        QStringList words = arguments;
+        QString url;
+        QString year;
+        // Global options come before the command's name.
+        while (!words.isEmpty() && words.first().startsWith(QStringLiteral("--"))) {
+            const QString name = words.takeFirst();
+            if (words.isEmpty())
+                throw UsageError(name + QStringLiteral(" needs a value"));
+            if (name == QStringLiteral("--db"))
+                url = words.takeFirst();
+            else if (name == QStringLiteral("--working-year"))
+                year = words.takeFirst();
+            else
+                throw UsageError(QStringLiteral("unknown option ") + name);
+        }
+        if (words.isEmpty())
+            throw UsageError(QStringLiteral("no command given"));
+        const QString name = words.takeFirst();
+        for (const Command &command : commands) {
+            if (command.name != name)
+                continue;
+            Context context(Arguments(words), out, err, url, year);
+            command.run(context);
+            out.flush();
+            return 0;
+        }
+        throw UsageError(QStringLiteral("unknown command ") + name);
+    } catch (const UsageError &e) {
+        err << e.message() << '\n' << usageText(commands);
+        err.flush();
+        return 2;
+    } catch (const Error &e) {
+        out.flush();
+        err << e.message() << '\n';
+        err.flush();
+        return 1;
+    }
+}
+
+} // namespace pension::cli

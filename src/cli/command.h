@@ -1,0 +1,80 @@
+#pragma once
+
+#include "data/database.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+namespace pension::cli {
+
+// Wrong usage of the command line (exit status 2); the message says what is wrong.
+class UsageError : public std::runtime_error {
+public:
+    explicit UsageError(const QString &message)
+        : std::runtime_error(message.toStdString()), m_message(message) {}
+    const QString &message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// The words after a command's name: options (`--name value`), flags (`--name`) and positionals.
+// Each read removes what it read, so `finish()` can refuse anything left over.
+class Arguments {
+public:
+    explicit Arguments(QStringList words) : m_words(std::move(words)) {}
+    std::optional<QString> option(const QString &name);
+    QString requiredOption(const QString &name);
+    bool flag(const QString &name);
+    std::optional<QString> positional();
+    QString requiredPositional(const QString &what);
+    void finish() const;
+
+private:
+    QStringList m_words;
+};
+
+// What a command runs with: its arguments, the output streams, and the database and working year
+// of the global options, opened when first asked for.
+class Context {
+public:
+    Context(Arguments arguments, QTextStream &out, QTextStream &err, QString databaseUrl,
+            QString workingYear);
+    ~Context();
+
+    Arguments &args() { return m_arguments; }
+    QTextStream &out() { return m_out; }
+    QTextStream &err() { return m_err; }
+    data::Database &database();
+    // --working-year, or the year named by sal_load.
+    QString workingYear();
+
+private:
+    Arguments m_arguments;
+    QTextStream &m_out;
+    QTextStream &m_err;
+    QString m_databaseUrl;
+    QString m_workingYear;
+    std::unique_ptr<data::Database> m_database;
+};
+
+struct Command {
+    QString name;
+    QString usage; // the words after the name, for the help text
+    std::function<void(Context &)> run;
+};
+
+// The command tables of the subsystems; each subsystem adds its own function here.
+QList<Command> foundationCommands();
+
+// Runs one command line (without the program name) and returns its exit status:
+// 0 done, 1 refused or failed (message on `err`), 2 wrong usage.
+int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &err);
+
+} // namespace pension::cli

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "data/dialect.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariantList>
+#include <memory>
+
+namespace pension::data {
+
+// One open connection: `sqlite:PATH` or `postgresql://USER@HOST[:PORT]/DB` (the password from
+// PGPASSWORD or ~/.pgpass). Every statement goes through here with bound values.
+class Database {
+public:
+    // Throws Error naming what could not be reached.
+    static std::unique_ptr<Database> open(const QString &url);
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    const Dialect &dialect() const { return *m_dialect; }
+    QString quote(const QString &identifier) const { return m_dialect->quote(identifier); }
+    const QString &url() const { return m_url; }
+    QSqlDatabase connection() const;
+
+    // Runs one statement; throws Error with the database's own text on failure.
+    QSqlQuery exec(const QString &sql, const QVariantList &values = {});
+    // A statement prepared once and run many times with `run`.
+    QSqlQuery prepare(const QString &sql);
+    void run(QSqlQuery &query);
+    // The first column of the first row, or a null QVariant when there is no row.
+    QVariant scalar(const QString &sql, const QVariantList &values = {});
+
+    bool tableExists(const QString &name);
+    // Throws Error "جدول ... وجود ندارد" naming the missing table.
+    void requireTable(const QString &name);
+    // Id given to the last inserted row.
+    qint64 lastInsertId(const QSqlQuery &query) const;
+
+    bool inTransaction() const { return m_transactionDepth > 0; }
+
+private:
+    friend class Transaction;
+    Database(QString url, QString connectionName, std::unique_ptr<Dialect> dialect);
+    QString m_url;
+    QString m_connectionName;
+    std::unique_ptr<Dialect> m_dialect;
+    int m_transactionDepth = 0;
+};
+
+// All or nothing: rolls back unless commit() was called. Nested transactions join the outer one.
+// With a lock key, the transaction also takes a database-wide lock of that name, so the same work
+// started on two workstations runs one after the other.
+class Transaction {
+public:
+    explicit Transaction(Database &database, const QString &lockKey = {});
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+    void commit();
+
+private:
+    Database &m_database;
+    bool m_outer = false;
+    bool m_done = false;
+};
+
+} // namespace pension::data

@@ -1,0 +1,425 @@
+#include "data/record_set.h"
+
+#include "data/error.h"
+#include "data/filter_expression.h"
+#include "data/persian_text.h"
+
+#include <QCollator>
+#include <QCollatorSortKey>
+#include <QSqlRecord>
+#include <algorithm>
+
+namespace pension::data {
+
+namespace {
+
+struct SortField {
+    int column = -1;
+    bool descending = false;
+};
+
+QString selectList(const Database &database, const TableDef &table)
+{
+    QStringList columns;
+    for (const Column &column : table.columns)
+        columns << database.quote(column.name);
+    return columns.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+RecordSet::RecordSet(Database &database, const QString &tableName, QObject *parent)
+    : QObject(parent), m_database(database), m_tableName(tableName),
+      m_table(Schema::instance().table(tableName))
+{
+    m_columnCount = int(m_table.columns.size());
+    m_idColumn = int(m_table.indexOf(u"ID"));
+}
+
+RecordSet::~RecordSet() = default;
+
+void RecordSet::setNarrowing(const QString &filterText)
+{
+    FilterExpression::parse(filterText).bind(m_table.columns); // refuse a bad one now
+    m_narrowing = filterText;
+}
+
+void RecordSet::open()
+{
+    m_database.requireTable(m_tableName);
+    load();
+    setState(State::Browse);
+    rebuildView(-1);
+}
+
+void RecordSet::refresh()
+{
+    if (m_state == State::Edit || m_state == State::Insert)
+        post();
+    const QVariant current = id();
+    load();
+    rebuildView(current.isValid() ? current.toLongLong() : -1);
+}
+
+void RecordSet::close()
+{
+    m_values.clear();
+    m_storedRows = 0;
+    m_view.clear();
+    m_position = -1;
+    m_pending.clear();
+    setState(State::Closed);
+    Q_EMIT rowsReset();
+}
+
+void RecordSet::load()
+{
+    QString sql = QStringLiteral("SELECT ") + selectList(m_database, m_table) +
+                  QStringLiteral(" FROM ") + m_database.quote(m_tableName);
+    QVariantList values;
+    if (!m_narrowing.isEmpty()) {
+        const SqlFragment where =
+            FilterExpression::parse(m_narrowing).bind(m_table.columns).toSql(m_database.dialect());
+        if (!where.sql.isEmpty()) {
+            sql += QStringLiteral(" WHERE ") + where.sql;
+            values = where.values;
+        }
+    }
+    if (m_idColumn >= 0)
+        sql += QStringLiteral(" ORDER BY ") + m_database.quote(QStringLiteral("ID"));
+    QSqlQuery query = m_database.exec(sql, values);
+    m_values.clear();
+    m_storedRows = 0;
+    while (query.next()) {
+        for (int c = 0; c < m_columnCount; ++c)
+            m_values.push_back(query.value(c));
+        ++m_storedRows;
+    }
+}
+
+const QVariant *RecordSet::rowData(int storedRow) const
+{
+    return m_values.data() + qsizetype(storedRow) * m_columnCount;
+}
+
+QVariant *RecordSet::rowData(int storedRow)
+{
+    return m_values.data() + qsizetype(storedRow) * m_columnCount;
+}
+
+void RecordSet::rebuildView(qint64 keepId)
+{
+    m_view.clear();
+    m_view.reserve(m_storedRows);
+    for (int r = 0; r < m_storedRows; ++r) {
+        if (!m_filter || m_filter->matches(rowData(r)))
+            m_view.push_back(r);
+    }
+    sortView();
+    m_position = m_view.empty() ? -1 : 0;
+    if (keepId >= 0)
+        locateId(keepId);
+    Q_EMIT rowsReset();
+    Q_EMIT positionChanged(m_position);
+}
+
+void RecordSet::sortView()
+{
+    if (m_sortSpec.trimmed().isEmpty())
+        return;
+    std::vector<SortField> fields;
+    for (const QString &part : m_sortSpec.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QStringList words = part.simplified().split(QLatin1Char(' '));
+        SortField field;
+        field.column = int(m_table.indexOf(words.first()));
+        field.descending = words.size() > 1 && words.at(1).compare(u"DESC", Qt::CaseInsensitive) == 0;
+        fields.push_back(field);
+    }
+    // Text is compared by Persian collation through precomputed keys, numbers as numbers.
+    QCollator collator(QLocale(QLocale::Persian, QLocale::Iran));
+    std::vector<std::vector<QCollatorSortKey>> keys(fields.size());
+    for (size_t f = 0; f < fields.size(); ++f) {
+        if (m_table.columns.at(fields[f].column).isNumeric())
+            continue;
+        keys[f].reserve(m_storedRows);
+        for (int r = 0; r < m_storedRows; ++r)
+            keys[f].push_back(
+                collator.sortKey(comparisonForm(rowData(r)[fields[f].column].toString())));
+    }
+    auto compare = [&](int a, int b) {
+        for (size_t f = 0; f < fields.size(); ++f) {
+            const int column = fields[f].column;
+            int order;
+            if (keys[f].empty()) {
+                const QVariant &x = rowData(a)[column];
+                const QVariant &y = rowData(b)[column];
+                // NULL sorts first, as on the database server.
+                const qint64 xv = x.toLongLong(), yv = y.toLongLong();
+                order = x.isNull() != y.isNull() ? (x.isNull() ? -1 : 1)
+                                                 : (xv < yv ? -1 : (xv > yv ? 1 : 0));
+            } else {
+                order = keys[f][a].compare(keys[f][b]);
+            }
+            if (order != 0)
+                return fields[f].descending ? order > 0 : order < 0;
+        }
+        return false;
+    };
+    std::stable_sort(m_view.begin(), m_view.end(), compare);
+}
+
+void RecordSet::setPosition(int position)
+{
+    if (m_view.empty())
+        position = -1;
+    else
+        position = std::clamp(position, 0, count() - 1);
+    if (position == m_position)
+        return;
+    if (m_state == State::Edit || m_state == State::Insert)
+        cancel();
+    m_position = position;
+    Q_EMIT positionChanged(m_position);
+}
+
+int RecordSet::columnIndex(const QString &column) const
+{
+    const qsizetype index = m_table.indexOf(column);
+    if (index < 0)
+        throw Error(QStringLiteral("ستون «") + column + QStringLiteral("» در جدول «") +
+                    m_tableName + QStringLiteral("» وجود ندارد"));
+    return int(index);
+}
+
+int RecordSet::storedRowOfPosition() const
+{
+    return m_position < 0 ? -1 : m_view[m_position];
+}
+
+QVariant RecordSet::value(const QString &column) const
+{
+    const int c = columnIndex(column);
+    if (m_state == State::Edit || m_state == State::Insert)
+        return m_pending[c];
+    return m_position < 0 ? QVariant() : rowData(storedRowOfPosition())[c];
+}
+
+QVariant RecordSet::value(int row, int column) const
+{
+    if (row == m_position && (m_state == State::Edit || m_state == State::Insert))
+        return m_pending[column];
+    return rowData(m_view[row])[column];
+}
+
+void RecordSet::setFilter(const QString &text)
+{
+    std::unique_ptr<BoundFilter> filter;
+    if (!text.trimmed().isEmpty())
+        filter = std::make_unique<BoundFilter>(FilterExpression::parse(text).bind(m_table.columns));
+    if (m_state == State::Edit || m_state == State::Insert)
+        cancel();
+    m_filter = std::move(filter);
+    m_filterText = text;
+    if (isOpen())
+        rebuildView(-1);
+}
+
+void RecordSet::setSort(const QString &spec)
+{
+    for (const QString &part : spec.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        columnIndex(part.simplified().section(QLatin1Char(' '), 0, 0));
+    m_sortSpec = spec;
+    if (isOpen()) {
+        const QVariant current = id();
+        rebuildView(current.isValid() ? current.toLongLong() : -1);
+    }
+}
+
+bool RecordSet::locate(const QString &column, const QVariant &value)
+{
+    const int c = columnIndex(column);
+    const QString wanted = comparisonForm(value.toString());
+    for (int row = 0; row < count(); ++row) {
+        const QVariant &candidate = rowData(m_view[row])[c];
+        if (!candidate.isNull() && comparisonForm(candidate.toString()) == wanted) {
+            setPosition(row);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool RecordSet::locateId(qint64 id)
+{
+    if (m_idColumn < 0)
+        return false;
+    for (int row = 0; row < count(); ++row) {
+        if (rowData(m_view[row])[m_idColumn].toLongLong() == id) {
+            setPosition(row);
+            return true;
+        }
+    }
+    return false;
+}
+
+void RecordSet::setState(State state)
+{
+    if (state == m_state)
+        return;
+    m_state = state;
+    Q_EMIT stateChanged(state);
+}
+
+void RecordSet::requireState(State state, const char *action) const
+{
+    if (m_state != state)
+        throw Error(QStringLiteral("این کار در وضعیت فعلی جدول ممکن نیست: ") +
+                    QString::fromLatin1(action));
+}
+
+void RecordSet::append()
+{
+    requireState(State::Browse, "append");
+    m_values.resize(m_values.size() + m_columnCount);
+    m_view.push_back(m_storedRows++);
+    m_position = count() - 1;
+    m_pending.assign(m_columnCount, QVariant());
+    m_modified.assign(m_columnCount, false);
+    setState(State::Insert);
+    Q_EMIT rowsReset();
+    Q_EMIT positionChanged(m_position);
+}
+
+void RecordSet::edit()
+{
+    requireState(State::Browse, "edit");
+    if (m_position < 0)
+        throw Error(QStringLiteral("رکوردی برای ویرایش وجود ندارد"));
+    const QVariant *row = rowData(storedRowOfPosition());
+    m_pending.assign(row, row + m_columnCount);
+    m_modified.assign(m_columnCount, false);
+    setState(State::Edit);
+}
+
+void RecordSet::setValue(const QString &column, const QVariant &value)
+{
+    if (m_state != State::Edit && m_state != State::Insert)
+        throw Error(QStringLiteral("برای تغییر مقدار، ابتدا رکورد را در حالت ویرایش قرار دهید"));
+    const int c = columnIndex(column);
+    m_pending[c] = value;
+    m_modified[c] = true;
+    Q_EMIT rowChanged(m_position);
+}
+
+void RecordSet::checkWidths() const
+{
+    for (int c = 0; c < m_columnCount; ++c) {
+        const Column &column = m_table.columns.at(c);
+        if (column.type != ColumnType::Text || !m_modified[c])
+            continue;
+        if (m_pending[c].toString().size() > column.width)
+            throw Error(QStringLiteral("مقدار ستون «") + column.name +
+                        QStringLiteral("» بیش از ") + QString::number(column.width) +
+                        QStringLiteral(" نویسه است و ذخیره نشد"));
+    }
+}
+
+void RecordSet::post()
+{
+    if (m_state != State::Edit && m_state != State::Insert)
+        return;
+    checkWidths();
+    if (m_state == State::Insert)
+        insertPending();
+    else
+        updatePending();
+    QVariant *row = rowData(storedRowOfPosition());
+    std::copy(m_pending.begin(), m_pending.end(), row);
+    m_pending.clear();
+    setState(State::Browse);
+    Q_EMIT rowChanged(m_position);
+}
+
+void RecordSet::insertPending()
+{
+    QStringList columns, marks;
+    QVariantList values;
+    for (int c = 0; c < m_columnCount; ++c) {
+        if (c == m_idColumn || !m_modified[c])
+            continue;
+        columns << m_database.quote(m_table.columns.at(c).name);
+        marks << QStringLiteral("?");
+        values << m_pending[c];
+    }
+    const QString sql =
+        columns.isEmpty()
+            ? QStringLiteral("INSERT INTO ") + m_database.quote(m_tableName) +
+                  QStringLiteral(" DEFAULT VALUES")
+            : QStringLiteral("INSERT INTO ") + m_database.quote(m_tableName) + QStringLiteral(" (") +
+                  columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+                  marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+    QSqlQuery query = m_database.exec(sql, values);
+    if (m_idColumn >= 0)
+        m_pending[m_idColumn] = m_database.lastInsertId(query);
+}
+
+// Only the changed columns are written, and the row is found by its ID alone.
+void RecordSet::updatePending()
+{
+    if (m_idColumn < 0)
+        throw Error(QStringLiteral("جدول «") + m_tableName + QStringLiteral("» کلید ندارد"));
+    QStringList assignments;
+    QVariantList values;
+    for (int c = 0; c < m_columnCount; ++c) {
+        if (c == m_idColumn || !m_modified[c])
+            continue;
+        assignments << m_database.quote(m_table.columns.at(c).name) + QStringLiteral(" = ?");
+        values << m_pending[c];
+    }
+    if (assignments.isEmpty())
+        return;
+    values << m_pending[m_idColumn];
+    m_database.exec(QStringLiteral("UPDATE ") + m_database.quote(m_tableName) +
+                        QStringLiteral(" SET ") + assignments.join(QStringLiteral(", ")) +
+                        QStringLiteral(" WHERE ") + m_database.quote(QStringLiteral("ID")) +
+                        QStringLiteral(" = ?"),
+                    values);
+}
+
+void RecordSet::cancel()
+{
+    if (m_state == State::Insert) {
+        m_values.resize(m_values.size() - m_columnCount);
+        --m_storedRows;
+        m_view.erase(m_view.begin() + m_position);
+        m_position = std::min(m_position, count() - 1);
+        m_pending.clear();
+        setState(State::Browse);
+        Q_EMIT rowsReset();
+        Q_EMIT positionChanged(m_position);
+        return;
+    }
+    m_pending.clear();
+    setState(State::Browse);
+    if (m_position >= 0)
+        Q_EMIT rowChanged(m_position);
+}
+
+void RecordSet::remove()
+{
+    requireState(State::Browse, "delete");
+    if (m_position < 0 || m_idColumn < 0)
+        return;
+    const int stored = storedRowOfPosition();
+    m_database.exec(QStringLiteral("DELETE FROM ") + m_database.quote(m_tableName) +
+                        QStringLiteral(" WHERE ") + m_database.quote(QStringLiteral("ID")) +
+                        QStringLiteral(" = ?"),
+                    {rowData(stored)[m_idColumn]});
+    // The stored row stays in m_values (unreachable) until the next load; only the view forgets it.
+    m_view.erase(m_view.begin() + m_position);
+    m_position = std::min(m_position, count() - 1);
+    Q_EMIT rowsReset();
+    Q_EMIT positionChanged(m_position);
+}
+
+} // namespace pension::data
