@@ -1,0 +1,42 @@
+#include "data/solar_date.h"
+
+#include <QCalendar>
+
+namespace pension::data {
+
+namespace {
+
+QString padded(int number, int width)
+{
+    return QStringLiteral("%1").arg(number, width, 10, QLatin1Char('0'));
+}
+
+QString monthAndDay(const SolarDate &date)
+{
+    return padded(date.month, 2) + QLatin1Char('/') + padded(date.day, 2);
+}
+
+} // namespace
+
+SolarDate solarDate(const QDate &date)
+{
+    const QCalendar::YearMonthDay parts = QCalendar(QCalendar::System::Jalali).partsFromDate(date);
+    return {parts.year, parts.month, parts.day};
+}
+
+SolarDate solarToday()
+{
+    return solarDate(QDate::currentDate());
+}
+
+QString formatSolarDate(const SolarDate &date)
+{
+    return padded(date.year, 4) + QLatin1Char('/') + monthAndDay(date);
+}
+
+QString workingDate(const QString &workingYear, const QDate &today)
+{
+    return workingYear + QLatin1Char('/') + monthAndDay(solarDate(today));
+}
+
+} // namespace pension::data

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+namespace pension::data {
+
+struct SolarDate {
+    int year;
+    int month;
+    int day;
+
+    bool operator==(const SolarDate &) const = default;
+};
+
+// The Solar Hijri (Jalali) date of a valid Gregorian date.
+SolarDate solarDate(const QDate &date);
+SolarDate solarToday();
+
+// "yyyy/mm/dd", the form every date column holds.
+QString formatSolarDate(const SolarDate &date);
+
+// The date stamped into the organisation record at start: today's month and day, but the working
+// year rather than today's, so a past year's reports carry that year.
+QString workingDate(const QString &workingYear, const QDate &today);
+
+} // namespace pension::data
