@@ -1,0 +1,117 @@
+#include "people/register_store.h"
+
+#include "data/error.h"
+#include "data/schema.h"
+
+namespace pension::people {
+
+namespace {
+
+const QString kLedger = QStringLiteral("sh_daftar_kol");
+const QString kId = QStringLiteral("ID");
+
+void requireComplete(const Record &relative)
+{
+    if (!isCompleteRelative(relative))
+        throw Error(QStringLiteral("لطفا اطلاعات را تکمیل کنید"));
+}
+
+QStringList columnsWithoutId(const QString &table)
+{
+    QStringList columns = data::Schema::instance().table(table).columnNames();
+    columns.removeAll(kId);
+    return columns;
+}
+
+} // namespace
+
+RegisterStore::RegisterStore(data::Database &database, const QString &year)
+    : m_database(database), m_tables(database, year)
+{
+}
+
+Record RegisterStore::saveRetiree(const Record &retiree)
+{
+    requireRetireeFields(retiree);
+    data::Transaction transaction(m_database);
+    DependantCounts counts;
+    if (const auto ledger = ledgerOf(retiree))
+        counts = DependantCounts::of(
+            readRows(m_database, m_tables.dependants, {QStringLiteral("noe")}, kLedger, *ledger));
+    Record stored = retiree;
+    applyChanges(stored, retireeSaveChanges(stored, readFixedData(m_database, m_tables.fixedData),
+                                            counts));
+    stored.insert(kId, storeRecord(m_database, m_tables.retirees, stored));
+    transaction.commit();
+    return stored;
+}
+
+qint64 RegisterStore::copyToMovazafin(const Record &retiree)
+{
+    const qint64 ledger = requireLedger(retiree);
+    data::Transaction transaction(m_database);
+    Record copy;
+    for (const QString &column : sharedRegisterColumns())
+        copy.insert(column, retiree.value(column));
+    // The first record of the ledger number is taken over only when it carries a name.
+    const QList<Record> targets =
+        readRows(m_database, m_tables.movazafin, {QStringLiteral("name")}, kLedger, ledger);
+    if (!targets.isEmpty() && !isEmptyValue(targets.first().value(QStringLiteral("name"))))
+        copy.insert(kId, targets.first().value(kId));
+    const qint64 id = storeRecord(m_database, m_tables.movazafin, copy);
+    transaction.commit();
+    return id;
+}
+
+RegisterStore::SavedDependant RegisterStore::saveDependant(const Record &dependant,
+                                                           const Record &retiree)
+{
+    requireComplete(dependant);
+    const qint64 ledger = requireLedger(retiree);
+    data::Transaction transaction(m_database);
+    SavedDependant saved{dependant, 0};
+    saved.dependant.insert(kLedger, ledger);
+    saved.dependant.insert(QStringLiteral("cod_meli_asli"),
+                           nationalCodeNumber(retiree.value(QStringLiteral("cod_meli"))));
+    saved.dependant.insert(kId, storeRecord(m_database, m_tables.dependants, saved.dependant));
+    saved.children = DependantCounts::of(readRows(m_database, m_tables.dependants,
+                                                  {QStringLiteral("noe")}, kLedger, ledger))
+                         .children;
+    transaction.commit();
+    return saved;
+}
+
+Record RegisterStore::saveHeir(const Record &heir, const Record &record)
+{
+    requireComplete(heir);
+    data::Transaction transaction(m_database);
+    Record stored = heir;
+    applyChanges(stored,
+                 heirSaveChanges(stored, record, readFixedData(m_database, m_tables.fixedData)));
+    stored.insert(kId, storeRecord(m_database, m_tables.heirs, stored));
+    transaction.commit();
+    return stored;
+}
+
+RegisterStore::SavedMovazafin RegisterStore::saveMovazafin(const Record &record)
+{
+    requireMovazafinFields(record);
+    data::Transaction transaction(m_database);
+    MovazafinCase saved(record, heirsOf(record));
+    const int incomplete = saved.save(readFixedData(m_database, m_tables.fixedData));
+    // The record is stored whole, as the screen holds it; the writer then only stores the heirs.
+    Record stored = saved.record();
+    stored.insert(kId, storeRecord(m_database, m_tables.movazafin, stored));
+    saved.markRecordStored();
+    CaseWriter(m_database, m_tables).write(saved);
+    transaction.commit();
+    return {stored, saved.heirs(), incomplete};
+}
+
+QList<Record> RegisterStore::heirsOf(const Record &record)
+{
+    return readRows(m_database, m_tables.heirs, columnsWithoutId(m_tables.heirs), kLedger,
+                    requireLedger(record));
+}
+
+} // namespace pension::people
