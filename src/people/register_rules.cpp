@@ -151,6 +151,32 @@ const QStringList &heirComputedColumns()
     return columns;
 }
 
+const QStringList &retireeRuleColumns()
+{
+    static const QStringList columns =
+        retireeComputedColumns() + names({"sh_daftar_kol", "khales_hoghogh", "ersal_bime",
+                                          "tabai_2_tedad", "tabai_3_tedad", "bime_takmili_tedad"});
+    return columns;
+}
+
+const QStringList &movazafinRuleColumns()
+{
+    static const QStringList columns =
+        movazafinComputedColumns() +
+        names({"name", "family", "name_pedar", "sh_daftar_kol", "cod_meli", "khales_hoghogh",
+               "ersal_bime", "tik_mohasebe", "tik_mohasebe_2", "tabai_2_tedad", "tabai_3_tedad",
+               "bime_takmili_tedad", "kasr_vam", "cod_shahr_khedmat", "onvan_shahr_khedmat"});
+    return columns;
+}
+
+const QStringList &heirRuleColumns()
+{
+    static const QStringList columns =
+        heirComputedColumns() + names({"noe", "name", "cod_meli", "kasr_bime", "tabai_3_tedad",
+                                       "vaziyat_hayati", "vaziyat_olad"});
+    return columns;
+}
+
 MovazafinCase::MovazafinCase(Record record, QList<Record> heirs)
     : m_record(std::move(record)), m_heirs(std::move(heirs)), m_heirChanged(m_heirs.size(), false)
 {
@@ -198,6 +224,11 @@ int MovazafinCase::save(const FixedData &fixed)
     changeRecord(movazafinRecompute(m_record, fixed, m_heirs));
     removeBlankHeirs();
     apply(salaryDivision(m_record, fixed, m_heirs));
+    return saveHeirs(fixed);
+}
+
+int MovazafinCase::saveHeirs(const FixedData &fixed)
+{
     int incomplete = 0;
     for (qsizetype i = 0; i < m_heirs.size(); ++i) {
         if (isCompleteRelative(m_heirs.at(i)))

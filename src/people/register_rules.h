@@ -36,6 +36,10 @@ Record heirSaveChanges(const Record &heir, const Record &record, const FixedData
 const QStringList &retireeComputedColumns();
 const QStringList &movazafinComputedColumns();
 const QStringList &heirComputedColumns();
+// The columns they read or write: enough to run them over rows read in bulk.
+const QStringList &retireeRuleColumns();
+const QStringList &movazafinRuleColumns();
+const QStringList &heirRuleColumns();
 
 // A movazafin record with its heirs in table order, and what changed since they were read.
 class MovazafinCase {
@@ -58,6 +62,9 @@ public:
     // heir save of each heir. Returns how many heirs their own save refused for lack of relation
     // or national code (they keep what the division gave them).
     int save(const FixedData &fixed);
+    // The heir save of every heir that has a relation and a national code; returns how many
+    // have not.
+    int saveHeirs(const FixedData &fixed);
 
 private:
     void removeBlankHeirs();

@@ -1,0 +1,346 @@
+#include "payroll/fixed_data_updates.h"
+
+#include "data/error.h"
+#include "data/money.h"
+#include "data/persian_text.h"
+#include "data/schema.h"
+#include "people/register_tables.h"
+
+namespace pension::payroll {
+
+using data::amountOrZero;
+using people::DependantCounts;
+using people::FixedData;
+using people::MovazafinCase;
+using people::Record;
+
+namespace {
+
+const QString kSalaryList = QStringLiteral("hoghogh_mahane");
+
+QString appliedText()
+{
+    return QStringLiteral("اعمال اطلاعات بر روی کلیه رکوردها با موفقیت به پایان رسید");
+}
+
+[[noreturn]] void refuseMissingMonth()
+{
+    throw Error(QStringLiteral("لطفآ ماه و سال را انتخاب کنید"));
+}
+
+qint64 amount(const Record &row, const QString &column)
+{
+    return amountOrZero(row.value(column));
+}
+
+// Months × (the amount now in the register − the amount paid in the earlier list); negative when
+// less is due now, and stored as such.
+qint64 arrears(qint64 months, qint64 current, qint64 earlier)
+{
+    return people::checkedProduct({months, people::checkedDifference(current, earlier)});
+}
+
+enum class Scope { Retirees, Movazafin, Both };
+
+// One bulk update: the registers read in one go inside its transaction, changed in memory and
+// written back row by row.
+class Pass {
+public:
+    Pass(data::Database &database, const QString &year, const Progress &progress, Scope scope)
+        : m_database(database), m_tables(database, year), m_transaction(database),
+          m_fixed(people::readFixedData(database, m_tables.fixedData)), m_progress(progress)
+    {
+        if (scope != Scope::Movazafin)
+            readRetirees();
+        if (scope != Scope::Retirees)
+            readCases();
+        m_total = int(m_retirees.size() + m_cases.size());
+    }
+
+    const FixedData &fixed() const { return m_fixed; }
+
+    // `change` returns whether it changed the retiree; only changed retirees are written.
+    void eachRetiree(const std::function<bool(Record &, DependantCounts)> &change)
+    {
+        people::RowUpdater writer(m_database, m_tables.retirees, people::retireeComputedColumns());
+        for (Record &retiree : m_retirees) {
+            const auto ledger = people::ledgerOf(retiree);
+            if (change(retiree, ledger ? m_counts.value(*ledger) : DependantCounts{}))
+                writer.update(retiree);
+            step();
+        }
+    }
+
+    void eachCase(const std::function<void(MovazafinCase &)> &change)
+    {
+        people::CaseWriter writer(m_database, m_tables);
+        for (const Record &record : std::as_const(m_cases)) {
+            const auto ledger = people::ledgerOf(record);
+            MovazafinCase saved(record, ledger ? m_heirs.value(*ledger) : QList<Record>{});
+            change(saved);
+            writer.write(saved);
+            // A later record with the same ledger number sees these heirs as they now stand.
+            if (ledger)
+                m_heirs.insert(*ledger, saved.heirs());
+            step();
+        }
+    }
+
+    QString commit(const QString &successText)
+    {
+        m_transaction.commit();
+        return successText;
+    }
+
+private:
+    void readRetirees()
+    {
+        m_retirees = people::readRows(m_database, m_tables.retirees, people::retireeRuleColumns());
+        const QList<Record> dependants =
+            people::readRows(m_database, m_tables.dependants,
+                             {QStringLiteral("sh_daftar_kol"), QStringLiteral("noe")});
+        for (const Record &dependant : dependants) {
+            if (const auto ledger = people::ledgerOf(dependant))
+                m_counts[*ledger].add(dependant.value(QStringLiteral("noe")));
+        }
+    }
+
+    void readCases()
+    {
+        m_cases = people::readRows(m_database, m_tables.movazafin, people::movazafinRuleColumns());
+        const QList<Record> heirs =
+            people::readRows(m_database, m_tables.heirs, people::heirRuleColumns());
+        for (const Record &heir : heirs) {
+            if (const auto ledger = people::ledgerOf(heir))
+                m_heirs[*ledger] << heir;
+        }
+    }
+
+    void step()
+    {
+        ++m_done;
+        if (m_progress)
+            m_progress(m_done, m_total);
+    }
+
+    data::Database &m_database;
+    people::RegisterTables m_tables;
+    data::Transaction m_transaction;
+    FixedData m_fixed;
+    const Progress &m_progress;
+    QList<Record> m_retirees;
+    QHash<qint64, DependantCounts> m_counts;
+    QList<Record> m_cases;
+    QHash<qint64, QList<Record>> m_heirs; // in table order
+    int m_done = 0;
+    int m_total = 0;
+};
+
+// The first row of the earlier list for a retiree (by ledger number) or a heir (by national code),
+// whatever kind of row it is; an empty row, whose amounts read as 0, when there is none.
+class EarlierAmounts {
+public:
+    EarlierAmounts(data::Database &database, const EarlierList &list)
+    {
+        database.requireTable(kSalaryList);
+        const auto quote = [&](const char *name) { return database.quote(QString::fromLatin1(name)); };
+        QSqlQuery query = database.exec(
+            QStringLiteral("SELECT ") + quote("sh_daftar_kol") + QStringLiteral(", ") +
+                quote("cod_meli") + QStringLiteral(", ") + quote("bime_salamat") +
+                QStringLiteral(", ") + quote("tabai_2") + QStringLiteral(", ") + quote("tabai_3") +
+                QStringLiteral(" FROM ") + database.quote(kSalaryList) + QStringLiteral(" WHERE ") +
+                quote("mah") + QStringLiteral(" = ? AND ") + quote("sal") +
+                QStringLiteral(" = ? ORDER BY ") + quote("ID"),
+            {list.month, list.year});
+        while (query.next()) {
+            const Record row{{QStringLiteral("bime_salamat"), query.value(2)},
+                             {QStringLiteral("tabai_2"), query.value(3)},
+                             {QStringLiteral("tabai_3"), query.value(4)}};
+            if (!query.value(0).isNull() && !m_byLedger.contains(query.value(0).toLongLong()))
+                m_byLedger.insert(query.value(0).toLongLong(), row);
+            const QString code = codeKey(query.value(1));
+            if (!code.isEmpty() && !m_byCode.contains(code))
+                m_byCode.insert(code, row);
+        }
+    }
+
+    Record ofRetiree(const Record &retiree) const
+    {
+        const auto ledger = people::ledgerOf(retiree);
+        return ledger ? m_byLedger.value(*ledger) : Record{};
+    }
+
+    Record ofHeir(const Record &heir) const
+    {
+        const QString code = codeKey(heir.value(QStringLiteral("cod_meli")));
+        return code.isEmpty() ? Record{} : m_byCode.value(code);
+    }
+
+private:
+    static QString codeKey(const QVariant &code) { return data::comparisonForm(code.toString()); }
+
+    QHash<qint64, Record> m_byLedger;
+    QHash<QString, Record> m_byCode;
+};
+
+// A stored 0, not an empty value.
+bool isZero(const QVariant &value)
+{
+    return !people::isEmptyValue(value) && amountOrZero(value) == 0;
+}
+
+} // namespace
+
+EarlierList EarlierList::of(const QString &month, const QString &year)
+{
+    const QString monthText = data::latinDigits(month.trimmed());
+    const QString yearText = data::latinDigits(year.trimmed());
+    if (monthText.isEmpty() || yearText.isEmpty())
+        refuseMissingMonth();
+    bool ok = false;
+    const int number = monthText.toInt(&ok);
+    if (!ok || number < 1 || number > 12)
+        throw Error(QStringLiteral("ماه «") + month +
+                    QStringLiteral("» نامعتبر است؛ ماه باید عددی از 1 تا 12 باشد"));
+    data::requireValidYear(yearText);
+    return {QString::number(number), yearText};
+}
+
+qint64 parseMonthCount(const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        refuseMissingMonth();
+    const auto months = data::parseMoney(text);
+    if (!months || *months < 0)
+        throw Error(QStringLiteral("تعداد ماه «") + text +
+                    QStringLiteral("» نامعتبر است؛ یک عدد صحیح نامنفی وارد کنید"));
+    return *months;
+}
+
+FixedDataUpdates::FixedDataUpdates(data::Database &database, const QString &year, Progress progress)
+    : m_database(database), m_year(year), m_progress(std::move(progress))
+{
+}
+
+QString FixedDataUpdates::applyToAll()
+{
+    Pass pass(m_database, m_year, m_progress, Scope::Both);
+    const FixedData &fixed = pass.fixed();
+    pass.eachRetiree([&](Record &retiree, DependantCounts counts) {
+        const bool premiums =
+            people::applyChanges(retiree, {{QStringLiteral("bime_omr"), fixed.bimeOmr},
+                                           {QStringLiteral("bime_omr_dastgah"), fixed.bimeOmrDastgah}});
+        const bool allowances =
+            people::applyChanges(retiree, people::allowanceRecompute(retiree, fixed, counts));
+        return premiums || allowances;
+    });
+    // A record the save refuses for missing fields is left as it is.
+    pass.eachCase([&](MovazafinCase &saved) {
+        if (people::hasMovazafinFields(saved.record()))
+            saved.save(fixed);
+    });
+    return pass.commit(appliedText());
+}
+
+QString FixedDataUpdates::clearAllowanceArrears()
+{
+    const Record cleared{{QStringLiteral("moavaghe_aele"), qint64(0)},
+                         {QStringLiteral("moavaghe_olad"), qint64(0)}};
+    Pass pass(m_database, m_year, m_progress, Scope::Both);
+    const FixedData &fixed = pass.fixed();
+    pass.eachRetiree([&](Record &retiree, DependantCounts counts) {
+        const bool arrears = people::applyChanges(retiree, cleared);
+        const bool allowances =
+            people::applyChanges(retiree, people::allowanceRecompute(retiree, fixed, counts));
+        return arrears || allowances;
+    });
+    // Each heir is cleared and saved on its own before the record's save; a record the save
+    // refuses still keeps the cleared arrears.
+    pass.eachCase([&](MovazafinCase &saved) {
+        saved.changeRecord(cleared);
+        saved.changeEveryHeir({{QStringLiteral("moavaghe_olad"), qint64(0)}});
+        saved.saveHeirs(fixed);
+        if (people::hasMovazafinFields(saved.record()))
+            saved.save(fixed);
+    });
+    return pass.commit(QStringLiteral("عملیات با موفقیت به پایان رسید"));
+}
+
+QString FixedDataUpdates::retireeHealthArrears(const EarlierList &earlierList, bool onlyZeroArrears)
+{
+    Pass pass(m_database, m_year, m_progress, Scope::Retirees);
+    const FixedData &fixed = pass.fixed();
+    const EarlierAmounts earlier(m_database, earlierList);
+    pass.eachRetiree([&](Record &retiree, DependantCounts counts) {
+        Record changes = people::retireeArrears(fixed, counts);
+        const qint64 current = amount(retiree, QStringLiteral("bime_salamat"));
+        const bool due = current > 0 &&
+                         (!onlyZeroArrears || isZero(retiree.value(QStringLiteral("moavaghe_bime"))));
+        if (due)
+            changes.insert(QStringLiteral("moavaghe_bime"),
+                           arrears(fixed.tedadMah, current,
+                                   amount(earlier.ofRetiree(retiree), QStringLiteral("bime_salamat"))));
+        return people::applyChanges(retiree, changes);
+    });
+    return pass.commit(appliedText());
+}
+
+QString FixedDataUpdates::movazafinHealthArrears(const EarlierList &earlierList)
+{
+    Pass pass(m_database, m_year, m_progress, Scope::Movazafin);
+    const FixedData &fixed = pass.fixed();
+    const EarlierAmounts earlier(m_database, earlierList);
+    pass.eachCase([&](MovazafinCase &saved) {
+        for (qsizetype i = 0; i < saved.heirs().size(); ++i) {
+            const Record &heir = saved.heirs().at(i);
+            const qint64 current = amount(heir, QStringLiteral("bime_salamat"));
+            if (current > 0)
+                saved.changeHeir(i, {{QStringLiteral("moavaghe_bime"),
+                                      arrears(fixed.tedadMah, current,
+                                              amount(earlier.ofHeir(heir),
+                                                     QStringLiteral("bime_salamat")))}});
+        }
+        saved.apply(people::movazafinArrears(saved.record(), fixed, saved.heirs()));
+    });
+    return pass.commit(appliedText());
+}
+
+QString FixedDataUpdates::retireeDependantsArrears(const EarlierList &earlierList, qint64 months)
+{
+    Pass pass(m_database, m_year, m_progress, Scope::Retirees);
+    const EarlierAmounts earlier(m_database, earlierList);
+    pass.eachRetiree([&](Record &retiree, DependantCounts) {
+        const Record paid = earlier.ofRetiree(retiree);
+        Record changes;
+        const auto classArrears = [&](const char *current, const char *earlierColumn,
+                                      const char *target) {
+            const qint64 now = amount(retiree, QString::fromLatin1(current));
+            if (now > 0)
+                changes.insert(QString::fromLatin1(target),
+                               arrears(months, now, amount(paid, QString::fromLatin1(earlierColumn))));
+        };
+        classArrears("tabai_2_mablagh", "tabai_2", "moavaghe_tabai_2");
+        classArrears("tabai_3_mablagh", "tabai_3", "moavaghe_tabai_3");
+        return people::applyChanges(retiree, changes);
+    });
+    return pass.commit(appliedText());
+}
+
+QString FixedDataUpdates::movazafinDependantsArrears(const EarlierList &earlierList, qint64 months)
+{
+    Pass pass(m_database, m_year, m_progress, Scope::Movazafin);
+    const EarlierAmounts earlier(m_database, earlierList);
+    pass.eachCase([&](MovazafinCase &saved) {
+        for (qsizetype i = 0; i < saved.heirs().size(); ++i) {
+            const Record &heir = saved.heirs().at(i);
+            const qint64 current = amount(heir, QStringLiteral("tabai_3_mablagh"));
+            if (current > 0)
+                saved.changeHeir(i, {{QStringLiteral("moavaghe_tabai_3"),
+                                      arrears(months, current,
+                                              amount(earlier.ofHeir(heir), QStringLiteral("tabai_3")))}});
+        }
+    });
+    return pass.commit(appliedText());
+}
+
+} // namespace pension::payroll
