@@ -4,6 +4,12 @@ namespace pension::data {
 
 namespace {
 
+// A fixed message as an SQL string literal, for DDL where no value can be bound.
+QString sqlText(const QString &text)
+{
+    return QLatin1Char('\'') + QString(text).replace(u'\'', QStringLiteral("''")) + QLatin1Char('\'');
+}
+
 class SqliteDialect final : public Dialect {
 public:
     Kind kind() const override { return Kind::Sqlite; }
@@ -34,6 +40,19 @@ public:
     QString likeExpression(const QString &expression) const override
     {
         return expression + QStringLiteral(" LIKE ? ESCAPE '\\'");
+    }
+    QStringList approvedRowGuard(const QString &table, const QString &updateMessage,
+                                 const QString &deleteMessage) const override
+    {
+        const auto trigger = [&](const QString &event, const QString &message) {
+            return QStringLiteral("CREATE TRIGGER IF NOT EXISTS ") +
+                   quote(table + QStringLiteral("_approved_") + event.toLower()) +
+                   QStringLiteral(" BEFORE ") + event + QStringLiteral(" ON ") + quote(table) +
+                   QStringLiteral(" WHEN OLD.taid_nahai = 1 BEGIN SELECT RAISE(ABORT, ") +
+                   sqlText(message) + QStringLiteral("); END");
+        };
+        return {trigger(QStringLiteral("UPDATE"), updateMessage),
+                trigger(QStringLiteral("DELETE"), deleteMessage)};
     }
 };
 
@@ -70,6 +89,24 @@ public:
     QString likeExpression(const QString &expression) const override
     {
         return expression + QStringLiteral(" ILIKE ? ESCAPE '\\'");
+    }
+    QStringList approvedRowGuard(const QString &table, const QString &updateMessage,
+                                 const QString &deleteMessage) const override
+    {
+        const QString function = quote(table + QStringLiteral("_approved_guard"));
+        return {QStringLiteral("CREATE OR REPLACE FUNCTION ") + function +
+                    QStringLiteral("() RETURNS trigger LANGUAGE plpgsql AS $guard$ BEGIN "
+                                   "IF OLD.taid_nahai = 1 THEN IF TG_OP = 'DELETE' THEN "
+                                   "RAISE EXCEPTION '%', ") +
+                    sqlText(deleteMessage) +
+                    QStringLiteral("; END IF; RAISE EXCEPTION '%', ") + sqlText(updateMessage) +
+                    QStringLiteral("; END IF; IF TG_OP = 'DELETE' THEN RETURN OLD; END IF; "
+                                   "RETURN NEW; END $guard$"),
+                QStringLiteral("CREATE OR REPLACE TRIGGER ") +
+                    quote(table + QStringLiteral("_approved")) +
+                    QStringLiteral(" BEFORE UPDATE OR DELETE ON ") + quote(table) +
+                    QStringLiteral(" FOR EACH ROW EXECUTE FUNCTION ") + function +
+                    QStringLiteral("()")};
     }
 };
 

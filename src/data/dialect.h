@@ -3,6 +3,7 @@
 #include "data/schema.h"
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 namespace pension::data {
@@ -23,6 +24,10 @@ public:
     virtual QString tableExistsQuery() const = 0; // one bound value: the table name
     // The SQL expression that compares `expression` case-insensitively like `pattern` (bound).
     virtual QString likeExpression(const QString &expression) const = 0;
+    // Statements that make the database itself refuse to update or delete a row of `table` whose
+    // stored taid_nahai is 1, with the given messages; running them again changes nothing.
+    virtual QStringList approvedRowGuard(const QString &table, const QString &updateMessage,
+                                         const QString &deleteMessage) const = 0;
 
     QString createTable(const QString &name, const TableDef &table) const;
 

@@ -13,6 +13,20 @@ void createYearlyTables(Database &database, const QString &year)
         database.exec(database.dialect().createTable(yearlyTableName(table.name, year), table));
 }
 
+// Approved rows of the monthly lists are refused by the database itself, whatever path writes.
+void guardApprovedRows(Database &database)
+{
+    const auto guard = [&](const QString &table, const QString &list) {
+        const QStringList statements = database.dialect().approvedRowGuard(
+            table, list + QStringLiteral(" تائید نهایی شده است لذا امکان ویرایش وجود ندارد"),
+            list + QStringLiteral(" تائید نهایی شده است و امکان حذف رکورد وجود ندارد"));
+        for (const QString &statement : statements)
+            database.exec(statement);
+    };
+    guard(QStringLiteral("hoghogh_mahane"), QStringLiteral("لیست حقوق"));
+    guard(QStringLiteral("list_bime_mahane"), QStringLiteral("لیست بیمه"));
+}
+
 bool isEmpty(Database &database, const QString &table)
 {
     return !database
@@ -54,6 +68,7 @@ void initialiseDatabase(Database &database, const QString &year)
     for (const TableDef &table : Schema::instance().plainTables())
         database.exec(database.dialect().createTable(table.name, table));
     createYearlyTables(database, year);
+    guardApprovedRows(database);
     if (isEmpty(database, QStringLiteral("sal_load")))
         database.exec(QStringLiteral("INSERT INTO sal_load (sal) VALUES (?)"), {year});
     if (isEmpty(database, organisation))

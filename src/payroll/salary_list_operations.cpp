@@ -1,0 +1,131 @@
+#include "payroll/salary_list_operations.h"
+
+#include "data/error.h"
+#include "data/money.h"
+#include "data/persian_text.h"
+#include "data/schema.h"
+#include "payroll/batch_writer.h"
+
+#include <QHash>
+#include <QSqlQuery>
+
+namespace pension::payroll {
+
+namespace {
+
+const QString notApproved = QStringLiteral(" AND (taid_nahai IS NULL OR taid_nahai <> 1)");
+
+const char *const totalColumns[] = {"hoghogh",    "bime_takmili",       "moavaghe_aele_mandi",
+                                    "aele_mandi", "bime_omr",           "moavaghe_hagh_olad",
+                                    "hagh_olad",  "moavaghe_bime",      "bime_salamat"};
+
+QString orderById(const data::Database &database)
+{
+    return QStringLiteral(" ORDER BY ") + database.quote(QStringLiteral("ID"));
+}
+
+// The first national code of each key, in table order.
+template<typename Key, typename MakeKey>
+QHash<Key, QVariant> firstCodes(QSqlQuery query, MakeKey makeKey)
+{
+    QHash<Key, QVariant> codes;
+    while (query.next()) {
+        const Key key = makeKey(query);
+        if (!codes.contains(key))
+            codes.insert(key, query.value(0));
+    }
+    return codes;
+}
+
+QString personKey(const QVariant &ledger, const QVariant &name, const QVariant &family)
+{
+    return QString::number(data::amountOrZero(ledger)) + QLatin1Char('\n') +
+           data::comparisonForm(name.toString()) + QLatin1Char('\n') +
+           data::comparisonForm(family.toString());
+}
+
+} // namespace
+
+int approveSalaryList(data::Database &database, const SalaryMonth &month)
+{
+    data::Transaction transaction(database, month.lockKey());
+    if (database
+            .scalar(QStringLiteral("SELECT 1 FROM hoghogh_mahane WHERE ") +
+                        SalaryMonth::condition() + QStringLiteral(" AND taid_nahai = 1 LIMIT 1"),
+                    month.values())
+            .isValid())
+        throw Error(QStringLiteral("لیست حقوق قبلا تائید نهایی شده است"));
+    const int approved = database
+                             .exec(QStringLiteral("UPDATE hoghogh_mahane SET taid_nahai = 1 WHERE ") +
+                                       SalaryMonth::condition(),
+                                   month.values())
+                             .numRowsAffected();
+    transaction.commit();
+    return approved;
+}
+
+QList<SalaryTotal> salaryListTotals(data::Database &database, const SalaryMonth &month)
+{
+    QStringList sums;
+    for (const char *column : totalColumns)
+        sums << QStringLiteral("SUM(") + QLatin1String(column) + QLatin1Char(')');
+    QSqlQuery query = database.exec(QStringLiteral("SELECT ") + sums.join(QStringLiteral(", ")) +
+                                        QStringLiteral(" FROM hoghogh_mahane WHERE ") +
+                                        SalaryMonth::condition(),
+                                    month.values());
+    query.next();
+    QList<SalaryTotal> totals;
+    for (int i = 0; i < int(std::size(totalColumns)); ++i)
+        totals.append({QLatin1String(totalColumns[i]), data::amountOrZero(query.value(i))});
+    return totals;
+}
+
+int applyNationalCodes(data::Database &database, const SalaryMonth &month,
+                       const QString &workingYear)
+{
+    const QString retirees = data::yearlyTableName(QStringLiteral("moshakhasat_ashkhas"), workingYear);
+    const QString heirs = data::yearlyTableName(QStringLiteral("zir_form_movazafin"), workingYear);
+    database.requireTable(retirees);
+    database.requireTable(heirs);
+
+    data::Transaction transaction(database, month.lockKey());
+    const QString withLedger = QStringLiteral(" WHERE sh_daftar_kol IS NOT NULL");
+    const auto retireeCodes = firstCodes<qint64>(
+        database.exec(QStringLiteral("SELECT cod_meli, sh_daftar_kol FROM ") +
+                      database.quote(retirees) + withLedger + orderById(database)),
+        [](const QSqlQuery &row) { return data::amountOrZero(row.value(1)); });
+    // Names compare as the record filters do: yeh and kaf in either form.
+    const auto heirCodes = firstCodes<QString>(
+        database.exec(QStringLiteral("SELECT cod_meli, sh_daftar_kol, name, family FROM ") +
+                      database.quote(heirs) + withLedger + orderById(database)),
+        [](const QSqlQuery &row) { return personKey(row.value(1), row.value(2), row.value(3)); });
+
+    QSqlQuery rows = database.exec(
+        QStringLiteral("SELECT ") + database.quote(QStringLiteral("ID")) +
+            QStringLiteral(", noe_list, sh_daftar_kol, name, family, cod_meli FROM hoghogh_mahane "
+                           "WHERE ") +
+            SalaryMonth::condition() + notApproved + orderById(database),
+        month.values());
+    BatchWriter updates = BatchWriter::updateById(database, QStringLiteral("hoghogh_mahane"),
+                                                  {QStringLiteral("cod_meli")});
+    while (rows.next()) {
+        const int kind = rows.value(1).toInt();
+        if (kind != 1 && kind != 2)
+            continue;
+        const QVariant ledger = rows.value(2);
+        QVariant code;
+        if (!ledger.isNull()) {
+            code = kind == 1 ? retireeCodes.value(data::amountOrZero(ledger))
+                             : heirCodes.value(personKey(ledger, rows.value(3), rows.value(4)));
+        }
+        const QVariant current = rows.value(5);
+        if (code.toString() == current.toString() && code.isNull() == current.isNull())
+            continue;
+        updates.add({rows.value(0), code.isNull() ? QVariant() : QVariant(code.toString())});
+    }
+    updates.finish();
+    transaction.commit();
+    return updates.rowCount();
+}
+
+} // namespace pension::payroll

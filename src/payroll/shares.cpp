@@ -1,0 +1,36 @@
+#include "payroll/shares.h"
+
+#include "data/money.h"
+
+namespace pension::payroll {
+
+qint64 nextShareIdentifier(data::Database &database)
+{
+    return nextPlanIdentifier(database, QStringLiteral("saham"), QStringLiteral("zir_saham"));
+}
+
+qint64 shareTotalOnSave(data::Database &database, const QVariant &initialAmount,
+                        const QVariant &ledger, const QVariant &nationalCode,
+                        const QVariant &identifier)
+{
+    // Keys are whole numbers and an empty one reads as 0, as the salary run writes them.
+    const QVariant paid = database.scalar(
+        QStringLiteral("SELECT SUM(mablagh) FROM zir_saham WHERE COALESCE(sh_daftar_kol, 0) = ? "
+                       "AND COALESCE(cod_meli, 0) = ? AND COALESCE(shnase_vam, 0) = ?"),
+        {data::amountOrZero(ledger), data::amountOrZero(nationalCode),
+         data::amountOrZero(identifier)});
+    return data::amountOrZero(initialAmount) + data::amountOrZero(paid);
+}
+
+void saveShare(data::Database &database, data::RecordSet &shares, const PlanOwner &owner)
+{
+    requireDateAndSetOwner(shares, owner);
+    shares.setValue(QStringLiteral("mande_kol"),
+                    shareTotalOnSave(database, shares.value(QStringLiteral("mablagh_vam")),
+                                     shares.value(QStringLiteral("sh_daftar_kol")),
+                                     shares.value(QStringLiteral("cod_meli")),
+                                     shares.value(QStringLiteral("shnase_vam"))));
+    shares.post();
+}
+
+} // namespace pension::payroll
