@@ -27,8 +27,8 @@ std::optional<QString> DateCheck::warning(QStringView text) const
     if (outside(month, u"01", u"12"))
         return QString(QStringLiteral("ماه ") + month + QStringLiteral("خارج از محدوده است"));
 
-    // Months 01 to 06 have 31 days, 07 to 12 have 30 (the last one only in a leap year, but the
-    // box accepts it always).
+    // Months 01 to 06 have 31 days, the others at most 30; the 30th of the last month is
+    // accepted in every year, leap or not.
     const QStringView day = tail.right(2);
     if (outside(day, u"01", month <= u"06" ? u"31" : u"30"))
         return QString(QStringLiteral("روز ") + day + QStringLiteral(" با اين ماه مطابقت نميكند"));
