@@ -351,13 +351,12 @@ void RecordSet::insertPending()
         marks << QStringLiteral("?");
         values << m_pending[c];
     }
-    const QString sql =
-        columns.isEmpty()
-            ? QStringLiteral("INSERT INTO ") + m_database.quote(m_tableName) +
-                  QStringLiteral(" DEFAULT VALUES")
-            : QStringLiteral("INSERT INTO ") + m_database.quote(m_tableName) + QStringLiteral(" (") +
-                  columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
-                  marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+    QString sql = QStringLiteral("INSERT INTO ") + m_database.quote(m_tableName);
+    if (columns.isEmpty())
+        sql += QStringLiteral(" DEFAULT VALUES");
+    else
+        sql += QStringLiteral(" (") + columns.join(QStringLiteral(", ")) +
+               QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
     QSqlQuery query = m_database.exec(sql, values);
     if (m_idColumn >= 0)
         m_pending[m_idColumn] = m_database.lastInsertId(query);

@@ -260,7 +260,7 @@ QList<Column> instalmentColumns()
         .list;
 }
 
-QList<TableDef> plainTables()
+QList<TableDef> declarePlainTables()
 {
     return {
         {QStringLiteral("masolin"), organisationColumns()},
@@ -301,7 +301,7 @@ QList<TableDef> plainTables()
     };
 }
 
-QList<TableDef> yearlyTables()
+QList<TableDef> declareYearlyTables()
 {
     return {
         {QStringLiteral("masolin"), organisationColumns()},
@@ -359,7 +359,7 @@ const Schema &Schema::instance()
     return schema;
 }
 
-Schema::Schema() : m_plain(plainTables()), m_yearly(yearlyTables()) {}
+Schema::Schema() : m_plain(declarePlainTables()), m_yearly(declareYearlyTables()) {}
 
 const TableDef &Schema::plainTable(const QString &name) const
 {

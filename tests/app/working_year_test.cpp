@@ -1,0 +1,66 @@
+#include "app/working_year.h"
+#include "data/error.h"
+#include "data/year_setup.h"
+#include "support/test_database.h"
+
+#include <QCalendar>
+
+using namespace pension;
+
+namespace {
+
+class WorkingYearTest : public pension::testing::DatabaseTest {
+protected:
+    void SetUp() override
+    {
+        data::initialiseDatabase(db(), QStringLiteral("1397"));
+        data::createYear(db(), QStringLiteral("1396"));
+    }
+    QString storedDate(const QString &table)
+    {
+        return db().scalar(QStringLiteral("SELECT \"date\" FROM ") + table).toString();
+    }
+    // 1397/05/20 in the Solar Hijri calendar.
+    const QDate m_today = QDate(1397, 5, 20, QCalendar(QCalendar::System::Jalali));
+};
+
+TEST_P(WorkingYearTest, StartUpStampsTheWorkingDateOfTheLoadedYear)
+{
+    const app::OrganisationRecord record = app::openAtStartUp(db(), m_today);
+    EXPECT_EQ(record.workingYear, u"1397");
+    EXPECT_EQ(record.workingDate, u"1397/05/20");
+    EXPECT_EQ(storedDate(QStringLiteral("masolin_1397")), u"1397/05/20");
+}
+
+TEST_P(WorkingYearTest, SwitchKeepsTheStartUpDateAndLeavesSalLoad)
+{
+    const app::OrganisationRecord start = app::openAtStartUp(db(), m_today);
+    const app::OrganisationRecord switched =
+        app::switchWorkingYear(db(), QStringLiteral("1396"), start.workingDate);
+    EXPECT_EQ(switched.workingYear, u"1396");
+    EXPECT_EQ(storedDate(QStringLiteral("masolin_1396")), u"1397/05/20");
+    EXPECT_EQ(app::loadedYear(db()), u"1397");
+}
+
+TEST_P(WorkingYearTest, SwitchToAYearWithoutTablesNamesTheMissingTable)
+{
+    try {
+        app::switchWorkingYear(db(), QStringLiteral("1390"), QStringLiteral("1397/05/20"));
+        FAIL() << "switched to a year without tables";
+    } catch (const Error &e) {
+        EXPECT_TRUE(e.message().contains(u"masolin_1390"));
+    }
+}
+
+TEST_P(WorkingYearTest, EmptyOrganisationRecordGetsARowHoldingOnlyTheDate)
+{
+    db().exec(QStringLiteral("DELETE FROM masolin_1397"));
+    const app::OrganisationRecord record = app::openAtStartUp(db(), m_today);
+    EXPECT_TRUE(record.workingYear.isEmpty());
+    EXPECT_EQ(record.workingDate, u"/05/20");
+    EXPECT_EQ(storedDate(QStringLiteral("masolin_1397")), u"/05/20");
+}
+
+PENSION_BACKEND_TESTS(WorkingYearTest);
+
+} // namespace

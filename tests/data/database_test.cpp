@@ -1,0 +1,246 @@
+#include "data/error.h"
+#include "data/record_set.h"
+#include "data/schema.h"
+#include "data/year_setup.h"
+#include "support/test_database.h"
+
+#include <QSqlRecord>
+
+using namespace pension;
+using namespace pension::data;
+
+namespace {
+
+class DatabaseSchemaTest : public pension::testing::DatabaseTest {
+protected:
+    void SetUp() override { initialiseDatabase(db(), QStringLiteral("1397")); }
+
+    qint64 count(const QString &table)
+    {
+        return db().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + db().quote(table)).toLongLong();
+    }
+};
+
+TEST_P(DatabaseSchemaTest, EveryDeclaredTableExistsWithItsColumns)
+{
+    QList<QString> tables;
+    for (const TableDef &table : Schema::instance().plainTables())
+        tables << table.name;
+    for (const TableDef &table : Schema::instance().yearlyTables())
+        tables << yearlyTableName(table.name, QStringLiteral("1397"));
+    for (const QString &name : tables) {
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_TRUE(db().tableExists(name));
+        const QSqlRecord record = db().connection().record(name);
+        const TableDef &table = Schema::instance().table(name);
+        ASSERT_EQ(record.count(), table.columns.size());
+        for (const Column &column : table.columns)
+            EXPECT_GE(record.indexOf(column.name), 0) << column.name.toStdString();
+    }
+}
+
+TEST_P(DatabaseSchemaTest, InitialiseIsIdempotentAndSeedsTheYear)
+{
+    initialiseDatabase(db(), QStringLiteral("1397"));
+    EXPECT_EQ(count(QStringLiteral("sal_load")), 1);
+    EXPECT_EQ(count(QStringLiteral("masolin_1397")), 1);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT sal FROM sal_load")).toString(), u"1397");
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT sal FROM masolin_1397")).toString(), u"1397");
+}
+
+TEST_P(DatabaseSchemaTest, ValuesRoundTripWithNullKeptApart)
+{
+    RecordSet set(db(), QStringLiteral("moshakhasat_ashkhas_1397"));
+    set.open();
+    set.append();
+    set.setValue(QStringLiteral("name"), QStringLiteral("علي"));
+    set.setValue(QStringLiteral("cod_meli"), QStringLiteral("0012345678"));
+    set.setValue(QStringLiteral("khales_hoghogh"), qint64(9'000'000'000'000'000));
+    set.setValue(QStringLiteral("kasr_vam"), qint64(0));
+    set.setValue(QStringLiteral("adres"), QString());
+    set.post();
+
+    RecordSet again(db(), QStringLiteral("moshakhasat_ashkhas_1397"));
+    again.open();
+    ASSERT_EQ(again.count(), 1);
+    EXPECT_EQ(again.value(QStringLiteral("name")).toString(), u"علي");
+    EXPECT_EQ(again.value(QStringLiteral("cod_meli")).toString(), u"0012345678");
+    EXPECT_EQ(again.value(QStringLiteral("khales_hoghogh")).toLongLong(), 9'000'000'000'000'000);
+    EXPECT_FALSE(again.value(QStringLiteral("kasr_vam")).isNull());
+    EXPECT_EQ(again.value(QStringLiteral("kasr_vam")).toLongLong(), 0);
+    EXPECT_TRUE(again.value(QStringLiteral("bime_salamat")).isNull());
+    EXPECT_EQ(again.id().toLongLong(), set.id().toLongLong());
+}
+
+TEST_P(DatabaseSchemaTest, QuotedColumnsOfTheUsersTableWork)
+{
+    RecordSet users(db(), QStringLiteral("user_pas"));
+    users.open();
+    users.append();
+    users.setValue(QStringLiteral("user name"), QStringLiteral("مدير"));
+    for (const char *right : {"delet", "insert", "read", "all"})
+        users.setValue(QString::fromLatin1(right), QStringLiteral("True"));
+    users.post();
+    users.setFilter(QStringLiteral("all = 'True'"));
+    EXPECT_EQ(users.count(), 1);
+}
+
+TEST_P(DatabaseSchemaTest, TooLongTextIsRefusedNamingColumnAndWidth)
+{
+    RecordSet set(db(), QStringLiteral("moshakhasat_ashkhas_1397"));
+    set.open();
+    set.append();
+    set.setValue(QStringLiteral("cod_meli"), QStringLiteral("12345678901"));
+    try {
+        set.post();
+        FAIL() << "an 11-character national code was stored";
+    } catch (const Error &e) {
+        EXPECT_TRUE(e.message().contains(u"cod_meli"));
+        EXPECT_TRUE(e.message().contains(u"10"));
+    }
+    EXPECT_EQ(set.state(), RecordSet::State::Insert);
+    set.cancel();
+    EXPECT_EQ(count(QStringLiteral("moshakhasat_ashkhas_1397")), 0);
+}
+
+// Another workstation's change to another column survives: only changed columns are written,
+// and the row is found by ID even after its other columns changed.
+TEST_P(DatabaseSchemaTest, UpdatesAndDeletesFindTheRowByIdOnly)
+{
+    RecordSet first(db(), QStringLiteral("shahr"));
+    first.open();
+    first.append();
+    first.setValue(QStringLiteral("cod"), 1);
+    first.setValue(QStringLiteral("shahr"), QStringLiteral("اهواز"));
+    first.post();
+
+    auto other = m_test.connectAgain();
+    other->exec(QStringLiteral("UPDATE shahr SET cod = 7"));
+
+    first.edit();
+    first.setValue(QStringLiteral("shahr"), QStringLiteral("آبادان"));
+    first.post();
+    QSqlQuery row = db().exec(QStringLiteral("SELECT cod, shahr FROM shahr"));
+    ASSERT_TRUE(row.next());
+    EXPECT_EQ(row.value(0).toInt(), 7);
+    EXPECT_EQ(row.value(1).toString(), u"آبادان");
+
+    first.remove();
+    EXPECT_EQ(count(QStringLiteral("shahr")), 0);
+}
+
+TEST_P(DatabaseSchemaTest, CancelDiscardsAndNewRowDisappears)
+{
+    RecordSet set(db(), QStringLiteral("shahr"));
+    set.open();
+    set.append();
+    set.setValue(QStringLiteral("cod"), 5);
+    set.post();
+    set.edit();
+    set.setValue(QStringLiteral("cod"), 6);
+    set.cancel();
+    EXPECT_EQ(set.value(QStringLiteral("cod")).toInt(), 5);
+    set.append();
+    EXPECT_EQ(set.count(), 2);
+    set.cancel();
+    EXPECT_EQ(set.count(), 1);
+    EXPECT_EQ(count(QStringLiteral("shahr")), 1);
+}
+
+TEST_P(DatabaseSchemaTest, FilterSortLocateAndNarrowing)
+{
+    RecordSet set(db(), QStringLiteral("shahr"));
+    set.open();
+    const QList<std::pair<int, QString>> cities{
+        {12, QStringLiteral("اهواز")}, {3, QStringLiteral("كرج")}, {7, QStringLiteral("شاهرود")}};
+    for (const auto &[code, name] : cities) {
+        set.append();
+        set.setValue(QStringLiteral("cod"), code);
+        set.setValue(QStringLiteral("shahr"), name);
+        set.post();
+    }
+    set.setSort(QStringLiteral("cod DESC"));
+    set.first();
+    EXPECT_EQ(set.value(QStringLiteral("cod")).toInt(), 12);
+    set.setSort(QStringLiteral("cod"));
+    set.first();
+    EXPECT_EQ(set.value(QStringLiteral("cod")).toInt(), 3);
+
+    set.setFilter(QStringLiteral("Cod  ='12' and shahr like '*اه*'"));
+    EXPECT_EQ(set.count(), 1);
+    set.setFilter(QStringLiteral("shahr like '*کر*'")); // Persian kaf finds the Arabic one
+    EXPECT_EQ(set.count(), 1);
+    EXPECT_THROW(set.setFilter(QStringLiteral("cod = 12ab")), Error);
+    EXPECT_EQ(set.filter(), u"shahr like '*کر*'");
+    set.setFilter({});
+    EXPECT_TRUE(set.locate(QStringLiteral("shahr"), QStringLiteral("شاهرود")));
+    EXPECT_EQ(set.value(QStringLiteral("cod")).toInt(), 7);
+
+    RecordSet narrowed(db(), QStringLiteral("shahr"));
+    narrowed.setNarrowing(QStringLiteral("cod >= 7"));
+    narrowed.open();
+    EXPECT_EQ(narrowed.count(), 2);
+}
+
+TEST_P(DatabaseSchemaTest, TransactionRollsBackUnlessCommitted)
+{
+    {
+        Transaction transaction(db());
+        db().exec(QStringLiteral("INSERT INTO shahr (cod, shahr) VALUES (?, ?)"),
+                  {1, QStringLiteral("قم")});
+    }
+    EXPECT_EQ(count(QStringLiteral("shahr")), 0);
+    {
+        Transaction transaction(db(), QStringLiteral("salary-1397-1"));
+        db().exec(QStringLiteral("INSERT INTO shahr (cod, shahr) VALUES (?, ?)"),
+                  {1, QStringLiteral("قم")});
+        transaction.commit();
+    }
+    EXPECT_EQ(count(QStringLiteral("shahr")), 1);
+}
+
+TEST_P(DatabaseSchemaTest, NewYearCopiesRegistersAndNamesTheNewYear)
+{
+    db().exec(QStringLiteral("INSERT INTO moshakhasat_ashkhas_1397 (name, sh_daftar_kol) VALUES (?, ?)"),
+              {QStringLiteral("رضا"), 1001});
+    db().exec(QStringLiteral("INSERT INTO zir_form_movazafin_1397 (name, sh_daftar_kol) VALUES (?, ?)"),
+              {QStringLiteral("مريم"), 2001});
+    createYear(db(), QStringLiteral("1398"), QStringLiteral("1397"));
+    EXPECT_EQ(count(QStringLiteral("moshakhasat_ashkhas_1398")), 1);
+    EXPECT_EQ(count(QStringLiteral("zir_form_movazafin_1398")), 1);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT sal FROM masolin_1398")).toString(), u"1398");
+    EXPECT_THROW(createYear(db(), QStringLiteral("1398")), Error);
+    EXPECT_EQ(count(QStringLiteral("masolin_1398")), 1);
+    EXPECT_THROW(createYear(db(), QStringLiteral("1399"), QStringLiteral("1300")), Error);
+    EXPECT_FALSE(db().tableExists(QStringLiteral("masolin_1399")));
+}
+
+PENSION_BACKEND_TESTS(DatabaseSchemaTest);
+
+TEST(YearlyTableName, RefusesAnythingButFourDigits)
+{
+    EXPECT_EQ(yearlyTableName(QStringLiteral("Data_sabet"), QStringLiteral("1396")), u"Data_sabet_1396");
+    for (const char *year : {"139", "13970", "", "13a7", "1397; DROP TABLE shahr", "۱۳۹۷"})
+        EXPECT_THROW(yearlyTableName(QStringLiteral("masolin"), QString::fromUtf8(year)), Error) << year;
+    EXPECT_THROW(yearlyTableName(QStringLiteral("shahr"), QStringLiteral("1397")), Error);
+    EXPECT_THROW(Schema::instance().table(QStringLiteral("masolin_97")), Error);
+    EXPECT_THROW(Schema::instance().table(QStringLiteral("nope")), Error);
+    EXPECT_EQ(Schema::instance().table(QStringLiteral("farzandan_1397")).name, u"farzandan");
+}
+
+TEST(DatabaseOpen, ErrorsNameWhatIsMissing)
+{
+    const auto messageOf = [](const QString &url) {
+        try {
+            Database::open(url);
+        } catch (const Error &e) {
+            return e.message();
+        }
+        return QString();
+    };
+    EXPECT_TRUE(messageOf(QStringLiteral("sqlite:/no/such/folder/x.db")).contains(u"/no/such/folder"));
+    EXPECT_TRUE(messageOf(QStringLiteral("postgresql://nobody@127.0.0.1:1/x")).contains(u"127.0.0.1:1"));
+    EXPECT_TRUE(messageOf(QStringLiteral("mysql://x")).contains(u"mysql://x"));
+}
+
+} // namespace
