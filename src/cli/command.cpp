@@ -2,6 +2,10 @@
 
 #include "app/default_database.h"
 #include "app/working_year.h"
+#include "cli/demo_commands.h"
+#include "cli/fixed_commands.h"
+#include "cli/report_commands.h"
+#include "cli/salary_commands.h"
 #include "cli/words_command.h"
 #include "data/error.h"
 
@@ -83,7 +87,8 @@ namespace {
 
 QList<Command> allCommands()
 {
-    return foundationCommands() + wordsCommands();
+    return foundationCommands() + demoCommands() + fixedCommands() + salaryCommands() +
+           reportCommands() + wordsCommands();
 }
 
 QString usageText(const QList<Command> &commands)

@@ -44,7 +44,7 @@ public:
     QStringList approvedRowGuard(const QString &table, const QString &updateMessage,
                                  const QString &deleteMessage) const override
     {
-        const auto trigger = [&](const QString &event, const QString &message) {
+        const auto trigger = [&](const QString &event, const QString &message) -> QString {
             return QStringLiteral("CREATE TRIGGER IF NOT EXISTS ") +
                    quote(table + QStringLiteral("_approved_") + event.toLower()) +
                    QStringLiteral(" BEFORE ") + event + QStringLiteral(" ON ") + quote(table) +
