@@ -1,0 +1,673 @@
+#include "data/screens/record_screen.h"
+
+#include "app/screens/wait_dialog.h"
+#include "data/error.h"
+#include "data/money.h"
+#include "data/persian_text.h"
+#include "data/screens/flag_box.h"
+#include "data/screens/persian_keyboard.h"
+#include "data/screens/screen_prompts.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <limits>
+
+namespace pension::data {
+
+namespace {
+
+const QColor browseBackground(0xF2, 0xF0, 0xE3);
+const QColor editBackground(0xFF, 0xFF, 0xFF);
+
+bool isBlank(const QVariant &value)
+{
+    return value.isNull() || value.toString().isEmpty();
+}
+
+// Only the boxes the user changed are written, so a store does not overwrite columns another
+// workstation changed meanwhile.
+bool differs(const QVariant &stored, const QVariant &typed)
+{
+    if (isBlank(stored) || isBlank(typed))
+        return isBlank(stored) != isBlank(typed);
+    return stored.toString() != typed.toString();
+}
+
+QString filterValue(FilterKind kind, const QString &text)
+{
+    const QChar quote = QLatin1Char('\'');
+    switch (kind) {
+    case FilterKind::Contains: {
+        QString doubled = text;
+        doubled.replace(quote, QStringLiteral("''"));
+        return quote + QStringLiteral("*") + doubled + QStringLiteral("*") + quote;
+    }
+    case FilterKind::EqualsText:
+        return quote + text + quote;
+    case FilterKind::EqualsNumber:
+        break;
+    }
+    return text;
+}
+
+bool isEnter(const QKeyEvent &key)
+{
+    return (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) &&
+           !(key.modifiers() & Qt::ShiftModifier);
+}
+
+} // namespace
+
+QString buildFilterString(const QList<FilterTerm> &terms, const QStringList &texts)
+{
+    QString filter;
+    for (qsizetype i = 0; i < terms.size(); ++i) {
+        const QString &text = texts.at(i);
+        if (text.isEmpty())
+            continue;
+        if (!filter.isEmpty())
+            filter += QStringLiteral(" and ");
+        filter += terms.at(i).prefix + filterValue(terms.at(i).kind, text);
+    }
+    return filter;
+}
+
+bool mayInsert(const app::SignedInUser &user)
+{
+    return user.maintenance || user.rights.canInsert();
+}
+
+bool mayDelete(const app::SignedInUser &user)
+{
+    return user.maintenance || user.rights.canDelete();
+}
+
+RecordScreen::RecordScreen(app::Session &session, QWidget *parent)
+    : QDialog(parent), m_session(session), m_prompts(&ScreenPrompts::standard()),
+      m_grid(new QTableView(this)), m_fieldsPanel(new QWidget(this)),
+      m_fieldsLayout(new QFormLayout(m_fieldsPanel)),
+      m_filterPanel(new QGroupBox(QStringLiteral("فيلتر سازي "), this)),
+      m_filterLayout(new QFormLayout(m_filterPanel)), m_counter(new QLabel(this)),
+      m_commandBar(new QWidget(this)), m_commandLayout(new QHBoxLayout(m_commandBar)),
+      m_confirmBar(new QWidget(this))
+{
+    setLayoutDirection(Qt::RightToLeft);
+    setAutoFillBackground(true);
+    styleRecordGrid(*m_grid);
+    m_grid->setContextMenuPolicy(Qt::ActionsContextMenu);
+
+    auto *body = new QHBoxLayout;
+    body->addWidget(m_grid, 1);
+    body->addWidget(m_fieldsPanel);
+    auto *footer = new QHBoxLayout;
+    footer->addWidget(m_counter);
+    footer->addStretch();
+    footer->addWidget(m_commandBar);
+    footer->addWidget(m_confirmBar);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_filterPanel);
+    layout->addLayout(body, 1);
+    layout->addLayout(footer);
+
+    m_printAction = addKeyAction(Qt::Key_F12, &RecordScreen::print);
+    m_printAction->setEnabled(false);
+    addBarButton(m_commandLayout, QStringLiteral("F12 چاپ "), m_printAction);
+    addBarButton(m_commandLayout, QStringLiteral("F9 جستجو"),
+                 addKeyAction(Qt::Key_F9, &RecordScreen::search));
+    addBarButton(m_commandLayout, QStringLiteral("F6 ويرايش"),
+                 addKeyAction(Qt::Key_F6, &RecordScreen::editRow));
+    addBarButton(m_commandLayout, QStringLiteral("F5  جديد "),
+                 addKeyAction(Qt::Key_F5, &RecordScreen::newRow));
+    addBarButton(m_commandLayout, QStringLiteral("F7 حذف "),
+                 addKeyAction(Qt::Key_F7, &RecordScreen::deleteRow));
+    QAction *escapeAction = addKeyAction(Qt::Key_Escape, &RecordScreen::escape);
+    m_exitButton = addBarButton(m_commandLayout, QStringLiteral("Esc  خروج "), escapeAction);
+
+    auto *confirmLayout = new QHBoxLayout(m_confirmBar);
+    m_storeButton = addBarButton(confirmLayout, QStringLiteral(" F2 ثبت "),
+                                 addKeyAction(Qt::Key_F2, &RecordScreen::store));
+    addBarButton(confirmLayout, QStringLiteral(" Escانصراف"), escapeAction);
+
+    m_filterPanel->hide();
+    m_confirmBar->hide();
+}
+
+RecordScreen::~RecordScreen() = default;
+
+QAction *RecordScreen::addKeyAction(const QKeySequence &key, void (RecordScreen::*command)())
+{
+    auto *action = new QAction(this);
+    action->setShortcut(key);
+    connect(action, &QAction::triggered, this, command);
+    addAction(action);
+    return action;
+}
+
+QPushButton *RecordScreen::addBarButton(QHBoxLayout *bar, const QString &caption, QAction *action,
+                                        int at)
+{
+    auto *button = new QPushButton(caption, bar->parentWidget());
+    // Enter belongs to the boxes' chain, never to a default button.
+    button->setAutoDefault(false);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setEnabled(action->isEnabled());
+    connect(button, &QPushButton::clicked, action, &QAction::trigger);
+    connect(action, &QAction::enabledChanged, button, &QPushButton::setEnabled);
+    bar->insertWidget(at, button);
+    return button;
+}
+
+void RecordScreen::setPlainTable(const QString &name)
+{
+    m_table = name;
+    m_yearly = false;
+}
+
+void RecordScreen::setYearlyTable(const QString &base)
+{
+    m_table = base;
+    m_yearly = true;
+}
+
+void RecordScreen::setGridColumns(QList<GridColumn> columns)
+{
+    m_gridColumns = std::move(columns);
+}
+
+QWidget *RecordScreen::addField(const Field &field)
+{
+    Q_ASSERT(field.kind != FieldKind::Date || field.dateCheck);
+    QWidget *box;
+    switch (field.kind) {
+    case FieldKind::Choice: {
+        auto *combo = new QComboBox(m_fieldsPanel);
+        combo->addItems(field.choices);
+        box = combo;
+        break;
+    }
+    case FieldKind::Flag:
+        box = new FlagBox(field.caption, m_fieldsPanel);
+        break;
+    default:
+        box = new QLineEdit(m_fieldsPanel);
+        break;
+    }
+    box->setObjectName(field.column);
+    box->setEnabled(false);
+    box->installEventFilter(this);
+    if (field.kind == FieldKind::Flag)
+        m_fieldsLayout->addRow(box);
+    else
+        m_fieldsLayout->addRow(field.caption, box);
+    m_fields.append({field, box});
+    m_enterChain.append(box);
+    return box;
+}
+
+void RecordScreen::setEnterChain(const QStringList &columns)
+{
+    m_enterChain.clear();
+    for (const QString &column : columns) {
+        QWidget *chained = box(column);
+        Q_ASSERT(chained);
+        m_enterChain.append(chained);
+    }
+}
+
+QLineEdit *RecordScreen::addFilterTerm(const FilterTerm &term)
+{
+    auto *filterBox = new QLineEdit(m_filterPanel);
+    m_filterLayout->addRow(term.caption, filterBox);
+    m_filterTerms.append(term);
+    m_filterBoxes.append(filterBox);
+    connect(filterBox, &QLineEdit::textChanged, this, [this] {
+        if (m_mode == Mode::Search)
+            applyFilter();
+    });
+    return filterBox;
+}
+
+void RecordScreen::setDefaultSort(const QString &sort)
+{
+    m_defaultSort = sort;
+}
+
+void RecordScreen::addSortCommand(const QString &caption, const QString &sort)
+{
+    auto *action = new QAction(caption, m_grid);
+    connect(action, &QAction::triggered, this, [this, sort] {
+        if (m_records && m_records->isOpen())
+            attempt([&] { m_records->setSort(sort); });
+    });
+    m_grid->addAction(action);
+}
+
+void RecordScreen::enableTitleClickSort()
+{
+    m_grid->horizontalHeader()->setSectionsClickable(true);
+    connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            &RecordScreen::sortByTitle);
+}
+
+void RecordScreen::addCommand(const QString &caption, const QKeySequence &key,
+                              std::function<void()> action)
+{
+    auto *command = new QAction(this);
+    command->setShortcut(key);
+    addAction(command);
+    connect(command, &QAction::triggered, this, [this, action = std::move(action)] {
+        if (ready(true))
+            attempt(action);
+    });
+    addBarButton(m_commandLayout, caption, command, m_commandLayout->indexOf(m_exitButton));
+}
+
+void RecordScreen::setReport(std::function<void()> report)
+{
+    m_report = std::move(report);
+    m_printAction->setEnabled(bool(m_report));
+}
+
+QWidget *RecordScreen::box(const QString &column) const
+{
+    for (const Bound &bound : m_fields) {
+        if (bound.field.column.compare(column, Qt::CaseInsensitive) == 0)
+            return bound.box;
+    }
+    return nullptr;
+}
+
+const RecordScreen::Bound *RecordScreen::boundOf(const QObject *box) const
+{
+    for (const Bound &bound : m_fields) {
+        if (bound.box == box)
+            return &bound;
+    }
+    return nullptr;
+}
+
+QString RecordScreen::counterText() const
+{
+    return m_counter->text();
+}
+
+QString RecordScreen::countText(int count) const
+{
+    return QStringLiteral("تعداد ركورد ها :") + formatMoney(count);
+}
+
+void RecordScreen::switchKeyboard() const
+{
+    switchToPersianKeyboard(m_session.organisation().keyboardFlag);
+}
+
+bool RecordScreen::attempt(const std::function<void()> &work)
+{
+    try {
+        work();
+        return true;
+    } catch (const Error &error) {
+        m_prompts->fail(this, error.message());
+        return false;
+    }
+}
+
+bool RecordScreen::ready(bool commandBar) const
+{
+    return m_records && m_records->isOpen() && commandBarShown() == commandBar;
+}
+
+void RecordScreen::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return; // back from minimised: the data set is still open
+    if (!attempt([this] { openRecords(); }))
+        QMetaObject::invokeMethod(this, &RecordScreen::reject, Qt::QueuedConnection);
+}
+
+void RecordScreen::openRecords()
+{
+    const QString name = m_yearly ? m_session.yearlyTable(m_table) : m_table;
+    auto records = std::make_unique<RecordSet>(m_session.database(), name);
+    if (!m_defaultSort.isEmpty())
+        records->setSort(m_defaultSort);
+    records->open();
+
+    auto *model = new RecordTableModel(*records, m_gridColumns, this);
+    connect(model, &RecordTableModel::refused, this,
+            [this](const QString &message) { m_prompts->fail(this, message); });
+    QItemSelectionModel *oldSelection = m_grid->selectionModel();
+    RecordTableModel *oldModel = m_model;
+    m_grid->setModel(model);
+    m_model = model;
+    delete oldSelection;
+    delete oldModel;
+    m_records = std::move(records);
+    connectRecords();
+
+    m_filterString.clear();
+    enterMode(Mode::Browse);
+    updateCounter();
+    followPosition(m_records->position());
+}
+
+void RecordScreen::connectRecords()
+{
+    connect(m_records.get(), &RecordSet::rowsReset, this, &RecordScreen::updateCounter);
+    connect(m_records.get(), &RecordSet::positionChanged, this, &RecordScreen::followPosition);
+    connect(m_records.get(), &RecordSet::rowChanged, this, [this](int row) {
+        if (m_mode != Mode::Edit && row == m_records->position())
+            loadBoxes();
+    });
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) {
+                if (current.isValid())
+                    m_records->setPosition(current.row());
+            });
+}
+
+void RecordScreen::reject()
+{
+    if (m_records && m_records->isOpen()) {
+        if (m_records->state() != RecordSet::State::Browse)
+            m_records->cancel();
+        m_records->close();
+    }
+    QDialog::reject();
+}
+
+void RecordScreen::print()
+{
+    if (!ready(true) || !m_report || !attempt(m_report))
+        return;
+    attempt([this] {
+        m_records->close();
+        m_records->open();
+    });
+}
+
+void RecordScreen::search()
+{
+    if (!ready(true))
+        return;
+    m_pending = Pending::Search;
+    enterMode(Mode::Search);
+    applyFilter();
+}
+
+void RecordScreen::editRow()
+{
+    if (!ready(true) || !attempt([this] { m_records->edit(); }))
+        return;
+    m_pending = Pending::Edit;
+    enterMode(Mode::Edit);
+}
+
+void RecordScreen::newRow()
+{
+    if (!ready(true))
+        return;
+    if (!mayInsert(m_session.user())) {
+        m_prompts->fail(this, insertRefused);
+        return;
+    }
+    if (!attempt([this] { m_records->append(); }))
+        return;
+    m_pending = Pending::New;
+    enterMode(Mode::Edit);
+}
+
+void RecordScreen::deleteRow()
+{
+    if (!ready(true))
+        return;
+    if (!mayDelete(m_session.user())) {
+        m_prompts->fail(this, deleteRefused);
+        return;
+    }
+    if (m_records->position() < 0 ||
+        !m_prompts->confirm(this, QStringLiteral("آيا رکورد فعلي حذف شود ؟")))
+        return;
+    attempt([this] { m_records->remove(); });
+}
+
+void RecordScreen::store()
+{
+    if (!ready(false))
+        return;
+    if (m_mode == Mode::Search)
+        select();
+    else
+        storeEdit();
+}
+
+void RecordScreen::escape()
+{
+    if (!m_records || !m_records->isOpen() || commandBarShown())
+        reject();
+    else
+        cancel();
+}
+
+void RecordScreen::enterMode(Mode mode)
+{
+    m_mode = mode;
+    const bool editing = mode == Mode::Edit;
+    for (const Bound &bound : m_fields)
+        bound.box->setEnabled(editing);
+    QPalette background = palette();
+    background.setColor(QPalette::Window, editing ? editBackground : browseBackground);
+    setPalette(background);
+    m_grid->setEnabled(!editing);
+    m_commandBar->setVisible(mode == Mode::Browse);
+    m_confirmBar->setVisible(mode != Mode::Browse);
+    m_storeButton->setText(mode == Mode::Search ? QStringLiteral("انتخاب ركورد")
+                                                : QStringLiteral(" F2 ثبت "));
+    m_filterPanel->setVisible(mode == Mode::Search);
+    loadBoxes();
+
+    switch (mode) {
+    case Mode::Browse:
+        m_grid->setFocus();
+        break;
+    case Mode::Edit:
+        if (!m_enterChain.isEmpty())
+            m_enterChain.first()->setFocus();
+        break;
+    case Mode::Search:
+        if (!m_filterBoxes.isEmpty())
+            m_filterBoxes.first()->setFocus();
+        break;
+    }
+}
+
+void RecordScreen::cancel()
+{
+    if (m_records->state() != RecordSet::State::Browse)
+        m_records->cancel();
+    clearFilter();
+    enterMode(Mode::Browse);
+}
+
+void RecordScreen::select()
+{
+    const QVariant id = m_records->id();
+    clearFilter();
+    if (id.isValid())
+        m_records->locateId(id.toLongLong());
+    enterMode(Mode::Browse);
+}
+
+void RecordScreen::storeEdit()
+{
+    if (!attempt([this] {
+            writeBoxes();
+            validateBeforeStore();
+            m_records->post();
+        }))
+        return;
+    waitDialog().start();
+    attempt([this] { m_records->refresh(); });
+    enterMode(Mode::Browse);
+}
+
+void RecordScreen::applyFilter()
+{
+    QStringList texts;
+    for (const QLineEdit *filterBox : std::as_const(m_filterBoxes))
+        texts << filterBox->text();
+    m_filterString = buildFilterString(m_filterTerms, texts);
+    attempt([this] { m_records->setFilter(m_filterString); });
+}
+
+void RecordScreen::clearFilter()
+{
+    m_filterString.clear();
+    attempt([this] { m_records->setFilter(m_filterString); });
+}
+
+void RecordScreen::sortByTitle(int section)
+{
+    if (!m_records || !m_records->isOpen())
+        return;
+    const QString &column = m_model->gridColumn(section).column;
+    const QString sort = m_descendingNext ? column + QStringLiteral(" DESC") : column;
+    m_descendingNext = !m_descendingNext;
+    attempt([&] { m_records->setSort(sort); });
+}
+
+void RecordScreen::followPosition(int row)
+{
+    if (row >= 0)
+        m_grid->setCurrentIndex(m_model->index(row, std::max(m_grid->currentIndex().column(), 0)));
+    if (m_mode != Mode::Edit)
+        loadBoxes();
+}
+
+void RecordScreen::updateCounter()
+{
+    m_counter->setText(countText(m_records ? m_records->count() : 0));
+}
+
+void RecordScreen::loadBoxes()
+{
+    const bool hasRow = m_records && m_records->isOpen() && m_records->position() >= 0;
+    for (const Bound &bound : std::as_const(m_fields))
+        showValue(bound, hasRow ? m_records->value(bound.field.column) : QVariant());
+}
+
+void RecordScreen::showValue(const Bound &bound, const QVariant &value)
+{
+    switch (bound.field.kind) {
+    case FieldKind::Choice: {
+        auto *combo = static_cast<QComboBox *>(bound.box);
+        combo->setCurrentIndex(combo->findText(value.toString()));
+        break;
+    }
+    case FieldKind::Flag:
+        static_cast<FlagBox *>(bound.box)->setValue(value);
+        break;
+    case FieldKind::Money:
+        static_cast<QLineEdit *>(bound.box)
+            ->setText(isBlank(value) ? QString() : formatMoney(amountOrZero(value)));
+        break;
+    default:
+        static_cast<QLineEdit *>(bound.box)->setText(value.toString());
+        break;
+    }
+}
+
+QVariant RecordScreen::typedValue(const Bound &bound) const
+{
+    switch (bound.field.kind) {
+    case FieldKind::Choice:
+        return static_cast<const QComboBox *>(bound.box)->currentText();
+    case FieldKind::Flag:
+        return static_cast<const FlagBox *>(bound.box)->value();
+    default:
+        break;
+    }
+    const QString text = static_cast<const QLineEdit *>(bound.box)->text();
+    if (bound.field.kind == FieldKind::Text || bound.field.kind == FieldKind::Date)
+        return text;
+    if (text.trimmed().isEmpty())
+        return {};
+    if (bound.field.kind == FieldKind::Money)
+        return requireMoney(text);
+    bool ok = false;
+    const qlonglong number = latinDigits(text.trimmed()).toLongLong(&ok);
+    const Column *column = m_records->table().column(bound.field.column);
+    const bool fits = column->type != ColumnType::Int ||
+                      (number >= std::numeric_limits<qint32>::min() &&
+                       number <= std::numeric_limits<qint32>::max());
+    if (!ok || !fits)
+        throw Error(QStringLiteral("مقدار «") + bound.field.caption +
+                    QStringLiteral("» بايد عدد صحيح باشد"));
+    return number;
+}
+
+void RecordScreen::writeBoxes()
+{
+    for (const Bound &bound : std::as_const(m_fields)) {
+        const QVariant typed = typedValue(bound);
+        if (differs(m_records->value(bound.field.column), typed))
+            m_records->setValue(bound.field.column, typed);
+    }
+}
+
+bool RecordScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    if (const Bound *bound = boundOf(watched)) {
+        if (event->type() == QEvent::KeyPress && isEnter(*static_cast<QKeyEvent *>(event))) {
+            enterPressed(bound->box);
+            return true;
+        }
+        if (event->type() == QEvent::FocusIn && bound->field.persian)
+            switchKeyboard();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void RecordScreen::enterPressed(QWidget *box)
+{
+    const qsizetype at = m_enterChain.indexOf(box);
+    if (at < 0)
+        return;
+    if (at + 1 < m_enterChain.size())
+        m_enterChain.at(at + 1)->setFocus();
+    else
+        store();
+    // The date is checked after the focus has moved on; it warns and never blocks the store.
+    if (const Bound *bound = boundOf(box); bound->field.kind == FieldKind::Date)
+        checkDate(*bound);
+}
+
+void RecordScreen::checkDate(const Bound &bound)
+{
+    const auto warning =
+        bound.field.dateCheck->warning(static_cast<const QLineEdit *>(bound.box)->text());
+    if (!warning)
+        return;
+    m_prompts->warn(this, *warning);
+    bound.box->setFocus();
+}
+
+app::WaitDialog &RecordScreen::waitDialog()
+{
+    if (!m_waitDialog)
+        m_waitDialog = new app::WaitDialog(this);
+    return *m_waitDialog;
+}
+
+} // namespace pension::data

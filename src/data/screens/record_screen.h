@@ -1,0 +1,230 @@
+#pragma once
+
+#include "app/session.h"
+#include "data/date_check.h"
+#include "data/record_set.h"
+#include "data/screens/record_table_model.h"
+
+#include <QDialog>
+#include <QKeySequence>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QGroupBox;
+class QHBoxLayout;
+class QFormLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+
+namespace pension::app {
+class WaitDialog;
+}
+
+namespace pension::data {
+
+class ScreenPrompts;
+
+/* How to add a record screen
+ *
+ * 1. Derive a class named after its role (`CitiesScreen`) from RecordScreen, in the subsystem's
+ *    screens/ folder; its constructor takes (app::Session &, QWidget *parent) and passes them on.
+ * 2. In that constructor declare:
+ *    - the table: setPlainTable("shahr"), or setYearlyTable("moshakhasat_ashkhas") for a table
+ *      of the working year (the name is formed again each time the screen is shown);
+ *    - the grid: setGridColumns({{"cod", "كد"}, ...}), GridColumn::Display::Money for "#,";
+ *    - the bound boxes, in screen order: addField({column, caption, FieldKind::...}); the Enter
+ *      chain follows that order unless setEnterChain() names another; a Date field names its
+ *      DateCheck, a Persian text field sets `persian`;
+ *    - the filter terms in their fixed order: addFilterTerm({prefix, caption, FilterKind::...});
+ *    - the sort: setDefaultSort("cod"), then addSortCommand() items and/or enableTitleClickSort();
+ *    - extra commands: addCommand(caption, key, action);
+ *    - the report: setReport(action) for F12 (without one, F12 stays disabled).
+ * 3. Override validateBeforeStore() to check or complete the row before it is stored: the typed
+ *    values are already in records(); throw pension::Error with the user's message to refuse.
+ * 4. Open it modally: `CitiesScreen(session, this).exec()`.
+ * States, keys, rights (insert, delete), the counter, the filter panel, the delete confirmation,
+ * the date check and the wait dialog come from here; a screen does not repeat them.
+ */
+
+enum class FieldKind {
+    Text,
+    Number, // whole number; Persian digits accepted
+    Money,  // "#," display, thousands separators accepted
+    Date,   // Solar Hijri yyyy/mm/dd, checked on Enter
+    Choice, // one of `choices`
+    Flag,   // "True" / "False"
+};
+
+struct Field {
+    QString column;
+    QString caption;
+    FieldKind kind = FieldKind::Text;
+    const DateCheck *dateCheck = nullptr; // Date: the check run on Enter
+    QStringList choices = {};             // Choice: the items offered
+    bool persian = false;                 // entering the box switches to the Persian keyboard
+};
+
+// How a filter box's text is appended to its prefix.
+enum class FilterKind {
+    Contains,     // '*text*', quotes inside doubled
+    EqualsText,   // 'text' as typed
+    EqualsNumber, // text as typed, unquoted
+};
+
+struct FilterTerm {
+    QString prefix; // the fragment as held, e.g. "shahr like "
+    QString caption;
+    FilterKind kind = FilterKind::Contains;
+};
+
+// Builds the filter string from the terms and the texts typed in their boxes, in term order;
+// empty texts are skipped.
+QString buildFilterString(const QList<FilterTerm> &terms, const QStringList &texts);
+
+// The rights every record screen enforces; the maintenance sign-in has them all.
+bool mayInsert(const app::SignedInUser &user);
+bool mayDelete(const app::SignedInUser &user);
+inline const QString insertRefused = QStringLiteral("شما اجازه ثبت رکورد جديد را نداريد");
+inline const QString deleteRefused = QStringLiteral("شما اجازه حذف رکورد را نداريد");
+
+// The shared behaviour of every list and register screen: a grid over the main data set, boxes
+// bound to its current row, the command and confirm bars with their keys, the filter panel and
+// the record counter.
+class RecordScreen : public QDialog {
+    Q_OBJECT
+public:
+    enum class Mode { Browse, Edit, Search };
+    enum class Pending { None, New, Edit, Search };
+
+    ~RecordScreen() override;
+
+    Mode mode() const { return m_mode; }
+    // Keeps its last value after the confirm bar closes.
+    Pending pendingCommand() const { return m_pending; }
+    bool commandBarShown() const { return m_mode == Mode::Browse; }
+    // The main data set; open only while the screen is shown.
+    RecordSet &records() const { return *m_records; }
+    const QString &filterString() const { return m_filterString; }
+    QWidget *box(const QString &column) const;
+    QLineEdit *filterBox(int term) const { return m_filterBoxes.at(term); }
+    // What the record counter shows.
+    QString counterText() const;
+
+    void setPrompts(ScreenPrompts &prompts) { m_prompts = &prompts; }
+
+    // Esc in the browse state and closing the window: discard a pending row, close the data set.
+    void reject() override;
+
+protected:
+    RecordScreen(app::Session &session, QWidget *parent);
+
+    void setPlainTable(const QString &name);
+    void setYearlyTable(const QString &base);
+    void setGridColumns(QList<GridColumn> columns);
+    QWidget *addField(const Field &field);
+    void setEnterChain(const QStringList &columns);
+    QLineEdit *addFilterTerm(const FilterTerm &term);
+    void setDefaultSort(const QString &sort);
+    void addSortCommand(const QString &caption, const QString &sort);
+    void enableTitleClickSort();
+    // A command of the command bar: its button comes before exit, its key works in the browse
+    // state only.
+    void addCommand(const QString &caption, const QKeySequence &key, std::function<void()> action);
+    void setReport(std::function<void()> report);
+
+    // Checks and completes the typed row (in records()) before it is stored; throw Error to refuse.
+    virtual void validateBeforeStore() {}
+    // The record counter for `count` rows; registers show "<n> رکورد".
+    virtual QString countText(int count) const;
+
+    app::Session &session() const { return m_session; }
+    ScreenPrompts &prompts() const { return *m_prompts; }
+    void switchKeyboard() const;
+    // Runs `work`, reporting a refusal or the data layer's failure; false when it failed.
+    bool attempt(const std::function<void()> &work);
+
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct Bound {
+        Field field;
+        QWidget *box;
+    };
+
+    QAction *addKeyAction(const QKeySequence &key, void (RecordScreen::*command)());
+    QPushButton *addBarButton(QHBoxLayout *bar, const QString &caption, QAction *action,
+                              int at = -1);
+    // The data set is open and the given bar is the one shown.
+    bool ready(bool commandBar) const;
+    void openRecords();
+    void connectRecords();
+
+    // Commands.
+    void print();
+    void search();
+    void editRow();
+    void newRow();
+    void deleteRow();
+    void store();
+    void escape();
+
+    void enterMode(Mode mode);
+    void cancel();
+    void select();
+    void storeEdit();
+    void applyFilter();
+    void clearFilter();
+    void sortByTitle(int section);
+    void followPosition(int row);
+    void updateCounter();
+    void loadBoxes();
+    void showValue(const Bound &bound, const QVariant &value);
+    QVariant typedValue(const Bound &bound) const;
+    void writeBoxes();
+    void enterPressed(QWidget *box);
+    void checkDate(const Bound &bound);
+    const Bound *boundOf(const QObject *box) const;
+    app::WaitDialog &waitDialog();
+
+    app::Session &m_session;
+    ScreenPrompts *m_prompts;
+    QString m_table;
+    bool m_yearly = false;
+    QList<GridColumn> m_gridColumns;
+    QList<Bound> m_fields;
+    QList<QWidget *> m_enterChain;
+    QList<FilterTerm> m_filterTerms;
+    QList<QLineEdit *> m_filterBoxes;
+    QString m_defaultSort;
+    bool m_descendingNext = false; // the title-click sort flag
+    std::function<void()> m_report;
+
+    std::unique_ptr<RecordSet> m_records;
+    RecordTableModel *m_model = nullptr;
+    Mode m_mode = Mode::Browse;
+    Pending m_pending = Pending::None;
+    QString m_filterString;
+
+    QTableView *m_grid;
+    QWidget *m_fieldsPanel;
+    QFormLayout *m_fieldsLayout;
+    QGroupBox *m_filterPanel;
+    QFormLayout *m_filterLayout;
+    QLabel *m_counter;
+    QWidget *m_commandBar;
+    QHBoxLayout *m_commandLayout;
+    QPushButton *m_exitButton;
+    QWidget *m_confirmBar;
+    QPushButton *m_storeButton;
+    QAction *m_printAction;
+    app::WaitDialog *m_waitDialog = nullptr;
+};
+
+} // namespace pension::data

@@ -1,0 +1,149 @@
+#include "data/screens/record_table_model.h"
+
+#include "data/error.h"
+#include "data/money.h"
+
+#include <QColor>
+#include <QHeaderView>
+#include <QTableView>
+
+namespace pension::data {
+
+namespace {
+
+const QColor evenRow(0xFF, 0xFF, 0xFF);
+const QColor oddRow(0xF3, 0xF3, 0xF3);
+const QColor selectedCell(0x80, 0xFF, 0x80);
+
+const QString secretShown = QStringLiteral("******");
+
+} // namespace
+
+RecordTableModel::RecordTableModel(RecordSet &records, QList<GridColumn> columns, QObject *parent)
+    : QAbstractTableModel(parent), m_records(records), m_columns(std::move(columns))
+{
+    for (const GridColumn &column : m_columns) {
+        const qsizetype index = m_records.table().indexOf(column.column);
+        if (index < 0)
+            throw Error(QStringLiteral("ستون «") + column.column + QStringLiteral("» در جدول «") +
+                        m_records.tableName() + QStringLiteral("» وجود ندارد"));
+        m_tableColumns << int(index);
+    }
+    connect(&m_records, &RecordSet::rowsReset, this, &RecordTableModel::resetRows);
+    connect(&m_records, &RecordSet::rowChanged, this, &RecordTableModel::refreshRow);
+}
+
+int RecordTableModel::sectionOf(const QString &column) const
+{
+    for (int section = 0; section < m_columns.size(); ++section) {
+        if (m_columns.at(section).column.compare(column, Qt::CaseInsensitive) == 0)
+            return section;
+    }
+    return -1;
+}
+
+int RecordTableModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_records.count();
+}
+
+int RecordTableModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QVariant RecordTableModel::display(const GridColumn &column, const QVariant &value) const
+{
+    switch (column.display) {
+    case GridColumn::Display::Money:
+        return value.isNull() ? QVariant() : QVariant(formatMoney(value.toLongLong()));
+    case GridColumn::Display::Secret:
+        return value.toString().isEmpty() ? QString() : secretShown;
+    case GridColumn::Display::Plain:
+        break;
+    }
+    return value;
+}
+
+QVariant RecordTableModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_records.count())
+        return {};
+    const GridColumn &column = m_columns.at(index.column());
+    switch (role) {
+    case Qt::DisplayRole:
+        return display(column, m_records.value(index.row(), m_tableColumns.at(index.column())));
+    case Qt::EditRole:
+        if (column.display == GridColumn::Display::Secret)
+            return QString();
+        return m_records.value(index.row(), m_tableColumns.at(index.column()));
+    case Qt::BackgroundRole:
+        return index.row() % 2 == 0 ? evenRow : oddRow;
+    case Qt::ForegroundRole:
+        return QColor(Qt::black);
+    default:
+        return {};
+    }
+}
+
+QVariant RecordTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section < m_columns.size())
+        return m_columns.at(section).caption;
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+Qt::ItemFlags RecordTableModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    if (m_editable && index.isValid())
+        flags |= Qt::ItemIsEditable;
+    return flags;
+}
+
+bool RecordTableModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!m_editable || role != Qt::EditRole || !index.isValid() || index.row() != m_records.position())
+        return false;
+    const GridColumn &column = m_columns.at(index.column());
+    // A secret left empty keeps the value it had: the editor never shows it.
+    if (column.display == GridColumn::Display::Secret && value.toString().isEmpty())
+        return false;
+    try {
+        if (m_records.state() == RecordSet::State::Browse)
+            m_records.edit();
+        m_records.setValue(column.column, column.toStored ? column.toStored(value) : value);
+    } catch (const Error &error) {
+        Q_EMIT refused(error.message());
+        return false;
+    }
+    return true;
+}
+
+void RecordTableModel::resetRows()
+{
+    beginResetModel();
+    endResetModel();
+}
+
+void RecordTableModel::refreshRow(int row)
+{
+    if (row >= 0 && row < m_records.count())
+        Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
+void styleRecordGrid(QTableView &view)
+{
+    view.setSelectionBehavior(QAbstractItemView::SelectRows);
+    view.setSelectionMode(QAbstractItemView::SingleSelection);
+    view.setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view.verticalHeader()->hide();
+    QPalette palette = view.palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Highlight, selectedCell);
+        palette.setColor(group, QPalette::HighlightedText, Qt::black);
+    }
+    view.setPalette(palette);
+}
+
+} // namespace pension::data

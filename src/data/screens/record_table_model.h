@@ -1,0 +1,67 @@
+#pragma once
+
+#include "data/record_set.h"
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QString>
+#include <functional>
+
+class QTableView;
+
+namespace pension::data {
+
+// One grid column over a column of the record set.
+struct GridColumn {
+    enum class Display {
+        Plain,
+        Money,  // "#," thousands separators
+        Secret, // shows only whether a value is set; the editor starts empty
+    };
+
+    QString column;
+    QString caption;
+    Display display = Display::Plain;
+    // Turns a value typed into the grid into the value stored (a password into its hash).
+    std::function<QVariant(const QVariant &)> toStored = {};
+};
+
+// The rows of a record set as a grid: striped rows, black text, money in "#,". The model follows
+// the record set's signals; typing into an editable grid puts the current row in edit mode.
+class RecordTableModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    RecordTableModel(RecordSet &records, QList<GridColumn> columns, QObject *parent = nullptr);
+
+    void setEditable(bool editable) { m_editable = editable; }
+    const GridColumn &gridColumn(int section) const { return m_columns.at(section); }
+    int sectionOf(const QString &column) const; // -1 when the grid does not show it
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    // A value the record set refuses is reported through refused(), never thrown into the view.
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+
+Q_SIGNALS:
+    void refused(const QString &message);
+
+private:
+    QVariant display(const GridColumn &column, const QVariant &value) const;
+    void resetRows();
+    void refreshRow(int row);
+
+    RecordSet &m_records;
+    QList<GridColumn> m_columns;
+    QList<int> m_tableColumns; // index of each grid column in the record set's table
+    bool m_editable = false;
+};
+
+// The look every record grid shares: whole-row selection, read-only cells, the selected cell
+// #80FF80 with black text.
+void styleRecordGrid(QTableView &view);
+
+} // namespace pension::data

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace pension::data {
+
+// How screens ask and tell the user. Every box goes through here, so that a test can answer the
+// question and read the message without a modal window.
+class ScreenPrompts {
+public:
+    virtual ~ScreenPrompts() = default;
+
+    // A warning box with Yes and No; true for Yes.
+    virtual bool confirm(QWidget *parent, const QString &question);
+    // A warning box with OK.
+    virtual void warn(QWidget *parent, const QString &message);
+    // An error box with OK: refusals and the data layer's own failures.
+    virtual void fail(QWidget *parent, const QString &message);
+
+    // The message boxes every screen uses unless it is given others.
+    static ScreenPrompts &standard();
+};
+
+} // namespace pension::data

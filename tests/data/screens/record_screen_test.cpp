@@ -1,0 +1,491 @@
+#include "data/screens/record_screen.h"
+
+#include "data/error.h"
+#include "data/screens/record_table_model.h"
+#include "data/screens/screen_prompts.h"
+#include "support/test_database.h"
+
+#include <QApplication>
+#include <QColor>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+
+namespace pension::data {
+namespace {
+
+using testing::Backend;
+
+void ensureApplication()
+{
+    if (QApplication::instance())
+        return;
+    static int argc = 1;
+    static char name[] = "test_data_screens";
+    static char *argv[] = {name, nullptr};
+    new QApplication(argc, argv); // lives for the whole run
+}
+
+struct FakePrompts : ScreenPrompts {
+    bool answer = true;
+    QStringList questions, warnings, failures;
+
+    bool confirm(QWidget *, const QString &question) override
+    {
+        questions << question;
+        return answer;
+    }
+    void warn(QWidget *, const QString &message) override { warnings << message; }
+    void fail(QWidget *, const QString &message) override { failures << message; }
+};
+
+// The cities list in its plainest form.
+class CityScreen : public RecordScreen {
+public:
+    explicit CityScreen(app::Session &session) : RecordScreen(session, nullptr)
+    {
+        setPlainTable(QStringLiteral("shahr"));
+        setGridColumns({{QStringLiteral("cod"), QStringLiteral("كد")},
+                        {QStringLiteral("shahr"), QStringLiteral("نام شهرستان")}});
+        addField({QStringLiteral("cod"), QStringLiteral("كد"), FieldKind::Number});
+        addField({QStringLiteral("shahr"), QStringLiteral("نام شهرستان")});
+        addFilterTerm({QStringLiteral("Cod  ="), QStringLiteral("كد"), FilterKind::EqualsText});
+        addFilterTerm(
+            {QStringLiteral("shahr like "), QStringLiteral("نام"), FilterKind::Contains});
+        setDefaultSort(QStringLiteral("cod"));
+        enableTitleClickSort();
+    }
+
+    std::function<void()> validation;
+    using RecordScreen::setReport;
+
+protected:
+    void validateBeforeStore() override
+    {
+        if (validation)
+            validation();
+    }
+};
+
+// A screen whose first box is a date box, to watch the check run on Enter.
+class DatedScreen : public RecordScreen {
+public:
+    explicit DatedScreen(app::Session &session) : RecordScreen(session, nullptr)
+    {
+        setPlainTable(QStringLiteral("shahr"));
+        setGridColumns({{QStringLiteral("shahr"), QStringLiteral("تاريخ")}});
+        addField({QStringLiteral("shahr"), QStringLiteral("تاريخ"), FieldKind::Date,
+                  &DateCheck::retireeDates});
+        addField({QStringLiteral("cod"), QStringLiteral("كد"), FieldKind::Number});
+    }
+};
+
+app::SignedInUser userWith(bool insert, bool remove)
+{
+    app::SignedInUser user;
+    user.id = 1;
+    user.name = QStringLiteral("ali");
+    user.rights.mayInsert = insert;
+    user.rights.mayDelete = remove;
+    user.rights.mayRead = true;
+    return user;
+}
+
+class RecordScreenTest : public testing::DatabaseTest {
+protected:
+    void SetUp() override
+    {
+        ensureApplication();
+        for (const char *table : {"shahr", "list_vam"})
+            db().exec(db().dialect().createTable(
+                QString::fromLatin1(table),
+                Schema::instance().plainTable(QString::fromLatin1(table))));
+        for (const auto &[cod, name] : {std::pair{30, u"تهران"}, {12, u"اهواز"}, {20, u"شاهرود"}})
+            db().exec(QStringLiteral("INSERT INTO shahr (cod, shahr) VALUES (?, ?)"),
+                      {cod, QString::fromUtf16(name)});
+        m_session.setUser(userWith(true, true));
+    }
+
+    template <typename Screen> void open(Screen &screen)
+    {
+        screen.setPrompts(m_prompts);
+        screen.show();
+        QApplication::setActiveWindow(&screen);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&screen));
+        ASSERT_TRUE(screen.records().isOpen());
+    }
+
+    // QTest types only ASCII keys; Persian text goes in as the line edit receives typed text.
+    static void type(QWidget *box, const QString &text)
+    {
+        box->setFocus();
+        static_cast<QLineEdit *>(box)->insert(text);
+    }
+
+    QStringList storedNames()
+    {
+        QSqlQuery query = db().exec(QStringLiteral("SELECT shahr FROM shahr ORDER BY cod"));
+        QStringList names;
+        while (query.next())
+            names << query.value(0).toString();
+        return names;
+    }
+
+    app::Session m_session{db()};
+    FakePrompts m_prompts;
+};
+
+TEST_P(RecordScreenTest, OpensInBrowseStateWithCounterAndDefaultSort)
+{
+    CityScreen screen(m_session);
+    open(screen);
+    EXPECT_EQ(screen.mode(), RecordScreen::Mode::Browse);
+    EXPECT_TRUE(screen.commandBarShown());
+    EXPECT_EQ(screen.palette().color(QPalette::Window), QColor(0xF2, 0xF0, 0xE3));
+    EXPECT_FALSE(screen.box(QStringLiteral("cod"))->isEnabled());
+    EXPECT_EQ(screen.counterText(), QStringLiteral("تعداد ركورد ها :3"));
+    EXPECT_EQ(screen.records().value(QStringLiteral("cod")).toInt(), 12);
+    EXPECT_EQ(static_cast<QLineEdit *>(screen.box(QStringLiteral("shahr")))->text(),
+              QStringLiteral("اهواز"));
+}
+
+TEST_P(RecordScreenTest, CommandKeysWorkOnlyWithTheirBar)
+{
+    CityScreen screen(m_session);
+    int printed = 0;
+    screen.setReport([&] { ++printed; });
+    open(screen);
+
+    QTest::keyClick(&screen, Qt::Key_F2); // command bar shown: nothing
+    EXPECT_EQ(screen.mode(), RecordScreen::Mode::Browse);
+    EXPECT_EQ(screen.pendingCommand(), RecordScreen::Pending::None);
+
+    QTest::keyClick(&screen, Qt::Key_F5);
+    ASSERT_EQ(screen.mode(), RecordScreen::Mode::Edit);
+    EXPECT_EQ(screen.pendingCommand(), RecordScreen::Pending::New);
+    EXPECT_EQ(screen.palette().color(QPalette::Window), QColor(Qt::white));
+    EXPECT_TRUE(screen.box(QStringLiteral("cod"))->isEnabled());
+    EXPECT_TRUE(screen.box(QStringLiteral("cod"))->hasFocus());
+    EXPECT_EQ(screen.records().count(), 4);
+
+    for (const Qt::Key key : {Qt::Key_F5, Qt::Key_F6, Qt::Key_F7, Qt::Key_F9, Qt::Key_F12}) {
+        QTest::keyClick(&screen, key);
+        EXPECT_EQ(screen.mode(), RecordScreen::Mode::Edit) << key;
+        EXPECT_EQ(screen.pendingCommand(), RecordScreen::Pending::New) << key;
+    }
+    EXPECT_TRUE(m_prompts.questions.isEmpty());
+    EXPECT_EQ(printed, 0);
+
+    QTest::keyClick(&screen, Qt::Key_Escape); // cancel: the appended row disappears
+    EXPECT_EQ(screen.mode(), RecordScreen::Mode::Browse);
+    EXPECT_TRUE(screen.isVisible());
+    EXPECT_EQ(screen.records().count(), 3);
+    EXPECT_EQ(screen.pendingCommand(), RecordScreen::Pending::New);
+
+    QTest::keyClick(&screen, Qt::Key_F12);
+    EXPECT_EQ(printed, 1);
+    EXPECT_TRUE(screen.records().isOpen());
+
+    QTest::keyClick(&screen, Qt::Key_Escape); // browse: leaves and closes the data set
+    EXPECT_FALSE(screen.isVisible());
+    EXPECT_FALSE(screen.records().isOpen());
+    EXPECT_EQ(storedNames().size(), 3);
+}
+
+TEST_P(RecordScreenTest, PrintIsDisabledWithoutReport)
+{
+    CityScreen screen(m_session);
+    open(screen);
+    QTest::keyClick(&screen, Qt::Key_F12);
+    EXPECT_EQ(screen.mode(), RecordScreen::Mode::Browse);
+    EXPECT_TRUE(m_prompts.failures.isEmpty());
+}
+
+TEST_P(RecordScreenTest, EnterChainEndsInStore)
+{
+    CityScreen screen(m_session);
+    open(screen);
+    QTest::keyClick(&screen, Qt::Key_F5);
+    QWidget *code = screen.box(QStringLiteral("cod"));
+    QWidget *name = screen.box(QStringLiteral("shahr"));
+    type(code, QStringLiteral("۲۵")); // Persian digits
+    QTest::keyClick(code, Qt::Key_Return);
+    EXPECT_TRUE(name->hasFocus());
+    type(name, QStringLiteral("رشت"));
+    QTest::keyClick(name, Qt::Key_Return);
+
+    EXPECT_TRUE(m_prompts.failures.isEmpty()) << m_prompts.failures.join(u'\n').toStdString();
+    EXPECT_EQ(screen.mode(), RecordScreen::Mode::Browse);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT shahr FROM shahr WHERE cod = 25")).toString(),
+              QStringLiteral("رشت"));
+    EXPECT_EQ(screen.counterText(), QStringLiteral("تعداد ركورد ها :4"));
+    EXPECT_EQ(screen.records().value(QStringLiteral("cod")).toInt(), 25);
+}
+
+TEST_P(RecordScreenTest, EditWritesOnlyChangedBoxes)
+{
+    CityScreen screen(m_session);
+    open(screen);
+    // Another workstation renumbers the current row after it was read.
+    auto other = m_test.connectAgain();
+    other->exec(QStringLiteral("UPDATE shahr SET cod = 13 WHERE cod = 12"));
+
+    QTest::keyClick(&screen, Qt::Key_F6);
+    ASSERT_EQ(screen.pendingCommand(), RecordScreen::Pending::Edit);
+    auto *name = static_cast<QLineEdit *>(screen.box(QStringLiteral("shahr")));
+    name->clear();
+    type(name, QStringLiteral("اهواز جديد"));
+    QTest::keyClick(&screen, Qt::Key_F2);
+
+    EXPECT_EQ(screen.mode(), RecordScreen::Mode::Browse);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT cod FROM shahr WHERE shahr = ?"),
+                          {QStringLiteral("اهواز جديد")})
+                  .toInt(),
+              13);
+}
+
+TEST_P(RecordScreenTest, RefusedStoreKeepsTheEditState)
+{
+    CityScreen screen(m_session);
+    open(screen);
+    const QString tooLong(51, QLatin1Char('x'));
+    const struct {
+        const char *what;
+        QString code, name;
+        std::function<void()> validation;
+    } cases[] = {
+        {"validation hook", QStringLiteral("40"), QStringLiteral("قم"),
+         [] { throw Error(QStringLiteral("كد تكراري است")); }},
+        {"text wider than its column", QStringLiteral("40"), tooLong, {}},
+        {"letters in a number box", QStringLiteral("4x"), QStringLiteral("قم"), {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        m_prompts.failures.clear();
+        screen.validation = c.validation;
+        QTest::keyClick(&screen, Qt::Key_F5);
+        type(screen.box(QStringLiteral("cod")), c.code);
+        type(screen.box(QStringLiteral("shahr")), c.name);
+        QTest::keyClick(&screen, Qt::Key_F2);
+        EXPECT_EQ(screen.mode(), RecordScreen::Mode::Edit);
+        EXPECT_EQ(m_prompts.failures.size(), 1);
+        QTest::keyClick(&screen, Qt::Key_Escape);
+        EXPECT_EQ(storedNames().size(), 3);
+    }
+    EXPECT_EQ(screen.records().count(), 3);
+}
+
+TEST(FilterString, IsBuiltFromPrefixesAndKinds)
+{
+    const QList<FilterTerm> cities{{QStringLiteral("Cod  ="), {}, FilterKind::EqualsText},
+                                   {QStringLiteral("shahr like "), {}, FilterKind::Contains}};
+    const QList<FilterTerm> register_{
+        {QStringLiteral("name like "), {}, FilterKind::Contains},
+        {QStringLiteral("cod_meli = "), {}, FilterKind::EqualsNumber},
+        {QStringLiteral("sh_hesab = "), {}, FilterKind::EqualsText}};
+    const struct {
+        const QList<FilterTerm> &terms;
+        QStringList texts;
+        QString expected;
+    } cases[] = {
+        {cities, {QStringLiteral("12"), QStringLiteral("اه")},
+         QStringLiteral("Cod  ='12' and shahr like '*اه*'")},
+        {cities, {QString(), QStringLiteral("اه")}, QStringLiteral("shahr like '*اه*'")},
+        {cities, {QStringLiteral("12"), QString()}, QStringLiteral("Cod  ='12'")},
+        {cities, {QString(), QString()}, QString()},
+        // contains doubles a quote; equals-text keeps it as typed
+        {cities, {QStringLiteral("1'2"), QStringLiteral("o'k")},
+         QStringLiteral("Cod  ='1'2' and shahr like '*o''k*'")},
+        {register_, {QString(), QStringLiteral("0012"), QStringLiteral("55")},
+         QStringLiteral("cod_meli = 0012 and sh_hesab = '55'")},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(buildFilterString(c.terms, c.texts), c.expected) << c.expected.toStdString();
+}
+
+TEST_P(RecordScreenTest, SearchFiltersAsTypedAndSelectReturnsToFullList)
+{
+    CityScreen screen(m_session);
+    open(screen);
+    QTest::keyClick(&screen, Qt::Key_F9);
+    ASSERT_EQ(screen.mode(), RecordScreen::Mode::Search);
+    EXPECT_TRUE(screen.filterBox(0)->hasFocus());
+    EXPECT_EQ(screen.pendingCommand(), RecordScreen::Pending::Search);
+    EXPECT_EQ(screen.palette().color(QPalette::Window), QColor(0xF2, 0xF0, 0xE3));
+
+    type(screen.filterBox(1), QStringLiteral("ر"));
+    EXPECT_EQ(screen.filterString(), QStringLiteral("shahr like '*ر*'"));
+    EXPECT_EQ(screen.records().count(), 2);
+    type(screen.filterBox(0), QStringLiteral("20"));
+    EXPECT_EQ(screen.filterString(), QStringLiteral("Cod  ='20' and shahr like '*ر*'"));
+    ASSERT_EQ(screen.records().count(), 1);
+
+    QTest::keyClick(&screen, Qt::Key_F2); // select
+    EXPECT_EQ(screen.mode(), RecordScreen::Mode::Browse);
+    EXPECT_TRUE(screen.filterString().isEmpty());
+    EXPECT_EQ(screen.records().count(), 3);
+    EXPECT_EQ(screen.records().value(QStringLiteral("shahr")).toString(),
+              QStringLiteral("شاهرود"));
+    EXPECT_EQ(screen.pendingCommand(), RecordScreen::Pending::Search);
+}
+
+TEST_P(RecordScreenTest, MalformedFilterIsReportedAndKeepsThePreviousOne)
+{
+    CityScreen screen(m_session);
+    open(screen);
+    QTest::keyClick(&screen, Qt::Key_F9);
+    type(screen.filterBox(1), QStringLiteral("اهو"));
+    ASSERT_EQ(screen.records().count(), 1);
+    type(screen.filterBox(0), QStringLiteral("'"));
+    ASSERT_EQ(m_prompts.failures.size(), 1);
+    EXPECT_FALSE(m_prompts.failures.first().isEmpty());
+    EXPECT_EQ(screen.records().count(), 1);
+
+    QTest::keyClick(&screen, Qt::Key_Escape); // cancel clears the filter
+    EXPECT_EQ(screen.mode(), RecordScreen::Mode::Browse);
+    EXPECT_EQ(screen.records().count(), 3);
+}
+
+TEST_P(RecordScreenTest, DeleteAsksFirst)
+{
+    CityScreen screen(m_session);
+    open(screen);
+    m_prompts.answer = false;
+    QTest::keyClick(&screen, Qt::Key_F7);
+    EXPECT_EQ(m_prompts.questions, QStringList{QStringLiteral("آيا رکورد فعلي حذف شود ؟")});
+    EXPECT_EQ(storedNames().size(), 3);
+
+    m_prompts.answer = true;
+    QTest::keyClick(&screen, Qt::Key_F7);
+    EXPECT_EQ(storedNames(), (QStringList{QStringLiteral("شاهرود"), QStringLiteral("تهران")}));
+    EXPECT_EQ(screen.counterText(), QStringLiteral("تعداد ركورد ها :2"));
+}
+
+TEST_P(RecordScreenTest, RightsAreEnforced)
+{
+    const struct {
+        const char *who;
+        app::SignedInUser user;
+        bool mayInsert, mayDelete;
+    } cases[] = {
+        {"no rights", userWith(false, false), false, false},
+        {"insert only", userWith(true, false), true, false},
+        {"delete only", userWith(false, true), false, true},
+        {"all", [] {
+             app::SignedInUser user = userWith(false, false);
+             user.rights.all = true;
+             return user;
+         }(), true, true},
+        {"maintenance", [] {
+             app::SignedInUser user;
+             user.maintenance = true;
+             return user;
+         }(), true, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.who);
+        m_session.setUser(c.user);
+        m_prompts = FakePrompts{};
+        CityScreen screen(m_session);
+        open(screen);
+
+        QTest::keyClick(&screen, Qt::Key_F5);
+        EXPECT_EQ(screen.mode() == RecordScreen::Mode::Edit, c.mayInsert);
+        EXPECT_EQ(m_prompts.failures.contains(insertRefused), !c.mayInsert);
+        if (c.mayInsert)
+            QTest::keyClick(&screen, Qt::Key_Escape); // back to browse
+
+        m_prompts.answer = false;
+        QTest::keyClick(&screen, Qt::Key_F7);
+        EXPECT_EQ(m_prompts.questions.size(), c.mayDelete ? 1 : 0);
+        EXPECT_EQ(m_prompts.failures.contains(deleteRefused), !c.mayDelete);
+        EXPECT_EQ(storedNames().size(), 3);
+    }
+}
+
+TEST_P(RecordScreenTest, TitleClickTogglesAscendingAndDescending)
+{
+    CityScreen screen(m_session);
+    open(screen);
+    auto *header = screen.findChild<QTableView *>()->horizontalHeader();
+    const struct {
+        int section;
+        QString sort;
+        int firstCode;
+    } clicks[] = {{0, QStringLiteral("cod"), 12},
+                  {0, QStringLiteral("cod DESC"), 30},
+                  {1, QStringLiteral("shahr"), 12},
+                  {1, QStringLiteral("shahr DESC"), 20}};
+    for (const auto &click : clicks) {
+        Q_EMIT header->sectionClicked(click.section);
+        EXPECT_EQ(screen.records().sort(), click.sort);
+        screen.records().first();
+        EXPECT_EQ(screen.records().value(QStringLiteral("cod")).toInt(), click.firstCode);
+    }
+}
+
+TEST_P(RecordScreenTest, DateIsCheckedOnEnterAfterTheFocusMovesOn)
+{
+    DatedScreen screen(m_session);
+    open(screen);
+    const struct {
+        QString date;
+        QString warning;
+    } cases[] = {
+        {QStringLiteral("1405/01/01"), QStringLiteral("سال 05 خارج از محدوده است ")},
+        {QStringLiteral("1397/07/31"), QStringLiteral("روز 31 با اين ماه مطابقت نميكند")},
+        {QStringLiteral("0000/00/00"), QString()},
+        {QStringLiteral("1397/12/30"), QString()},
+    };
+    QTest::keyClick(&screen, Qt::Key_F5);
+    auto *date = static_cast<QLineEdit *>(screen.box(QStringLiteral("shahr")));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.date.toStdString());
+        m_prompts.warnings.clear();
+        date->setText(c.date);
+        date->setFocus();
+        QTest::keyClick(date, Qt::Key_Return);
+        EXPECT_EQ(m_prompts.warnings,
+                  c.warning.isEmpty() ? QStringList() : QStringList{c.warning});
+        EXPECT_EQ(date->hasFocus(), !c.warning.isEmpty());
+        EXPECT_EQ(screen.box(QStringLiteral("cod"))->hasFocus(), c.warning.isEmpty());
+    }
+    EXPECT_EQ(screen.mode(), RecordScreen::Mode::Edit);
+}
+
+TEST_P(RecordScreenTest, GridModelStripesAndFormatsMoney)
+{
+    db().exec(QStringLiteral("INSERT INTO list_vam (cod_vam, onvan_vam, r_kol_vam) VALUES "
+                             "(1, 'a', 1234567), (2, 'b', NULL), (3, 'c', -5000)"));
+    RecordSet records(db(), QStringLiteral("list_vam"));
+    RecordTableModel model(records, {{QStringLiteral("onvan_vam"), QStringLiteral("عنوان")},
+                                     {QStringLiteral("r_kol_vam"), QStringLiteral("مبلغ"),
+                                      GridColumn::Display::Money}});
+    records.open();
+    ASSERT_EQ(model.rowCount(), 3);
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("مبلغ"));
+    EXPECT_EQ(model.index(0, 1).data().toString(), QStringLiteral("1,234,567"));
+    EXPECT_TRUE(model.index(1, 1).data().toString().isEmpty());
+    EXPECT_EQ(model.index(2, 1).data().toString(), QStringLiteral("-5,000"));
+    EXPECT_EQ(model.index(0, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(0xFFFFFF));
+    EXPECT_EQ(model.index(1, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(0xF3F3F3));
+    EXPECT_EQ(model.index(2, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(0xFFFFFF));
+    EXPECT_EQ(model.index(1, 1).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::black));
+    EXPECT_FALSE(model.flags(model.index(0, 0)) & Qt::ItemIsEditable);
+
+    int changed = 0;
+    QObject::connect(&model, &QAbstractItemModel::dataChanged, [&] { ++changed; });
+    records.setPosition(2);
+    records.edit();
+    records.setValue(QStringLiteral("r_kol_vam"), 7000);
+    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(model.index(2, 1).data().toString(), QStringLiteral("7,000"));
+    records.setFilter(QStringLiteral("cod_vam > 1"));
+    EXPECT_EQ(model.rowCount(), 2);
+}
+
+PENSION_BACKEND_TESTS(RecordScreenTest);
+
+} // namespace
+} // namespace pension::data
