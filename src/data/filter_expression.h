@@ -1,0 +1,76 @@
+#pragma once
+
+#include "data/dialect.h"
+#include "data/schema.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <memory>
+
+namespace pension::data {
+
+struct FilterNode;
+struct BoundNode;
+
+// A condition for a WHERE clause: `?` placeholders and their values in order. An empty `sql`
+// selects every row.
+struct SqlFragment {
+    QString sql;
+    QVariantList values;
+};
+
+// A filter tied to one table's columns.
+//
+// How values compare:
+// - Text columns compare in comparisonForm (Arabic and Persian yeh/kaf alike, Persian and
+//   Arabic-Indic digits read as Latin digits). Any literal is text to them: a number is
+//   compared as it is spelled, so `cod_meli = 0012345678` finds "0012345678" and not
+//   "12345678". `=`, `<>` and ordering are exact and ordinal; `like` ignores letter case.
+// - Number columns compare numerically. A quoted literal is read as a number ('12' is 12);
+//   one that is not a whole number, or is too large, matches no row.
+// - A NULL value matches only `= NULL`; every other comparison with it is false.
+// - `like` treats `*` and `%` as any run of characters and every other character, `?` and `_`
+//   included, as itself. On a number column it matches the number's decimal text.
+class BoundFilter {
+public:
+    BoundFilter(); // matches every row
+
+    bool matchesAll() const { return !m_root; }
+    // `rowValues` holds one value per column, in the order of the columns given to bind().
+    bool matches(const QVariant *rowValues) const;
+    // Selects the same rows as matches(). Text columns are folded in SQL by REPLACE for just
+    // the characters that fold into one the literal holds, so rows stored with Arabic yeh/kaf
+    // or Persian digits are found too.
+    SqlFragment toSql(const Dialect &dialect) const;
+
+private:
+    friend class FilterExpression;
+    std::shared_ptr<const BoundNode> m_root;
+};
+
+// The record-filter language: comparisons `column op value` with op one of = <> < > <= >=
+// like, joined by `and` (binding tighter) and `or`, grouped by parentheses. Values are 'text'
+// (a quote inside doubled), whole numbers (Persian digits allowed) and NULL. Keywords and
+// column names are read in any letter case.
+class FilterExpression {
+public:
+    FilterExpression(); // matches every row
+
+    // Blank text matches every row; malformed text throws Error quoting the offending part.
+    static FilterExpression parse(const QString &text);
+
+    bool isEmpty() const { return !m_root; }
+    const QString &text() const { return m_text; }
+
+    // Resolves the column names against `columns` (letter case ignored); throws Error naming
+    // a column the table does not have or one that holds pictures.
+    BoundFilter bind(const QList<Column> &columns) const;
+
+private:
+    QString m_text;
+    std::shared_ptr<const FilterNode> m_root;
+};
+
+} // namespace pension::data

@@ -1,0 +1,536 @@
+#include "data/database.h"
+#include "data/error.h"
+#include "data/filter_expression.h"
+#include "data/schema.h"
+
+#include <QRandomGenerator>
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <utility>
+
+using pension::Error;
+using namespace pension::data;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using Values = std::map<QString, QVariant>;
+
+QVariant n(qint64 value)
+{
+    return QVariant(value);
+}
+
+QVariant t(const char16_t *text)
+{
+    return QString::fromUtf16(text);
+}
+
+// The rows every filter case runs on, stored in SQLite and read back, so the evaluator sees
+// what a record set sees and the SQL runs over the same data. Rows keep the ID given here.
+const std::map<QString, QList<Values>> &sampleRows()
+{
+    static const std::map<QString, QList<Values>> rows{
+        {QStringLiteral("shahr"),
+         {{{u"ID"_s, n(1)}, {u"cod"_s, n(12)}, {u"shahr"_s, t(u"کرمانشاه")}},
+          {{u"ID"_s, n(2)}, {u"cod"_s, n(13)}, {u"shahr"_s, t(u"اهواز")}},
+          {{u"ID"_s, n(3)}, {u"cod"_s, n(120)}, {u"shahr"_s, t(u"تهران")}},
+          {{u"ID"_s, n(4)}, {u"shahr"_s, t(u"شاه_آباد")}}}},
+        {QStringLiteral("bank"),
+         {{{u"ID"_s, n(1)}, {u"onvan_bank"_s, t(u"بانک ملی")}},
+          {{u"ID"_s, n(2)}, {u"onvan_bank"_s, t(u"بانك ملي")}}, // Arabic kaf and yeh
+          {{u"ID"_s, n(3)}, {u"onvan_bank"_s, t(u"بانک ملت")}}}},
+        {QStringLiteral("list_vam"),
+         {{{u"ID"_s, n(1)}, {u"cod_vam"_s, n(5)}, {u"onvan_vam"_s, t(u"وام مسکن")}},
+          {{u"ID"_s, n(2)}, {u"cod_vam"_s, n(6)}, {u"onvan_vam"_s, t(u"وام مسكن")}},
+          {{u"ID"_s, n(3)}, {u"cod_vam"_s, n(7)}, {u"onvan_vam"_s, t(u"ضروری")}}}},
+        {QStringLiteral("moshakhasat_ashkhas_1397"),
+         {{{u"ID"_s, n(1)}, {u"name"_s, t(u"علی")}, {u"family"_s, t(u"رضایی")},
+           {u"sh_daftar_kol"_s, n(123)}, {u"cod_meli"_s, t(u"0012345678")},
+           {u"sh_hesab"_s, t(u"1001")}, {u"vaziyat_hayati"_s, t(u"عادی")}},
+          {{u"ID"_s, n(2)}, {u"name"_s, t(u"علي")}, {u"family"_s, t(u"محمدی")},
+           {u"sh_daftar_kol"_s, n(124)}, {u"cod_meli"_s, t(u"12345678")},
+           {u"sh_hesab"_s, t(u"1002")}, {u"vaziyat_hayati"_s, t(u"فوت")}},
+          {{u"ID"_s, n(3)}, {u"name"_s, t(u"مریم")}, {u"family"_s, t(u"علیزاده")},
+           {u"sh_daftar_kol"_s, n(125)}, {u"cod_meli"_s, t(u"۰۰۱۲۳۴۵۶۷۸")},
+           {u"sh_hesab"_s, t(u"1003")}, {u"vaziyat_hayati"_s, t(u"عادی")}},
+          {{u"ID"_s, n(4)}, {u"name"_s, t(u"حسن")}}}},
+        {QStringLiteral("moshakhasat_movazafin_1397"),
+         {{{u"ID"_s, n(1)}, {u"name"_s, t(u"احمد")}, {u"sh_daftar_kol"_s, n(500)}},
+          {{u"ID"_s, n(2)}, {u"name"_s, t(u"محمود")}, {u"sh_daftar_kol"_s, n(501)}}}},
+        {QStringLiteral("zir_form_movazafin_1397"),
+         {{{u"ID"_s, n(1)}, {u"sh_daftar_kol"_s, n(500)}, {u"name"_s, t(u"زهرا")},
+           {u"family"_s, t(u"احمدی")}, {u"cod_meli"_s, t(u"0098765432")}},
+          {{u"ID"_s, n(2)}, {u"sh_daftar_kol"_s, n(500)}, {u"name"_s, t(u"علی")},
+           {u"family"_s, t(u"احمدی")}, {u"cod_meli"_s, t(u"0098765433")}},
+          {{u"ID"_s, n(3)}, {u"name"_s, t(u"علی")}}}},
+        {QStringLiteral("farzandan_1397"),
+         {{{u"ID"_s, n(1)}, {u"sh_daftar_kol"_s, n(123)}, {u"noe"_s, t(u"همسر")}},
+          {{u"ID"_s, n(2)}, {u"sh_daftar_kol"_s, n(123)}, {u"noe"_s, t(u"فرزند")}},
+          {{u"ID"_s, n(3)}, {u"sh_daftar_kol"_s, n(124)}, {u"noe"_s, t(u"همسر")}},
+          {{u"ID"_s, n(4)}, {u"sh_daftar_kol"_s, n(123)}, {u"noe"_s, t(u"فرزند")}}}},
+        {QStringLiteral("hoghogh_mahane"),
+         {{{u"ID"_s, n(1)}, {u"mah"_s, t(u"5")}, {u"sal"_s, t(u"1397")}, {u"name"_s, t(u"علی")},
+           {u"sh_daftar_kol"_s, n(123)}, {u"noe_list"_s, n(1)},
+           {u"cod_meli"_s, t(u"0012345678")}, {u"bime_omr"_s, n(100)},
+           {u"bime_omr_dastgah"_s, n(0)}, {u"onvan_shahr"_s, t(u"اهواز")}},
+          {{u"ID"_s, n(2)}, {u"mah"_s, t(u"5")}, {u"sal"_s, t(u"1397")}, {u"name"_s, t(u"زهرا")},
+           {u"sh_daftar_kol"_s, n(500)}, {u"noe_list"_s, n(2)},
+           {u"cod_meli"_s, t(u"0098765432")}, {u"bime_omr"_s, n(0)},
+           {u"bime_omr_dastgah"_s, n(50)}, {u"onvan_shahr"_s, t(u"تهران")}},
+          {{u"ID"_s, n(3)}, {u"mah"_s, t(u"6")}, {u"sal"_s, t(u"1397")}, {u"name"_s, t(u"علی")},
+           {u"sh_daftar_kol"_s, n(123)}, {u"noe_list"_s, n(1)}, {u"bime_omr"_s, n(100)}},
+          {{u"ID"_s, n(4)}, {u"mah"_s, t(u"5")}, {u"sal"_s, t(u"1396")}, {u"name"_s, t(u"علی")},
+           {u"sh_daftar_kol"_s, n(123)}, {u"noe_list"_s, n(1)}},
+          {{u"ID"_s, n(5)}, {u"mah"_s, t(u"5")}, {u"sal"_s, t(u"1397")},
+           {u"name"_s, t(u"علي")}, {u"sh_daftar_kol"_s, n(126)}, {u"noe_list"_s, n(1)},
+           {u"onvan_shahr"_s, t(u"تهران")}}}},
+        {QStringLiteral("list_bime_mahane"),
+         {{{u"ID"_s, n(1)}, {u"cod_meli"_s, t(u"1234567890")}, {u"name"_s, t(u"علی")},
+           {u"mah"_s, t(u"5")}, {u"sal"_s, t(u"1397")}, {u"noe_list"_s, n(1)}},
+          {{u"ID"_s, n(2)}, {u"cod_meli"_s, t(u"0012345678")}, {u"name"_s, t(u"علی")},
+           {u"mah"_s, t(u"5")}, {u"sal"_s, t(u"1397")}, {u"noe_list"_s, n(1)}}}},
+        {QStringLiteral("vam_kasr"),
+         {{{u"ID"_s, n(1)}, {u"sh_daftar_kol"_s, n(123)}, {u"cod_meli"_s, n(12345678)},
+           {u"onvan_vam"_s, t(u"وام مسکن")}, {u"mande_kol"_s, n(1000)},
+           {u"shnase_vam"_s, n(7)}, {u"tik"_s, n(1)}},
+          {{u"ID"_s, n(2)}, {u"sh_daftar_kol"_s, n(500)}, {u"cod_meli"_s, n(98765432)},
+           {u"onvan_vam"_s, t(u"وام مسکن")}, {u"mande_kol"_s, n(0)},
+           {u"shnase_vam"_s, n(8)}, {u"tik"_s, n(0)}},
+          {{u"ID"_s, n(3)}, {u"sh_daftar_kol"_s, n(500)}, {u"cod_meli"_s, n(98765433)},
+           {u"onvan_vam"_s, t(u"وام ضروری")}, {u"mande_kol"_s, n(500)},
+           {u"shnase_vam"_s, n(9)}, {u"tik"_s, n(1)}}}},
+        {QStringLiteral("saham"),
+         {{{u"ID"_s, n(1)}, {u"sh_daftar_kol"_s, n(123)}, {u"cod_meli"_s, n(12345678)},
+           {u"mablagh_ghest"_s, n(200)}},
+          {{u"ID"_s, n(2)}, {u"sh_daftar_kol"_s, n(123)}, {u"cod_meli"_s, n(12345678)},
+           {u"mablagh_ghest"_s, n(0)}},
+          {{u"ID"_s, n(3)}, {u"sh_daftar_kol"_s, n(500)}, {u"cod_meli"_s, n(98765432)},
+           {u"mablagh_ghest"_s, n(100)}}}},
+        {QStringLiteral("zir_kasr_vam"),
+         {{{u"ID"_s, n(1)}, {u"sh_daftar_kol"_s, n(123)}, {u"cod_meli"_s, n(12345678)},
+           {u"shnase_vam"_s, n(7)}, {u"mah"_s, t(u"5")}, {u"sal"_s, t(u"1397")}},
+          {{u"ID"_s, n(2)}, {u"sh_daftar_kol"_s, n(123)}, {u"cod_meli"_s, n(12345678)},
+           {u"shnase_vam"_s, n(7)}, {u"mah"_s, t(u"6")}, {u"sal"_s, t(u"1397")}},
+          {{u"ID"_s, n(3)}, {u"sh_daftar_kol"_s, n(500)}, {u"cod_meli"_s, n(98765432)},
+           {u"shnase_vam"_s, n(8)}, {u"mah"_s, t(u"5")}, {u"sal"_s, t(u"1397")}}}},
+        {QStringLiteral("kosorat"),
+         {{{u"ID"_s, n(1)}, {u"mah"_s, t(u"6")}, {u"sal"_s, t(u"1397")}},
+          {{u"ID"_s, n(2)}, {u"mah"_s, t(u"7")}, {u"sal"_s, t(u"1397")}}}},
+        {QStringLiteral("sanad_hazine"),
+         {{{u"ID"_s, n(1)}, {u"girande"_s, t(u"علی رضایی")}, {u"sh_sanad"_s, n(12)}},
+          {{u"ID"_s, n(2)}, {u"girande"_s, t(u"محمد")}, {u"sh_sanad"_s, n(12)}},
+          {{u"ID"_s, n(3)}, {u"girande"_s, t(u"علي")}, {u"sh_sanad"_s, n(13)}}}},
+    };
+    return rows;
+}
+
+struct FilterCase {
+    const char *table;
+    const char16_t *filter;
+    QList<qint64> ids; // rows that pass, in ID order
+};
+
+// The filters the screens and commands build, with the values they are built from.
+const FilterCase screenFilters[] = {
+    // cities list and picker
+    {"shahr", u"Cod  ='12' and shahr like '*اه*'", {1}},
+    {"shahr", u"Cod  ='12'", {1}},
+    {"shahr", u"shahr like '*اه*'", {1, 2, 4}},
+    {"shahr", u"cod = 12", {1}},
+    {"shahr", u"cod = '12' and shahr  Like  '*کرمان*'", {1}},
+    {"shahr", u"shahr  Like  '*اه*'", {1, 2, 4}},
+    // banks
+    {"bank", u"onvan_bank like '*ملی*'", {1, 2}},
+    {"bank", u"onvan_bank like '*ملت*'", {3}},
+    // fund types
+    {"list_vam", u"Cod_vam  ='5' and onvan_vam like '*مسکن*'", {1}},
+    {"list_vam", u"onvan_vam  Like  '*مسکن*'", {1, 2}},
+    {"list_vam", u"cod_vam = 6", {2}},
+    // retiree register search and the list-creation retiree filter
+    {"moshakhasat_ashkhas_1397", u"name like '*علی*'", {1, 2}},
+    {"moshakhasat_ashkhas_1397", u"family like '*زاده*'", {3}},
+    {"moshakhasat_ashkhas_1397", u"cod_meli = 0012345678", {1, 3}},
+    {"moshakhasat_ashkhas_1397", u"cod_meli = 12345678", {2}},
+    {"moshakhasat_ashkhas_1397", u"sh_daftar_kol = 123", {1}},
+    {"moshakhasat_ashkhas_1397", u"sh_hesab = '1002'", {2}},
+    {"moshakhasat_ashkhas_1397",
+     u"name like '*علی*' and family like '*رضا*' and cod_meli = 0012345678 and "
+     u"sh_daftar_kol = 123 and sh_hesab = '1001'",
+     {1}},
+    {"moshakhasat_ashkhas_1397", u"vaziyat_hayati <> 'فوت'", {1, 3}},
+    {"moshakhasat_ashkhas_1397", u"sh_daftar_kol = 124 and vaziyat_hayati <> 'فوت'", {}},
+    {"moshakhasat_ashkhas_1397", u"sh_daftar_kol = 125 and vaziyat_hayati = 'عادی'", {3}},
+    {"moshakhasat_ashkhas_1397", u"name = 'trhdsb'", {}},
+    {"moshakhasat_ashkhas_1397", u"sh_daftar_kol = ۱۲۳", {1}},
+    // movazafin register and heirs
+    {"moshakhasat_movazafin_1397", u"sh_daftar_kol = 500", {1}},
+    {"zir_form_movazafin_1397", u"sh_daftar_kol <> NULL", {1, 2}},
+    {"zir_form_movazafin_1397", u"sh_daftar_kol = 500", {1, 2}},
+    {"zir_form_movazafin_1397", u"sh_daftar_kol = 500 and name = 'علی' and family = 'احمدی'", {2}},
+    {"zir_form_movazafin_1397", u"sh_daftar_kol = 500 and cod_meli = '0098765432'", {1}},
+    {"zir_form_movazafin_1397",
+     u"name like '*علی*' and family like '*احمد*' and cod_meli = 0098765433",
+     {2}},
+    // dependants
+    {"farzandan_1397", u"sh_daftar_kol = 123 and noe = 'همسر'", {1}},
+    {"farzandan_1397", u"sh_daftar_kol = 123 and noe = 'فرزند'", {2, 4}},
+    // salary list, its search, reports and files
+    {"hoghogh_mahane", u"mah = '5' and sal = '1397'", {1, 2, 5}},
+    {"hoghogh_mahane", u"mah = '5' and sal = '1397' and name like '*علی*'", {1, 5}},
+    {"hoghogh_mahane", u"mah = '5' and sal = '1397' and sh_daftar_kol = 123", {1}},
+    {"hoghogh_mahane", u"mah = '5' and sal = '1397' and noe_list = 1", {1, 5}},
+    {"hoghogh_mahane", u"mah = '5' and sal = '1397' and noe_list = 2", {2}},
+    {"hoghogh_mahane", u"mah = '5' and sal = '1397' and noe_list = 1 and bime_omr > 0", {1}},
+    {"hoghogh_mahane", u"mah = '5' and sal = '1397' and bime_omr_dastgah > 0", {2}},
+    {"hoghogh_mahane", u"mah = '5' and sal = '1397' and onvan_shahr = 'تهران'", {2, 5}},
+    {"hoghogh_mahane",
+     u"mah = '5' and sal = '1397' and noe_list = 1 and onvan_shahr = 'اهواز'",
+     {1}},
+    {"hoghogh_mahane", u"mah = '5' and sal = '1397' and cod_meli = '0098765432'", {2}},
+    {"hoghogh_mahane", u"mah = '55'", {}},
+    // insurance list
+    {"list_bime_mahane",
+     u"mah = '5' and sal = '1397' and name like '*علی*' and cod_meli = 1234567890",
+     {1}},
+    {"list_bime_mahane", u"mah = '5' and sal = '1397' and sh_daftar_kol = 123", {}},
+    // loans, shares and their instalments (cod_meli is a number column there)
+    {"vam_kasr", u"sh_daftar_kol = 123", {1}},
+    {"vam_kasr", u"sh_daftar_kol = 500 and cod_meli = '0098765432'", {2}},
+    {"vam_kasr", u"sh_daftar_kol = 500 and cod_meli = ''", {}},
+    {"vam_kasr", u"sh_daftar_kol = 500 and tik = 1", {3}},
+    {"vam_kasr", u"onvan_vam = 'وام مسکن' and mande_kol > 0", {1}},
+    {"vam_kasr", u"sh_daftar_kol = 500 and onvan_vam = 'وام ضروری' and cod_meli = 0098765433", {3}},
+    {"saham", u"sh_daftar_kol = 123 and mablagh_ghest > 0", {1}},
+    {"saham", u"sh_daftar_kol = 500 and cod_meli = '0098765432' and mablagh_ghest > 0", {3}},
+    {"zir_kasr_vam", u"sh_daftar_kol = 123 and sal = '1397' and mah = '5' and shnase_vam = 7", {1}},
+    {"zir_kasr_vam",
+     u"sh_daftar_kol = 500 and sal = '1397' and mah = '5' and shnase_vam = 8 and "
+     u"cod_meli = '0098765432'",
+     {3}},
+    {"zir_kasr_vam", u"sh_daftar_kol = 123 and mah = '6' and sal = '1397' and shnase_vam = 7", {2}},
+    {"zir_kasr_vam",
+     u"sh_daftar_kol = 500 and shnase_vam = 8 and cod_meli = 98765432 and mah = '5' and "
+     u"sal = '1397'",
+     {3}},
+    // deductions statement and expense documents
+    {"kosorat", u"mah = '6' and sal = '1397'", {1}},
+    {"sanad_hazine", u"sh_sanad = 12", {1, 2}},
+    {"sanad_hazine", u"sh_sanad = 12 and girande  like '*علی*'", {1}},
+    {"sanad_hazine", u"girande  like '*علی*'", {1, 3}},
+};
+
+// The language beyond what the screens build.
+const FilterCase languageFilters[] = {
+    {"shahr", u"", {1, 2, 3, 4}},
+    {"shahr", u"   ", {1, 2, 3, 4}},
+    {"shahr", u"COD = 12 AND SHAHR LIKE '*اه*'", {1}},
+    {"shahr", u"cod=12", {1}},
+    {"shahr", u"cod = 13 or cod = 12 and shahr like '*تهران*'", {2}},
+    {"shahr", u"(cod = 13 or cod = 12) and shahr like '*اه*'", {1, 2}},
+    {"shahr", u"cod = 13 or (cod = 120 or cod = 12)", {1, 2, 3}},
+    {"shahr", u"cod >= 13", {2, 3}},
+    {"shahr", u"cod < 13 or cod > 100", {1, 3}},
+    {"shahr", u"cod <= 12", {1}},
+    {"shahr", u"cod > -1", {1, 2, 3}},
+    {"shahr", u"cod <> 12", {2, 3}},
+    {"shahr", u"cod = NULL", {4}},
+    {"shahr", u"cod <> null", {1, 2, 3}},
+    {"shahr", u"cod = 'abc'", {}},
+    {"shahr", u"cod <> 'abc'", {}},
+    {"shahr", u"cod = '۱۲'", {1}},
+    {"shahr", u"cod = 99999999999999999999", {}},
+    {"shahr", u"cod like '1*'", {1, 2, 3}},
+    {"shahr", u"cod like '*0'", {3}},
+    {"shahr", u"shahr like '%اه%'", {1, 2, 4}},
+    {"shahr", u"shahr like 'اهواز'", {2}},
+    {"shahr", u"shahr like 'اه*'", {2}},
+    {"shahr", u"shahr like '*_*'", {4}},
+    {"shahr", u"shahr like '*?*'", {}},
+    {"shahr", u"shahr like '*'", {1, 2, 3, 4}},
+    {"shahr", u"shahr = 'تهران'", {3}},
+    {"shahr", u"shahr > 'ت'", {1, 3, 4}},
+    {"moshakhasat_ashkhas_1397", u"name = 'علی'", {1, 2}},
+    {"moshakhasat_ashkhas_1397", u"cod_meli like '001*'", {1, 3}},
+    {"moshakhasat_ashkhas_1397", u"vaziyat_hayati = NULL", {4}},
+    {"moshakhasat_ashkhas_1397", u"sh_daftar_kol < 125", {1, 2}},
+    {"bank", u"onvan_bank = 'بانک ملی'", {1, 2}},
+};
+
+class FilterExpressionTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_database = Database::open(QStringLiteral("sqlite::memory:"));
+        for (const auto &[table, rows] : sampleRows())
+            store(table, rows);
+    }
+    static void TearDownTestSuite() { s_database.reset(); }
+
+    static void store(const QString &table, const QList<Values> &rows)
+    {
+        const TableDef &def = Schema::instance().table(table);
+        s_database->exec(s_database->dialect().createTable(table, def));
+        QStringList names;
+        QStringList marks;
+        for (const Column &column : def.columns) {
+            names << s_database->quote(column.name);
+            marks << QStringLiteral("?");
+        }
+        const QString insert = QStringLiteral("INSERT INTO ") + s_database->quote(table) +
+                               QStringLiteral(" (") + names.join(u',') +
+                               QStringLiteral(") VALUES (") + marks.join(u',') + u')';
+        for (const Values &row : rows) {
+            QVariantList values;
+            for (const Column &column : def.columns) {
+                const auto found = row.find(column.name);
+                values << (found == row.end() ? QVariant() : found->second);
+            }
+            s_database->exec(insert, values);
+        }
+    }
+
+    static QList<qint64> matchingIds(const QString &table, const QString &filter)
+    {
+        const TableDef &def = Schema::instance().table(table);
+        const BoundFilter bound = FilterExpression::parse(filter).bind(def.columns);
+        QSqlQuery query = s_database->exec(QStringLiteral("SELECT * FROM ") +
+                                           s_database->quote(table) + QStringLiteral(" ORDER BY ") +
+                                           s_database->quote(QStringLiteral("ID")));
+        const qsizetype idColumn = def.indexOf(u"ID");
+        QList<qint64> ids;
+        while (query.next()) {
+            QVariantList row;
+            for (qsizetype c = 0; c < def.columns.size(); ++c)
+                row << query.value(int(c));
+            if (bound.matches(row.constData()))
+                ids << row[idColumn].toLongLong();
+        }
+        return ids;
+    }
+
+    static QList<qint64> selectedIds(const QString &table, const QString &filter)
+    {
+        const TableDef &def = Schema::instance().table(table);
+        const SqlFragment where =
+            FilterExpression::parse(filter).bind(def.columns).toSql(s_database->dialect());
+        QString sql = QStringLiteral("SELECT ") + s_database->quote(QStringLiteral("ID")) +
+                      QStringLiteral(" FROM ") + s_database->quote(table);
+        if (!where.sql.isEmpty())
+            sql += QStringLiteral(" WHERE ") + where.sql;
+        sql += QStringLiteral(" ORDER BY ") + s_database->quote(QStringLiteral("ID"));
+        QSqlQuery query = s_database->exec(sql, where.values);
+        QList<qint64> ids;
+        while (query.next())
+            ids << query.value(0).toLongLong();
+        return ids;
+    }
+
+    static void expectCases(const FilterCase *begin, const FilterCase *end)
+    {
+        for (const FilterCase *c = begin; c != end; ++c) {
+            const QString table = QString::fromLatin1(c->table);
+            const QString filter = QString::fromUtf16(c->filter);
+            SCOPED_TRACE(table.toStdString() + ": " + filter.toStdString());
+            try {
+                EXPECT_EQ(matchingIds(table, filter), c->ids) << "evaluated on loaded rows";
+                EXPECT_EQ(selectedIds(table, filter), c->ids) << "translated to SQL";
+            } catch (const Error &error) {
+                ADD_FAILURE() << error.message().toStdString();
+            }
+        }
+    }
+
+    static std::unique_ptr<Database> s_database;
+};
+
+std::unique_ptr<Database> FilterExpressionTest::s_database;
+
+TEST_F(FilterExpressionTest, ScreenFiltersSelectTheSameRowsOnLoadedRowsAndInSql)
+{
+    expectCases(std::begin(screenFilters), std::end(screenFilters));
+}
+
+TEST_F(FilterExpressionTest, LanguageSelectsTheSameRowsOnLoadedRowsAndInSql)
+{
+    expectCases(std::begin(languageFilters), std::end(languageFilters));
+}
+
+TEST_F(FilterExpressionTest, SqlBindsEveryValueAndQuotesEveryColumn)
+{
+    const TableDef &def = Schema::instance().table(QStringLiteral("moshakhasat_ashkhas_1397"));
+    const QString filter = QStringLiteral("name like '*x''; DROP TABLE t; --*' or sh_daftar_kol = 5 "
+                                          "or sh_daftar_kol = NULL");
+    const SqlFragment where = FilterExpression::parse(filter).bind(def.columns).toSql(
+        s_database->dialect());
+    EXPECT_EQ(where.sql,
+              QStringLiteral("(\"name\" LIKE ? ESCAPE '\\' OR \"sh_daftar_kol\" = ? OR "
+                             "\"sh_daftar_kol\" IS NULL)"));
+    EXPECT_EQ(where.values,
+              QVariantList({QStringLiteral("%x'; DROP TABLE t; --%"), QVariant(qint64(5))}));
+}
+
+TEST(FilterExpression, TextFoldsYehKafAndDigitsOnBothSides)
+{
+    const QList<Column> columns{{QStringLiteral("name"), ColumnType::Text, 50}};
+    const BoundFilter arabicLiteral =
+        FilterExpression::parse(QStringLiteral("name = 'كريم ۱۲'")).bind(columns);
+    for (const QString &stored : {QStringLiteral("کریم 12"), QStringLiteral("كريم ١٢"),
+                                  QStringLiteral("کر\u0649م ۱۲")}) {
+        const QVariant value = stored;
+        EXPECT_TRUE(arabicLiteral.matches(&value)) << stored.toStdString();
+    }
+    const QVariant other = QStringLiteral("کریم 13");
+    EXPECT_FALSE(arabicLiteral.matches(&other));
+}
+
+TEST(FilterExpression, LikeIgnoresLetterCaseButEqualityDoesNot)
+{
+    const QList<Column> columns{{QStringLiteral("name"), ColumnType::Text, 50}};
+    const QVariant value = QStringLiteral("Abc");
+    EXPECT_TRUE(FilterExpression::parse(QStringLiteral("name like 'aB*'")).bind(columns).matches(&value));
+    EXPECT_FALSE(FilterExpression::parse(QStringLiteral("name = 'abc'")).bind(columns).matches(&value));
+}
+
+TEST(FilterExpression, DoubledQuotesStandForOneQuote)
+{
+    const QList<Column> columns{{QStringLiteral("name"), ColumnType::Text, 50}};
+    const QVariant value = QStringLiteral("O'Neil");
+    EXPECT_TRUE(
+        FilterExpression::parse(QStringLiteral("name = 'O''Neil'")).bind(columns).matches(&value));
+    EXPECT_TRUE(FilterExpression::parse(QStringLiteral("name like '*''N*'"))
+                    .bind(columns)
+                    .matches(&value));
+}
+
+TEST(FilterExpression, EmptyFilterMatchesEverythingAndBuildsNoSql)
+{
+    const QList<Column> columns{{QStringLiteral("name"), ColumnType::Text, 50}};
+    const BoundFilter filter = FilterExpression::parse(QStringLiteral("  ")).bind(columns);
+    const QVariant value;
+    EXPECT_TRUE(filter.matchesAll());
+    EXPECT_TRUE(filter.matches(&value));
+    const auto dialect = Dialect::create(Dialect::Kind::Sqlite);
+    EXPECT_TRUE(filter.toSql(*dialect).sql.isEmpty());
+}
+
+struct MalformedCase {
+    const char16_t *filter;
+    const char16_t *quoted; // the part the message must quote
+};
+
+const MalformedCase malformedFilters[] = {
+    {u"sh_daftar_kol = 12ab", u"«12ab»"},
+    {u"sh_daftar_kol = 12.5", u"«12.5»"},
+    {u"sh_hesab = 'ab'c'", u"«'»"},
+    {u"name like '*علی", u"«'*علی»"},
+    {u"sh_daftar_kol = ", u"«sh_daftar_kol =»"},
+    {u"sh_daftar_kol = 123 and onvan_vam = 'وام' and cod_meli = ", u"«cod_meli =»"},
+    {u"sh_daftar_kol = 123 and cod_meli =  and mah = '5'", u"«cod_meli =»"},
+    {u"name == 'x'", u"«==»"},
+    {u"name != 'x'", u"«!=»"},
+    {u"name lik '*x*'", u"«lik»"},
+    {u"name", u"پایان فیلتر"},
+    {u"(cod = 1", u"«(»"},
+    {u"(cod = 1 or (cod = 2)", u"«(»"},
+    {u"cod = 1)", u"«)»"},
+    {u"cod = 1 cod = 2", u"«cod»"},
+    {u"= 5", u"«=»"},
+    {u"cod = 5 and", u"«cod = 5 and»"},
+    {u"cod = 5 or or cod = 6", u"«or»"},
+    {u"name = ali", u"«ali»"},
+    {u"cod < NULL", u"«cod < NULL»"},
+    {u"name like NULL", u"«name like NULL»"},
+    {u"cod = 5 # 6", u"«#»"},
+    {u"cod = --5", u"«-»"},
+    {u"cod = \"5\"", u"«\"»"},
+    {u"()", u"«)»"},
+};
+
+TEST(FilterExpression, MalformedFiltersAreRefusedQuotingTheOffendingPart)
+{
+    for (const MalformedCase &c : malformedFilters) {
+        const QString filter = QString::fromUtf16(c.filter);
+        SCOPED_TRACE(filter.toStdString());
+        try {
+            FilterExpression::parse(filter);
+            ADD_FAILURE() << "accepted";
+        } catch (const Error &error) {
+            EXPECT_TRUE(error.message().contains(QString::fromUtf16(c.quoted)))
+                << error.message().toStdString();
+            EXPECT_TRUE(error.message().contains(filter.trimmed()))
+                << error.message().toStdString();
+        }
+    }
+}
+
+TEST(FilterExpression, DeepNestingIsRefusedNotOverflowed)
+{
+    const QString deep = QString(100000, u'(') + QStringLiteral("cod = 1") + QString(100000, u')');
+    EXPECT_THROW(FilterExpression::parse(deep), Error);
+    const QString fine = QString(50, u'(') + QStringLiteral("cod = 1") + QString(50, u')');
+    EXPECT_NO_THROW(FilterExpression::parse(fine));
+}
+
+TEST(FilterExpression, BindingRefusesUnknownAndPictureColumnsByName)
+{
+    const TableDef &retirees = Schema::instance().table(QStringLiteral("moshakhasat_ashkhas_1397"));
+    try {
+        FilterExpression::parse(QStringLiteral("name like '*x*' and famly like '*y*'"))
+            .bind(retirees.columns);
+        ADD_FAILURE() << "accepted an unknown column";
+    } catch (const Error &error) {
+        EXPECT_TRUE(error.message().contains(QStringLiteral("«famly»")))
+            << error.message().toStdString();
+    }
+    const TableDef &organisation = Schema::instance().table(QStringLiteral("masolin_1397"));
+    try {
+        FilterExpression::parse(QStringLiteral("image = 'x'")).bind(organisation.columns);
+        ADD_FAILURE() << "accepted a picture column";
+    } catch (const Error &error) {
+        EXPECT_TRUE(error.message().contains(QStringLiteral("«image»")))
+            << error.message().toStdString();
+    }
+}
+
+// Random filters, made of the language's own pieces so that many of them parse, must either be
+// refused with an Error or evaluate and translate without harm.
+TEST(FilterExpression, RandomTextIsRefusedOrEvaluatedNeverCrashes)
+{
+    const QStringList pieces{
+        QStringLiteral("cod"), QStringLiteral("name"), QStringLiteral(" "), QStringLiteral("="),
+        QStringLiteral("<"), QStringLiteral(">"), QStringLiteral("<>"), QStringLiteral(" like "),
+        QStringLiteral(" and "), QStringLiteral(" or "), QStringLiteral("("), QStringLiteral(")"),
+        QStringLiteral("'"), QStringLiteral("''"), QStringLiteral("*"), QStringLiteral("%"),
+        QStringLiteral("12"), QStringLiteral("-"), QStringLiteral("۱۲"), QStringLiteral("NULL"),
+        QStringLiteral("علی"), QStringLiteral("ي"), QStringLiteral("x"), QStringLiteral("."),
+        QStringLiteral("!"), QStringLiteral("\t"), QStringLiteral("_"), QStringLiteral("?")};
+    const QList<Column> columns{{QStringLiteral("cod"), ColumnType::Int, 0},
+                                {QStringLiteral("name"), ColumnType::Text, 50}};
+    const QVariantList rows[] = {{QVariant(qint64(12)), QStringLiteral("علی")},
+                                 {QVariant(), QVariant()},
+                                 {QStringLiteral("x"), QVariant(qint64(5))}};
+    const auto dialect = Dialect::create(Dialect::Kind::Sqlite);
+    QRandomGenerator random(20240601);
+    int accepted = 0;
+    for (int i = 0; i < 20000; ++i) {
+        QString filter;
+        const int length = random.bounded(1, 12);
+        for (int p = 0; p < length; ++p)
+            filter += pieces[random.bounded(int(pieces.size()))];
+        try {
+            const BoundFilter bound = FilterExpression::parse(filter).bind(columns);
+            for (const QVariantList &row : rows)
+                bound.matches(row.constData());
+            const SqlFragment sql = bound.toSql(*dialect);
+            EXPECT_EQ(sql.sql.count(u'?'), sql.values.size()) << filter.toStdString();
+            ++accepted;
+        } catch (const Error &) {
+        }
+    }
+    EXPECT_GT(accepted, 100);
+}
+
+} // namespace
