@@ -1,0 +1,25 @@
+#pragma once
+
+#include "lists/coded_list.h"
+
+namespace pension::lists {
+
+// The cities list (`shahr`) of a working year: a renamed or recoded city is carried into that
+// year's registers, heirs and salary list rows.
+class CityList : public CodedList {
+public:
+    // Throws Error when the year is not four digits.
+    CityList(data::Database &database, const QString &workingYear);
+
+    // "ليست شهرستان ها": code and name, in the list's current order and filter.
+    reports::ReportDocument report(const reports::OrganisationHeading &heading) const;
+
+protected:
+    void renameCascade(const QVariant &oldCode, const QVariant &newCode, const QVariant &oldName,
+                       const QVariant &newName) override;
+
+private:
+    QString m_year;
+};
+
+} // namespace pension::lists

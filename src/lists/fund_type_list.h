@@ -1,0 +1,21 @@
+#pragma once
+
+#include "lists/coded_list.h"
+
+namespace pension::lists {
+
+// The fund types (`list_vam`): a renamed or recoded type is carried into the loans (`vam_kasr`)
+// that carry its old code or title. Share plans keep theirs.
+class FundTypeList : public CodedList {
+public:
+    explicit FundTypeList(data::Database &database);
+
+    // "انواع صندوق": code and title, in the list's current order and filter.
+    reports::ReportDocument report(const reports::OrganisationHeading &heading) const;
+
+protected:
+    void renameCascade(const QVariant &oldCode, const QVariant &newCode, const QVariant &oldName,
+                       const QVariant &newName) override;
+};
+
+} // namespace pension::lists

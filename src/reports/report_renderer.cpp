@@ -1,0 +1,602 @@
+#include "reports/report_renderer.h"
+
+#include "data/error.h"
+#include "data/money.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <QTextOption>
+#include <vector>
+
+namespace pension::reports {
+
+namespace {
+
+constexpr double PaddingMm = 1.0;
+constexpr double BandGapMm = 3.0;
+constexpr double LogoHeightMm = 20;
+constexpr double SignatureGapMm = 12;
+constexpr double LineWidthMm = 0.2;
+constexpr double MmPerInch = 25.4;
+constexpr int PdfResolution = 600;
+const QColor HeadingFill(230, 230, 230);
+
+QString pageCaption() { return QStringLiteral(": صفحه"); }
+QString pageCountCaption() { return QStringLiteral(": از"); }
+QString dateCaption() { return QStringLiteral(": تاريخ"); }
+
+enum class BlockKind { TitleBand, PageHeader, Headings, Row, GroupHeader, SumLine, FieldLine, Text, Picture, Summary };
+
+// One band placed on a page. `section` names the report section it belongs to, `index` the row,
+// sum line or field line within it.
+struct Block {
+    BlockKind kind;
+    int section = -1;
+    int index = -1;
+    double top = 0;
+    double height = 0;
+};
+
+struct SumLine {
+    QString label;
+    std::vector<qint64> sums; // one per column; only summed columns are printed
+};
+
+QString cellText(const ReportColumn &column, const QVariant &value, int rowNumber)
+{
+    switch (column.format) {
+    case CellFormat::RowNumber:
+        return QString::number(rowNumber);
+    case CellFormat::Amount:
+        if (value.isNull() || value.toString().trimmed().isEmpty())
+            return {};
+        return data::formatMoney(data::amountOrZero(value));
+    case CellFormat::Text:
+        break;
+    }
+    return value.toString();
+}
+
+// Single lines never wrap: a line measured to fit must not break over a rounding difference.
+// A group's text put into "%1" of a group line's text.
+QString groupLine(QString text, const QString &group)
+{
+    return text.replace(QStringLiteral("%1"), group);
+}
+
+QTextOption textOption(Qt::Alignment alignment, Qt::LayoutDirection direction, bool wrap = false)
+{
+    // Absolute alignment: right means right whatever the text direction.
+    QTextOption option(alignment | Qt::AlignVCenter | Qt::AlignAbsolute);
+    option.setTextDirection(direction);
+    option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    return option;
+}
+
+} // namespace
+
+// Measures and places every band, then paints the pages. Units are the device's pixels.
+class ReportRenderer::Layout {
+public:
+    Layout(const ReportDocument &document, QPagedPaintDevice &device);
+    void place();
+    void paint(QPainter &painter);
+    int pageCount() const { return int(m_pages.size()); }
+
+private:
+    double mm(double millimetres) const { return millimetres * m_dotsPerMm; }
+    QFontMetricsF metrics(const QFont &font) const { return QFontMetricsF(font, &m_device); }
+    double lineHeight(const QFont &font) const { return metrics(font).height(); }
+    double textHeight(const QFont &font, const QString &text, double width) const;
+
+    // Placing
+    void startPage();
+    void add(Block block, int repeatHeadingsOf = -1);
+    void placeTable(int section, const ReportTable &table);
+    void placeSumLine(int section, const QString &label, const std::vector<qint64> &sums);
+    void placeFields(int section, const ReportFields &fields);
+    double titleBandHeight() const;
+    double pageHeaderHeight() const;
+    double headingsHeight(int section) const;
+    double rowHeight(int section, int row) const;
+    double summaryHeight() const;
+    std::vector<QRectF> cellRects(int section, double top, double height) const;
+    std::vector<double> columnWidths(const ReportTable &table) const;
+
+    // Painting
+    void paintBlock(QPainter &painter, const Block &block, int pageNumber);
+    void paintTitleBand(QPainter &painter, const Block &block);
+    void paintPageHeader(QPainter &painter, const Block &block, int pageNumber);
+    void paintHeadings(QPainter &painter, const Block &block);
+    void paintRow(QPainter &painter, const Block &block);
+    void paintGroupHeader(QPainter &painter, const Block &block);
+    void paintSumLine(QPainter &painter, const Block &block);
+    void paintFieldLine(QPainter &painter, const Block &block);
+    void paintText(QPainter &painter, const Block &block);
+    void paintPicture(QPainter &painter, const Block &block);
+    void paintSummary(QPainter &painter, const Block &block);
+    void drawCell(QPainter &painter, const QRectF &rect, const QString &text,
+                  Qt::Alignment alignment) const;
+    // Width of a caption with its value, a blank between them and a blank before the caption.
+    double labelledWidth(const QString &caption, const QString &value) const;
+    // Draws the caption as written with the value to its left; returns the left edge used.
+    double drawLabelled(QPainter &painter, double right, double top, double height,
+                        const QString &caption, const QString &value) const;
+
+    const ReportDocument &m_document;
+    QPagedPaintDevice &m_device;
+    double m_dotsPerMm = 0;
+    QSizeF m_body;
+    QFont m_font;
+    QFont m_bold;
+    QFont m_titleFont;
+    std::vector<std::vector<double>> m_columnWidths; // per section; empty for non-tables
+    std::vector<std::vector<Block>> m_pages;
+    std::vector<SumLine> m_sumLines;
+    double m_y = 0;
+};
+
+ReportRenderer::Layout::Layout(const ReportDocument &document, QPagedPaintDevice &device)
+    : m_document(document), m_device(device)
+{
+    m_dotsPerMm = device.logicalDpiY() / MmPerInch;
+    m_body = document.page.pageLayout().paintRectPixels(device.logicalDpiX()).size();
+    m_font = QFont(QStringLiteral("Noto Sans Arabic"));
+    m_font.setPointSizeF(document.fontPointSize);
+    m_bold = m_font;
+    m_bold.setBold(true);
+    m_titleFont = m_bold;
+    m_titleFont.setPointSizeF(document.fontPointSize + 4);
+    for (const ReportSection &section : document.sections) {
+        const auto *table = std::get_if<ReportTable>(&section);
+        m_columnWidths.push_back(table ? columnWidths(*table) : std::vector<double>());
+    }
+}
+
+double ReportRenderer::Layout::textHeight(const QFont &font, const QString &text,
+                                          double width) const
+{
+    const QFontMetricsF fm = metrics(font);
+    if (fm.horizontalAdvance(text) <= width && !text.contains(QLatin1Char('\n')))
+        return fm.height();
+    const int flags = Qt::AlignRight | Qt::TextWordWrap | Qt::TextWrapAnywhere;
+    return fm.boundingRect(QRectF(0, 0, width, 1e9), flags, text).height();
+}
+
+std::vector<double> ReportRenderer::Layout::columnWidths(const ReportTable &table) const
+{
+    double shares = 0;
+    for (const ReportColumn &column : table.columns)
+        shares += column.width;
+    std::vector<double> widths;
+    for (const ReportColumn &column : table.columns)
+        widths.push_back(shares > 0 ? m_body.width() * column.width / shares : 0);
+    return widths;
+}
+
+std::vector<QRectF> ReportRenderer::Layout::cellRects(int section, double top, double height) const
+{
+    std::vector<QRectF> rects;
+    double right = m_body.width();
+    for (double width : m_columnWidths[section]) {
+        rects.emplace_back(right - width, top, width, height);
+        right -= width;
+    }
+    return rects;
+}
+
+// ---- placing ----
+
+void ReportRenderer::Layout::place()
+{
+    startPage();
+    for (int i = 0; i < m_document.sections.size(); ++i) {
+        const ReportSection &section = m_document.sections[i];
+        if (const auto *table = std::get_if<ReportTable>(&section)) {
+            placeTable(i, *table);
+        } else if (const auto *fields = std::get_if<ReportFields>(&section)) {
+            placeFields(i, *fields);
+        } else if (const auto *text = std::get_if<ReportText>(&section)) {
+            add({BlockKind::Text, i, -1, 0,
+                 textHeight(text->bold ? m_bold : m_font, text->text, m_body.width()) + mm(PaddingMm)});
+        } else {
+            add({BlockKind::Picture, i, -1, 0, mm(std::get<ReportPicture>(section).heightMm)});
+        }
+    }
+    add({BlockKind::Summary, -1, -1, 0, summaryHeight()});
+}
+
+void ReportRenderer::Layout::startPage()
+{
+    m_pages.emplace_back();
+    m_y = 0;
+    auto put = [this](BlockKind kind, double height) {
+        m_pages.back().push_back({kind, -1, -1, m_y, height});
+        m_y += height;
+    };
+    if (m_pages.size() == 1)
+        put(BlockKind::TitleBand, titleBandHeight());
+    put(BlockKind::PageHeader, pageHeaderHeight());
+}
+
+void ReportRenderer::Layout::add(Block block, int repeatHeadingsOf)
+{
+    const bool pageHasContent = m_pages.back().back().kind != BlockKind::PageHeader;
+    if (m_y + block.height > m_body.height() && pageHasContent) {
+        startPage();
+        if (repeatHeadingsOf >= 0)
+            add({BlockKind::Headings, repeatHeadingsOf, -1, 0, headingsHeight(repeatHeadingsOf)});
+    }
+    block.top = m_y;
+    m_y += block.height;
+    m_pages.back().push_back(block);
+}
+
+void ReportRenderer::Layout::placeTable(int section, const ReportTable &table)
+{
+    add({BlockKind::Headings, section, -1, 0, headingsHeight(section)});
+    const auto columns = table.columns.size();
+    std::vector<qint64> groupSums(columns, 0);
+    std::vector<qint64> totals(columns, 0);
+    const double bandHeight = lineHeight(m_bold) + 2 * mm(PaddingMm);
+    for (int r = 0; r < table.rows.size(); ++r) {
+        const ReportRow &row = table.rows[r];
+        const bool groupStarts = r == 0 || row.group != table.rows[r - 1].group;
+        if (table.grouping && groupStarts && !table.grouping->headerText.isEmpty())
+            add({BlockKind::GroupHeader, section, r, 0, bandHeight}, section);
+        add({BlockKind::Row, section, r, 0, rowHeight(section, r)}, section);
+        for (qsizetype c = 0; c < columns; ++c) {
+            if (!table.columns[c].summed || c >= row.cells.size())
+                continue;
+            const qint64 amount = data::amountOrZero(row.cells[c]);
+            groupSums[c] += amount;
+            totals[c] += amount;
+        }
+        const bool groupEnds = r + 1 == table.rows.size() || table.rows[r + 1].group != row.group;
+        if (table.grouping && groupEnds) {
+            if (!table.grouping->footerLabel.isEmpty())
+                placeSumLine(section, groupLine(table.grouping->footerLabel, row.group), groupSums);
+            std::fill(groupSums.begin(), groupSums.end(), 0);
+        }
+    }
+    if (!table.totalLabel.isEmpty())
+        placeSumLine(section, table.totalLabel, totals);
+}
+
+void ReportRenderer::Layout::placeSumLine(int section, const QString &label,
+                                          const std::vector<qint64> &sums)
+{
+    m_sumLines.push_back({label, sums});
+    add({BlockKind::SumLine, section, int(m_sumLines.size() - 1), 0,
+         lineHeight(m_bold) + 2 * mm(PaddingMm)},
+        section);
+}
+
+void ReportRenderer::Layout::placeFields(int section, const ReportFields &fields)
+{
+    if (!fields.caption.isEmpty())
+        add({BlockKind::FieldLine, section, -1, 0, lineHeight(m_bold) + 2 * mm(PaddingMm)});
+    const int perLine = std::max(1, fields.perLine);
+    const int lines = int((fields.fields.size() + perLine - 1) / perLine);
+    for (int line = 0; line < lines; ++line)
+        add({BlockKind::FieldLine, section, line, 0, lineHeight(m_font) + 2 * mm(PaddingMm)});
+}
+
+double ReportRenderer::Layout::titleBandHeight() const
+{
+    const double lines = m_document.organisationLines.size() * lineHeight(m_bold);
+    const double logo = m_document.logo.isNull() ? 0 : mm(LogoHeightMm);
+    const double content = std::max(lines, logo);
+    return content > 0 ? content + mm(BandGapMm) : 0;
+}
+
+double ReportRenderer::Layout::pageHeaderHeight() const
+{
+    return lineHeight(m_titleFont) + m_document.subtitles.size() * lineHeight(m_bold) +
+           mm(BandGapMm);
+}
+
+double ReportRenderer::Layout::headingsHeight(int section) const
+{
+    const auto &table = std::get<ReportTable>(m_document.sections[section]);
+    const auto &widths = m_columnWidths[section];
+    double height = lineHeight(m_bold);
+    for (int c = 0; c < table.columns.size(); ++c)
+        height = std::max(height, textHeight(m_bold, table.columns[c].heading,
+                                             widths[c] - 2 * mm(PaddingMm)));
+    return height + 2 * mm(PaddingMm);
+}
+
+double ReportRenderer::Layout::rowHeight(int section, int row) const
+{
+    const auto &table = std::get<ReportTable>(m_document.sections[section]);
+    const auto &cells = table.rows[row].cells;
+    const auto &widths = m_columnWidths[section];
+    double height = lineHeight(m_font);
+    for (int c = 0; c < table.columns.size(); ++c) {
+        const QString text = cellText(table.columns[c], cells.value(c), row + 1);
+        height = std::max(height, textHeight(m_font, text, widths[c] - 2 * mm(PaddingMm)));
+    }
+    return height + 2 * mm(PaddingMm);
+}
+
+double ReportRenderer::Layout::summaryHeight() const
+{
+    double height = mm(BandGapMm) + lineHeight(m_font);
+    qsizetype signatureLines = 0;
+    for (const SignatureBlock &block : m_document.signatures)
+        signatureLines = std::max(signatureLines, block.lines.size());
+    if (signatureLines > 0)
+        height += mm(SignatureGapMm) + signatureLines * lineHeight(m_bold);
+    return height;
+}
+
+// ---- painting ----
+
+void ReportRenderer::Layout::paint(QPainter &painter)
+{
+    for (size_t page = 0; page < m_pages.size(); ++page) {
+        if (page > 0)
+            m_device.newPage();
+        for (const Block &block : m_pages[page])
+            paintBlock(painter, block, int(page + 1));
+    }
+}
+
+void ReportRenderer::Layout::paintBlock(QPainter &painter, const Block &block, int pageNumber)
+{
+    painter.setPen(QPen(Qt::black, mm(LineWidthMm)));
+    painter.setBrush(Qt::NoBrush);
+    painter.setFont(m_font);
+    switch (block.kind) {
+    case BlockKind::TitleBand: return paintTitleBand(painter, block);
+    case BlockKind::PageHeader: return paintPageHeader(painter, block, pageNumber);
+    case BlockKind::Headings: return paintHeadings(painter, block);
+    case BlockKind::Row: return paintRow(painter, block);
+    case BlockKind::GroupHeader: return paintGroupHeader(painter, block);
+    case BlockKind::SumLine: return paintSumLine(painter, block);
+    case BlockKind::FieldLine: return paintFieldLine(painter, block);
+    case BlockKind::Text: return paintText(painter, block);
+    case BlockKind::Picture: return paintPicture(painter, block);
+    case BlockKind::Summary: return paintSummary(painter, block);
+    }
+}
+
+void ReportRenderer::Layout::drawCell(QPainter &painter, const QRectF &rect, const QString &text,
+                                      Qt::Alignment alignment) const
+{
+    painter.drawRect(rect);
+    const double pad = mm(PaddingMm);
+    const QRectF inner = rect.adjusted(pad, pad, -pad, -pad);
+    const bool wrap = text.contains(QLatin1Char('\n')) ||
+                      metrics(painter.font()).horizontalAdvance(text) > inner.width();
+    painter.drawText(inner, text, textOption(alignment, Qt::RightToLeft, wrap));
+}
+
+double ReportRenderer::Layout::labelledWidth(const QString &caption, const QString &value) const
+{
+    const QFontMetricsF fm = metrics(m_font);
+    return fm.horizontalAdvance(caption) + fm.horizontalAdvance(value) +
+           2 * fm.horizontalAdvance(QLatin1Char(' ')) + 2;
+}
+
+double ReportRenderer::Layout::drawLabelled(QPainter &painter, double right, double top,
+                                            double height, const QString &caption,
+                                            const QString &value) const
+{
+    const QFontMetricsF fm = metrics(painter.font());
+    const double gap = fm.horizontalAdvance(QLatin1Char(' '));
+    const double captionWidth = fm.horizontalAdvance(caption) + 1;
+    const double valueWidth = fm.horizontalAdvance(value) + 1;
+    const QRectF captionRect(right - gap - captionWidth, top, captionWidth, height);
+    const QRectF valueRect(captionRect.left() - gap - valueWidth, top, valueWidth, height);
+    // The caption is laid as written (colon to the left), the value reads left to right.
+    painter.drawText(captionRect, caption, textOption(Qt::AlignRight, Qt::LeftToRight));
+    painter.drawText(valueRect, value, textOption(Qt::AlignRight, Qt::LeftToRight));
+    return valueRect.left();
+}
+
+void ReportRenderer::Layout::paintTitleBand(QPainter &painter, const Block &block)
+{
+    if (!m_document.logo.isNull()) {
+        const QSizeF logo = QSizeF(m_document.logo.size())
+                                .scaled(QSizeF(mm(LogoHeightMm) * 2, mm(LogoHeightMm)),
+                                        Qt::KeepAspectRatio);
+        painter.drawImage(QRectF(QPointF(m_body.width() - logo.width(), block.top), logo),
+                          m_document.logo);
+    }
+    painter.setFont(m_bold);
+    const double line = lineHeight(m_bold);
+    double top = block.top;
+    for (const QString &text : m_document.organisationLines) {
+        painter.drawText(QRectF(0, top, m_body.width(), line), text,
+                         textOption(Qt::AlignHCenter, Qt::RightToLeft));
+        top += line;
+    }
+}
+
+void ReportRenderer::Layout::paintPageHeader(QPainter &painter, const Block &block, int pageNumber)
+{
+    const double titleLine = lineHeight(m_titleFont);
+    painter.setFont(m_titleFont);
+    painter.drawText(QRectF(0, block.top, m_body.width(), titleLine), m_document.title,
+                     textOption(Qt::AlignHCenter, Qt::RightToLeft));
+    // Page number at the left end of the title line: "n : صفحه", then "m : از" to its left.
+    painter.setFont(m_font);
+    const QString pages = QString::number(pageCount());
+    double right = labelledWidth(pageCaption(), pages);
+    if (m_document.showPageCount)
+        right += labelledWidth(pageCountCaption(), pages);
+    const double left = drawLabelled(painter, right, block.top, titleLine, pageCaption(),
+                                     QString::number(pageNumber));
+    if (m_document.showPageCount)
+        drawLabelled(painter, left, block.top, titleLine, pageCountCaption(), pages);
+    painter.setFont(m_bold);
+    const double line = lineHeight(m_bold);
+    double top = block.top + titleLine;
+    for (const QString &text : m_document.subtitles) {
+        painter.drawText(QRectF(0, top, m_body.width(), line), text,
+                         textOption(Qt::AlignHCenter, Qt::RightToLeft));
+        top += line;
+    }
+}
+
+void ReportRenderer::Layout::paintHeadings(QPainter &painter, const Block &block)
+{
+    const auto &table = std::get<ReportTable>(m_document.sections[block.section]);
+    const auto rects = cellRects(block.section, block.top, block.height);
+    painter.setFont(m_bold);
+    for (int c = 0; c < table.columns.size(); ++c) {
+        painter.fillRect(rects[c], HeadingFill);
+        drawCell(painter, rects[c], table.columns[c].heading, Qt::AlignHCenter);
+    }
+}
+
+void ReportRenderer::Layout::paintRow(QPainter &painter, const Block &block)
+{
+    const auto &table = std::get<ReportTable>(m_document.sections[block.section]);
+    const auto &cells = table.rows[block.index].cells;
+    const auto rects = cellRects(block.section, block.top, block.height);
+    for (int c = 0; c < table.columns.size(); ++c) {
+        const ReportColumn &column = table.columns[c];
+        drawCell(painter, rects[c], cellText(column, cells.value(c), block.index + 1),
+                 column.alignment);
+    }
+}
+
+void ReportRenderer::Layout::paintGroupHeader(QPainter &painter, const Block &block)
+{
+    const auto &table = std::get<ReportTable>(m_document.sections[block.section]);
+    painter.setFont(m_bold);
+    drawCell(painter, QRectF(0, block.top, m_body.width(), block.height),
+             groupLine(table.grouping->headerText, table.rows[block.index].group), Qt::AlignRight);
+}
+
+void ReportRenderer::Layout::paintSumLine(QPainter &painter, const Block &block)
+{
+    const auto &table = std::get<ReportTable>(m_document.sections[block.section]);
+    const SumLine &line = m_sumLines[block.index];
+    const auto rects = cellRects(block.section, block.top, block.height);
+    painter.setFont(m_bold);
+    // The label spans the columns before the first summed one.
+    int c = 0;
+    QRectF label;
+    for (; c < table.columns.size() && !table.columns[c].summed; ++c)
+        label = label.isNull() ? rects[c] : label.united(rects[c]);
+    if (!label.isNull())
+        drawCell(painter, label, line.label, Qt::AlignRight);
+    for (; c < table.columns.size(); ++c) {
+        const ReportColumn &column = table.columns[c];
+        drawCell(painter, rects[c], column.summed ? data::formatMoney(line.sums[c]) : QString(),
+                 column.alignment);
+    }
+}
+
+void ReportRenderer::Layout::paintFieldLine(QPainter &painter, const Block &block)
+{
+    const auto &fields = std::get<ReportFields>(m_document.sections[block.section]);
+    if (block.index < 0) {
+        painter.setFont(m_bold);
+        painter.drawText(QRectF(0, block.top, m_body.width(), block.height), fields.caption,
+                         textOption(Qt::AlignHCenter, Qt::RightToLeft));
+        return;
+    }
+    const int perLine = std::max(1, fields.perLine);
+    const double width = m_body.width() / perLine;
+    for (int i = 0; i < perLine; ++i) {
+        const qsizetype n = qsizetype(block.index) * perLine + i;
+        if (n >= fields.fields.size())
+            break;
+        drawLabelled(painter, m_body.width() - i * width, block.top, block.height,
+                     fields.fields[n].label, fields.fields[n].value);
+    }
+}
+
+void ReportRenderer::Layout::paintText(QPainter &painter, const Block &block)
+{
+    const auto &text = std::get<ReportText>(m_document.sections[block.section]);
+    painter.setFont(text.bold ? m_bold : m_font);
+    painter.drawText(QRectF(0, block.top, m_body.width(), block.height), text.text,
+                     textOption(text.alignment, Qt::RightToLeft, true));
+}
+
+void ReportRenderer::Layout::paintPicture(QPainter &painter, const Block &block)
+{
+    const auto &picture = std::get<ReportPicture>(m_document.sections[block.section]);
+    if (picture.image.isNull())
+        return;
+    const QSizeF size =
+        QSizeF(picture.image.size()).scaled(QSizeF(m_body.width(), block.height), Qt::KeepAspectRatio);
+    double left = (m_body.width() - size.width()) / 2;
+    if (picture.alignment & Qt::AlignRight)
+        left = m_body.width() - size.width();
+    else if (picture.alignment & Qt::AlignLeft)
+        left = 0;
+    painter.drawImage(QRectF(QPointF(left, block.top), size), picture.image);
+}
+
+void ReportRenderer::Layout::paintSummary(QPainter &painter, const Block &block)
+{
+    const double line = lineHeight(m_font);
+    double top = block.top + mm(BandGapMm);
+    drawLabelled(painter, m_body.width(), top, line, dateCaption(), m_document.date);
+    top += line + mm(SignatureGapMm);
+    // Signature blocks share the width, the first at the right.
+    const auto count = m_document.signatures.size();
+    painter.setFont(m_bold);
+    const double boldLine = lineHeight(m_bold);
+    for (qsizetype i = 0; i < count; ++i) {
+        const double width = m_body.width() / count;
+        const double left = m_body.width() - (i + 1) * width;
+        double y = top;
+        for (const QString &text : m_document.signatures[i].lines) {
+            painter.drawText(QRectF(left, y, width, boldLine), text,
+                             textOption(Qt::AlignHCenter, Qt::RightToLeft));
+            y += boldLine;
+        }
+    }
+}
+
+// ---- the renderer ----
+
+ReportRenderer::ReportRenderer(const ReportDocument &document) : m_document(document) {}
+
+ReportRenderer::~ReportRenderer() = default;
+
+int ReportRenderer::render(QPagedPaintDevice &device)
+{
+    device.setPageLayout(m_document.page.pageLayout());
+    Layout layout(m_document, device);
+    layout.place();
+    QPainter painter;
+    if (!painter.begin(&device))
+        throw Error(QStringLiteral("چاپ گزارش آغاز نشد"));
+    layout.paint(painter);
+    painter.end();
+    return layout.pageCount();
+}
+
+int ReportRenderer::writePdf(const QString &path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw Error(QStringLiteral("فایل «") + path + QStringLiteral("» ساخته نشد: ") +
+                    file.errorString());
+    int pages = 0;
+    {
+        QPdfWriter writer(&file);
+        writer.setResolution(PdfResolution);
+        writer.setTitle(m_document.title);
+        writer.setCreator(QStringLiteral("pension-office"));
+        pages = render(writer);
+    }
+    if (!file.commit())
+        throw Error(QStringLiteral("فایل «") + path + QStringLiteral("» نوشته نشد: ") +
+                    file.errorString());
+    return pages;
+}
+
+} // namespace pension::reports

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "reports/report_document.h"
+
+#include <QString>
+#include <memory>
+
+class QPagedPaintDevice;
+
+namespace pension::reports {
+
+// Lays a report out on pages and paints it: the same path serves the preview, the printer and
+// PDF files. Text is drawn as text, so a PDF keeps it searchable.
+class ReportRenderer {
+public:
+    explicit ReportRenderer(const ReportDocument &document);
+    ~ReportRenderer();
+    ReportRenderer(const ReportRenderer &) = delete;
+    ReportRenderer &operator=(const ReportRenderer &) = delete;
+
+    // Gives the device the report's page layout and paints every page; returns the page count.
+    // Throws Error when the device cannot be painted on.
+    int render(QPagedPaintDevice &device);
+
+    // Writes a PDF file; it appears under `path` only when complete. Returns the page count.
+    int writePdf(const QString &path);
+
+private:
+    class Layout;
+    const ReportDocument &m_document;
+};
+
+} // namespace pension::reports

@@ -1,0 +1,70 @@
+#include "pdf_text.h"
+
+#include "data/persian_text.h"
+
+#include <QGuiApplication>
+#include <QProcess>
+#include <QRegularExpression>
+#include <cmath>
+
+namespace pension::testing {
+
+namespace {
+
+QString run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(60000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QString pdfInfo(const QString &path, const QString &field)
+{
+    const QRegularExpression line(QLatin1Char('^') + field + QStringLiteral(":\\s*(.*)$"),
+                                  QRegularExpression::MultilineOption);
+    return line.match(run(QStringLiteral("pdfinfo"), {path})).captured(1).trimmed();
+}
+
+} // namespace
+
+void ensureGuiApplication()
+{
+    if (QGuiApplication::instance())
+        return;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "test";
+    static char *argv[] = {name, nullptr};
+    new QGuiApplication(argc, argv);
+}
+
+QString pdfText(const QString &path, int page)
+{
+    QStringList arguments{QStringLiteral("-layout")};
+    if (page > 0)
+        arguments << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l")
+                  << QString::number(page);
+    arguments << path << QStringLiteral("-");
+    // The PDF names shaped letters by their presentation forms, and pdftotext marks runs with
+    // direction controls; searching reads both back to plain letters.
+    QString text = run(QStringLiteral("pdftotext"), arguments)
+                       .normalized(QString::NormalizationForm_KC);
+    text.remove(QRegularExpression(QStringLiteral("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}]")));
+    return data::comparisonForm(text);
+}
+
+int pdfPageCount(const QString &path) { return pdfInfo(path, QStringLiteral("Pages")).toInt(); }
+
+QString pdfPageSizeMm(const QString &path)
+{
+    // "1238.74 x 595.276 pts"
+    const QStringList words = pdfInfo(path, QStringLiteral("Page size")).split(QLatin1Char(' '));
+    auto mm = [](const QString &points) {
+        return QString::number(std::lround(points.toDouble() * 25.4 / 72));
+    };
+    return words.size() >= 3 ? mm(words[0]) + QStringLiteral(" x ") + mm(words[2]) : QString();
+}
+
+} // namespace pension::testing

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+namespace pension::testing {
+
+// The report engine draws text, which needs the GUI library's application; made once, off screen.
+void ensureGuiApplication();
+
+// The text pdftotext extracts from a PDF (all pages, or only `page`), layout kept, in
+// comparisonForm with letters in their plain forms.
+QString pdfText(const QString &path, int page = 0);
+
+// "Pages:" of pdfinfo.
+int pdfPageCount(const QString &path);
+
+// "Page size:" of pdfinfo in millimetres, rounded.
+QString pdfPageSizeMm(const QString &path);
+
+} // namespace pension::testing

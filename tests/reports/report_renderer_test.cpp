@@ -1,0 +1,200 @@
+#include "pdf_text.h"
+
+#include "data/error.h"
+#include "data/persian_text.h"
+#include "reports/report_renderer.h"
+
+#include <QFile>
+#include <QImage>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace pension;
+using namespace pension::reports;
+
+namespace {
+
+// Extracted text is in comparisonForm; checks look for single words, since the order of words
+// on a right-to-left line is the extractor's choice.
+bool holds(const QString &text, const QString &word)
+{
+    return text.contains(data::comparisonForm(word));
+}
+
+class ReportRendererTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { pension::testing::ensureGuiApplication(); }
+
+    QString write(const ReportDocument &document, int *pages = nullptr)
+    {
+        const QString path = m_folder.filePath(QStringLiteral("report.pdf"));
+        const int count = ReportRenderer(document).writePdf(path);
+        if (pages)
+            *pages = count;
+        return path;
+    }
+
+    static ReportDocument cities(int rows)
+    {
+        ReportDocument document;
+        document.title = QStringLiteral("ليست شهرستان ها");
+        document.organisationLines = {QStringLiteral("اداره کل بازنشستگی"),
+                                      QStringLiteral("استان نمونه")};
+        document.date = QStringLiteral("1397/05/12");
+        ReportTable table;
+        table.columns = {{QStringLiteral("كد "), 1, CellFormat::Text, Qt::AlignHCenter},
+                         {QStringLiteral("شهرستان"), 4}};
+        for (int i = 1; i <= rows; ++i)
+            table.rows << ReportRow{{i, i == 1 ? QStringLiteral("اصفهان")
+                                               : QStringLiteral("شهر%1").arg(i)}};
+        document.sections << table;
+        return document;
+    }
+
+    QTemporaryDir m_folder;
+};
+
+TEST_F(ReportRendererTest, PersianComesOutAsText)
+{
+    QImage logo(40, 40, QImage::Format_RGB32);
+    logo.fill(Qt::blue);
+    ReportDocument document = cities(3);
+    document.logo = logo;
+    const QString text = pension::testing::pdfText(write(document));
+    for (const char *word : {"ليست", "شهرستان", "اداره", "نمونه", "اصفهان", "تاريخ", "صفحه"})
+        EXPECT_TRUE(holds(text, QString::fromUtf8(word))) << word << "\n" << text.toStdString();
+    EXPECT_TRUE(holds(text, QStringLiteral("1397/05/12"))) << text.toStdString();
+}
+
+TEST_F(ReportRendererTest, LongReportNumbersEveryPageAndRepeatsHeadings)
+{
+    ReportDocument document = cities(200);
+    document.showPageCount = true;
+    int pages = 0;
+    const QString path = write(document, &pages);
+    ASSERT_GT(pages, 2);
+    EXPECT_EQ(pension::testing::pdfPageCount(path), pages);
+    for (int page = 1; page <= pages; ++page) {
+        const QString text = pension::testing::pdfText(path, page);
+        // "n : صفحه" and "m : از" on the title line.
+        EXPECT_TRUE(holds(text, QStringLiteral("صفحه"))) << page;
+        EXPECT_TRUE(holds(text, QStringLiteral("از"))) << page;
+        EXPECT_TRUE(holds(text, QStringLiteral("شهرستان"))) << "headings on page " << page;
+        // The numbers stand above the column headings.
+        const QString header = text.left(text.indexOf(data::comparisonForm(QStringLiteral("كد"))));
+        const QRegularExpression numbers(QStringLiteral("(^|\\s)%1\\s.*(^|\\s)%2(\\s|$)|(^|\\s)%2\\s.*(^|\\s)%1(\\s|$)")
+                                             .arg(page)
+                                             .arg(pages),
+                                         QRegularExpression::DotMatchesEverythingOption);
+        EXPECT_TRUE(numbers.match(header).hasMatch()) << header.toStdString();
+    }
+    // Every row is printed once: the last row's name is on the last page only.
+    EXPECT_TRUE(holds(pension::testing::pdfText(path, pages), QStringLiteral("شهر200")));
+    EXPECT_FALSE(holds(pension::testing::pdfText(path, 1), QStringLiteral("شهر200")));
+    // The title band is on the first page only; the date closes the last.
+    EXPECT_TRUE(holds(pension::testing::pdfText(path, 1), QStringLiteral("اداره")));
+    EXPECT_FALSE(holds(pension::testing::pdfText(path, 2), QStringLiteral("اداره")));
+    EXPECT_TRUE(holds(pension::testing::pdfText(path, pages), QStringLiteral("1397/05/12")));
+    EXPECT_FALSE(holds(pension::testing::pdfText(path, 1), QStringLiteral("1397/05/12")));
+}
+
+TEST_F(ReportRendererTest, GroupsPrintTheirSumsAndTheTotal)
+{
+    ReportDocument document;
+    document.title = QStringLiteral("لیست حقوق");
+    ReportTable table;
+    table.columns = {{QStringLiteral("ردیف"), 1, CellFormat::RowNumber},
+                     {QStringLiteral("نام"), 3},
+                     {QStringLiteral("حقوق"), 2, CellFormat::Amount, Qt::AlignHCenter, true}};
+    table.grouping = ReportGrouping{QStringLiteral("شهرستان : %1"),
+                                    QStringLiteral("جمع شهرستان : ")};
+    table.totalLabel = QStringLiteral(" جمع کل : ");
+    table.rows = {{{QVariant(), QStringLiteral("علی"), 1500000}, QStringLiteral("اراک")},
+                  {{QVariant(), QStringLiteral("رضا"), QVariant()}, QStringLiteral("اراک")},
+                  {{QVariant(), QStringLiteral("مریم"), QStringLiteral("2,000,000")},
+                   QStringLiteral("ساوه")}};
+    document.sections << table;
+    const QString text = pension::testing::pdfText(write(document));
+    // Amounts grouped by thousands; an empty amount counts as 0 in the sums.
+    EXPECT_TRUE(holds(text, QStringLiteral("1,500,000"))) << text.toStdString();
+    EXPECT_TRUE(holds(text, QStringLiteral("2,000,000")));
+    EXPECT_TRUE(holds(text, QStringLiteral("3,500,000"))) << "total";
+    EXPECT_EQ(text.count(QStringLiteral("1,500,000")), 2) << "row and its city's sum";
+    EXPECT_EQ(text.count(QStringLiteral("2,000,000")), 2);
+    EXPECT_TRUE(holds(text, QStringLiteral("اراک")));
+    EXPECT_TRUE(holds(text, QStringLiteral("ساوه")));
+    // Rows are numbered on.
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("\\b3\\b")).match(text).hasMatch());
+}
+
+TEST_F(ReportRendererTest, LongTextWrapsInsideItsCell)
+{
+    ReportDocument document = cities(1);
+    const QStringList words = QStringLiteral(
+        "بازنشستگی حقوق مستمری کسورات بیمه تکمیلی عائله مندی اولاد وام صندوق سهام قسط مانده "
+        "شهرستان بانک شعبه حساب شبا دفتر ملی تاریخ سال ماه لیست گزارش پرداخت دریافتی سازمان")
+                                  .split(QLatin1Char(' '));
+    auto &table = std::get<ReportTable>(document.sections[0]);
+    table.rows << ReportRow{{2, words.join(QLatin1Char(' '))}};
+    const QString text = pension::testing::pdfText(write(document));
+    // Nothing is lost off the cell's edge, and the text takes several lines.
+    for (const QString &word : words)
+        EXPECT_TRUE(holds(text, word)) << word.toStdString();
+    int linesWithWords = 0;
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        linesWithWords += line.contains(QStringLiteral("سهام")) || line.contains(QStringLiteral("سازمان")) ? 1 : 0;
+    EXPECT_GT(linesWithWords, 1);
+}
+
+TEST_F(ReportRendererTest, PageSizesAreThoseAsked)
+{
+    struct Case {
+        PageSetup page;
+        const char *size;
+    };
+    const Case cases[] = {{PageSetup::a4Portrait(), "210 x 297"},
+                          {PageSetup::a4Landscape(), "297 x 210"},
+                          {PageSetup::letterPortrait(), "216 x 279"},
+                          {PageSetup::custom(437, 210), "437 x 210"},
+                          {PageSetup::custom(357, 316), "357 x 316"}};
+    for (const Case &c : cases) {
+        ReportDocument document = cities(2);
+        document.page = c.page;
+        EXPECT_EQ(pension::testing::pdfPageSizeMm(write(document)).toStdString(), c.size);
+    }
+}
+
+TEST_F(ReportRendererTest, FieldsSignaturesAndText)
+{
+    ReportDocument document;
+    document.title = QStringLiteral("فیش حقوقی");
+    document.sections << ReportFields{{{QStringLiteral(" : شماره دفتر کل"), QStringLiteral("4521")},
+                                       {QStringLiteral(" : نام بانک"), QStringLiteral("ملت")}},
+                                      2,
+                                      QStringLiteral("مشخصات")}
+                      << ReportText{QStringLiteral("مبلغ به حروف: یک میلیون ریال")};
+    document.signatures = {{{QStringLiteral("مدیر کل"), QStringLiteral("احمدی")}},
+                           {{QStringLiteral("ذیحساب"), QStringLiteral("کریمی")}}};
+    document.date = QStringLiteral("1397/01/05");
+    const QString text = pension::testing::pdfText(write(document));
+    for (const char *word : {"4521", "ملت", "مشخصات", "میلیون", "احمدی", "ذیحساب", "1397/01/05"})
+        EXPECT_TRUE(holds(text, QString::fromUtf8(word))) << word << "\n" << text.toStdString();
+}
+
+TEST_F(ReportRendererTest, UnwritablePathIsReportedAndLeavesNoFile)
+{
+    const QString path = m_folder.filePath(QStringLiteral("missing/report.pdf"));
+    EXPECT_THROW(ReportRenderer(cities(1)).writePdf(path), Error);
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST(PageSetupTest, RefusesImpossibleSheets)
+{
+    EXPECT_THROW(PageSetup::custom(0, 100), Error);
+    EXPECT_THROW(PageSetup::a4Portrait().withMargins(110), Error);
+    EXPECT_TRUE(PageSetup::custom(437, 210).isLandscape());
+    EXPECT_EQ(PageSetup::custom(437, 210).pageLayout().orientation(), QPageLayout::Landscape);
+}
+
+} // namespace
