@@ -1,6 +1,9 @@
 #include "payroll/batch_writer.h"
 
+#include "data/error.h"
 #include "data/schema.h"
+
+#include <QSqlError>
 
 namespace pension::payroll {
 
@@ -108,6 +111,19 @@ void BatchWriter::runBatch(QSqlQuery &query)
         query.bindValue(int(i), m_pending.at(i));
     m_database.run(query);
     m_pending.clear();
+}
+
+QSqlQuery selectWhole(data::Database &database, const QString &sql, const QVariantList &values)
+{
+    QSqlQuery query(database.connection());
+    query.setForwardOnly(database.dialect().kind() == data::Dialect::Kind::Sqlite);
+    if (!query.prepare(sql))
+        throw Error(QStringLiteral("خطای پایگاه داده: ") + query.lastError().text());
+    for (qsizetype i = 0; i < values.size(); ++i)
+        query.bindValue(int(i), values.at(i));
+    if (!query.exec())
+        throw Error(QStringLiteral("خطای پایگاه داده: ") + query.lastError().text());
+    return query;
 }
 
 } // namespace pension::payroll

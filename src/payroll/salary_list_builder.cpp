@@ -256,12 +256,12 @@ QSqlQuery Run::selectRegister(const QString &table, const Copy *copies, qsizetyp
         columns << m_database.quote(QLatin1String(copies[i].source));
     for (const QString &name : extra)
         columns << m_database.quote(name);
-    return m_database.exec(QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) +
-                               QStringLiteral(" FROM ") + m_database.quote(table) +
-                               QStringLiteral(" WHERE ") + narrowed(condition) +
-                               QStringLiteral(" ORDER BY ") +
-                               m_database.quote(QStringLiteral("ID")),
-                           narrowedValues(values));
+    return selectWhole(m_database,
+                       QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) +
+                           QStringLiteral(" FROM ") + m_database.quote(table) +
+                           QStringLiteral(" WHERE ") + narrowed(condition) +
+                           QStringLiteral(" ORDER BY ") + m_database.quote(QStringLiteral("ID")),
+                       narrowedValues(values));
 }
 
 QVariantList newRow(const SalaryMonth &month, int kind)

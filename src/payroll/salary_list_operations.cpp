@@ -100,7 +100,8 @@ int applyNationalCodes(data::Database &database, const SalaryMonth &month,
                       database.quote(heirs) + withLedger + orderById(database)),
         [](const QSqlQuery &row) { return personKey(row.value(1), row.value(2), row.value(3)); });
 
-    QSqlQuery rows = database.exec(
+    QSqlQuery rows = selectWhole(
+        database,
         QStringLiteral("SELECT ") + database.quote(QStringLiteral("ID")) +
             QStringLiteral(", noe_list, sh_daftar_kol, name, family, cod_meli FROM hoghogh_mahane "
                            "WHERE ") +
