@@ -171,13 +171,20 @@ std::optional<qint64> numberIn(const FilterLiteral &literal)
 bool holds(FilterOperator op, int order)
 {
     switch (op) {
-    case FilterOperator::Equal: return order == 0;
-    case FilterOperator::NotEqual: return order != 0;
-    case FilterOperator::Less: return order < 0;
-    case FilterOperator::Greater: return order > 0;
-    case FilterOperator::LessEqual: return order <= 0;
-    case FilterOperator::GreaterEqual: return order >= 0;
-    case FilterOperator::Like: break;
+    case FilterOperator::Equal:
+        return order == 0;
+    case FilterOperator::NotEqual:
+        return order != 0;
+    case FilterOperator::Less:
+        return order < 0;
+    case FilterOperator::Greater:
+        return order > 0;
+    case FilterOperator::LessEqual:
+        return order <= 0;
+    case FilterOperator::GreaterEqual:
+        return order >= 0;
+    case FilterOperator::Like:
+        break;
     }
     return false;
 }
@@ -185,20 +192,26 @@ bool holds(FilterOperator op, int order)
 QString sqlOperator(FilterOperator op)
 {
     switch (op) {
-    case FilterOperator::Equal: return QStringLiteral(" = ?");
-    case FilterOperator::NotEqual: return QStringLiteral(" <> ?");
-    case FilterOperator::Less: return QStringLiteral(" < ?");
-    case FilterOperator::Greater: return QStringLiteral(" > ?");
-    case FilterOperator::LessEqual: return QStringLiteral(" <= ?");
-    case FilterOperator::GreaterEqual: return QStringLiteral(" >= ?");
-    case FilterOperator::Like: break;
+    case FilterOperator::Equal:
+        return QStringLiteral(" = ?");
+    case FilterOperator::NotEqual:
+        return QStringLiteral(" <> ?");
+    case FilterOperator::Less:
+        return QStringLiteral(" < ?");
+    case FilterOperator::Greater:
+        return QStringLiteral(" > ?");
+    case FilterOperator::LessEqual:
+        return QStringLiteral(" <= ?");
+    case FilterOperator::GreaterEqual:
+        return QStringLiteral(" >= ?");
+    case FilterOperator::Like:
+        break;
     }
     return {};
 }
 
 // Calls `use` with the value's text, without a copy when it already holds a string.
-template <typename Use>
-bool withText(const QVariant &value, Use use)
+template <typename Use> bool withText(const QVariant &value, Use use)
 {
     if (value.metaType().id() == QMetaType::QString)
         return use(QStringView(*static_cast<const QString *>(value.constData())));
@@ -241,10 +254,14 @@ struct BoundComparison {
     bool matches(const QVariant &value) const
     {
         switch (test) {
-        case Test::IsNull: return value.isNull();
-        case Test::IsNotNull: return !value.isNull();
-        case Test::Never: return false;
-        default: break;
+        case Test::IsNull:
+            return value.isNull();
+        case Test::IsNotNull:
+            return !value.isNull();
+        case Test::Never:
+            return false;
+        default:
+            break;
         }
         if (value.isNull())
             return false;
@@ -254,7 +271,8 @@ struct BoundComparison {
             return ok && holds(op, row < number ? -1 : (row > number ? 1 : 0));
         }
         if (test == Test::Text)
-            return withText(value, [this](QStringView row) { return holds(op, compareFolded(row, text)); });
+            return withText(
+                value, [this](QStringView row) { return holds(op, compareFolded(row, text)); });
         return withText(value, [this](QStringView row) { return pattern.matches(row); });
     }
 
@@ -262,9 +280,15 @@ struct BoundComparison {
     {
         const QString quoted = dialect.quote(columnName);
         switch (test) {
-        case Test::IsNull: out.sql += quoted + QStringLiteral(" IS NULL"); return;
-        case Test::IsNotNull: out.sql += quoted + QStringLiteral(" IS NOT NULL"); return;
-        case Test::Never: out.sql += QStringLiteral("1 = 0"); return;
+        case Test::IsNull:
+            out.sql += quoted + QStringLiteral(" IS NULL");
+            return;
+        case Test::IsNotNull:
+            out.sql += quoted + QStringLiteral(" IS NOT NULL");
+            return;
+        case Test::Never:
+            out.sql += QStringLiteral("1 = 0");
+            return;
         case Test::Number:
             out.sql += quoted + sqlOperator(op);
             out.values << number;
@@ -274,9 +298,10 @@ struct BoundComparison {
             out.values << text;
             return;
         case Test::Pattern:
-            out.sql += dialect.likeExpression(
-                numericColumn ? QStringLiteral("CAST(") + quoted + QStringLiteral(" AS VARCHAR(30))")
-                              : foldedColumnSql(quoted, text, out.values));
+            out.sql +=
+                dialect.likeExpression(numericColumn ? QStringLiteral("CAST(") + quoted +
+                                                           QStringLiteral(" AS VARCHAR(30))")
+                                                     : foldedColumnSql(quoted, text, out.values));
             out.values << text;
             return;
         }
@@ -291,7 +316,8 @@ struct BoundNode {
     bool matches(const QVariant *row) const
     {
         switch (kind) {
-        case FilterNode::Kind::Comparison: return comparison.matches(row[comparison.column]);
+        case FilterNode::Kind::Comparison:
+            return comparison.matches(row[comparison.column]);
         case FilterNode::Kind::And:
             return std::all_of(children.begin(), children.end(),
                                [row](const BoundNode &child) { return child.matches(row); });
@@ -334,11 +360,12 @@ BoundComparison bindComparison(const FilterNode &node, const QList<Column> &colu
         return c.name.compare(node.column, Qt::CaseInsensitive) == 0;
     });
     if (found == columns.end())
-        refuse(filter, QStringLiteral("ستون «") + node.column +
-                           QStringLiteral("» در این جدول وجود ندارد"));
+        refuse(filter,
+               QStringLiteral("ستون «") + node.column + QStringLiteral("» در این جدول وجود ندارد"));
     if (!found->isNumeric() && found->type != ColumnType::Text)
-        refuse(filter, QStringLiteral("ستون «") + found->name +
-                           QStringLiteral("» را نمی‌توان در فیلتر به کار برد"));
+        refuse(filter,
+               QStringLiteral("ستون «") + found->name +
+                   QStringLiteral("» را نمی‌توان در فیلتر به کار برد"));
 
     BoundComparison bound;
     bound.op = node.op;

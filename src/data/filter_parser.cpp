@@ -59,7 +59,8 @@ FilterNode FilterParser::parse()
         fail(QStringLiteral("پرانتز «)» جفت ندارد"));
     if (next().kind != Token::Kind::End)
         fail(QStringLiteral("«") + sourceOf(next()) +
-             QStringLiteral("» پس از یک شرط کامل آمده است؛ شرط‌ها با and یا or به هم "
+             QStringLiteral("» پس از یک شرط کامل آمده است؛ شرط‌ها با and یا or به "
+                            "هم "
                             "می‌پیوندند"));
     return root;
 }
@@ -186,8 +187,8 @@ FilterNode FilterParser::comparison()
 {
     const Token name = take();
     if (name.kind == Token::Kind::End)
-        fail(QStringLiteral("فیلتر ناتمام است: شرطی پس از «") +
-             m_text.left(name.begin).trimmed() + QStringLiteral("» نیامده است"));
+        fail(QStringLiteral("فیلتر ناتمام است: شرطی پس از «") + m_text.left(name.begin).trimmed() +
+             QStringLiteral("» نیامده است"));
     if (name.kind != Token::Kind::Name || isKeyword(name))
         fail(QStringLiteral("به جای «") + sourceOf(name) + QStringLiteral("» نام ستون لازم است"));
     const Token op = take();
@@ -244,7 +245,8 @@ bool FilterParser::isJoiner(const Token &token)
 
 bool FilterParser::isKeyword(const Token &token)
 {
-    return isJoiner(token) || token.value.compare(QLatin1String("like"), Qt::CaseInsensitive) == 0 ||
+    return isJoiner(token) ||
+           token.value.compare(QLatin1String("like"), Qt::CaseInsensitive) == 0 ||
            token.value.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0;
 }
 

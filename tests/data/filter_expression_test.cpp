@@ -2,6 +2,7 @@
 #include "data/error.h"
 #include "data/filter_expression.h"
 #include "data/schema.h"
+#include "support/test_database.h"
 
 #include <QRandomGenerator>
 #include <QSqlQuery>
@@ -47,24 +48,42 @@ const std::map<QString, QList<Values>> &sampleRows()
           {{u"ID"_s, n(2)}, {u"cod_vam"_s, n(6)}, {u"onvan_vam"_s, t(u"وام مسكن")}},
           {{u"ID"_s, n(3)}, {u"cod_vam"_s, n(7)}, {u"onvan_vam"_s, t(u"ضروری")}}}},
         {QStringLiteral("moshakhasat_ashkhas_1397"),
-         {{{u"ID"_s, n(1)}, {u"name"_s, t(u"علی")}, {u"family"_s, t(u"رضایی")},
-           {u"sh_daftar_kol"_s, n(123)}, {u"cod_meli"_s, t(u"0012345678")},
-           {u"sh_hesab"_s, t(u"1001")}, {u"vaziyat_hayati"_s, t(u"عادی")}},
-          {{u"ID"_s, n(2)}, {u"name"_s, t(u"علي")}, {u"family"_s, t(u"محمدی")},
-           {u"sh_daftar_kol"_s, n(124)}, {u"cod_meli"_s, t(u"12345678")},
-           {u"sh_hesab"_s, t(u"1002")}, {u"vaziyat_hayati"_s, t(u"فوت")}},
-          {{u"ID"_s, n(3)}, {u"name"_s, t(u"مریم")}, {u"family"_s, t(u"علیزاده")},
-           {u"sh_daftar_kol"_s, n(125)}, {u"cod_meli"_s, t(u"۰۰۱۲۳۴۵۶۷۸")},
-           {u"sh_hesab"_s, t(u"1003")}, {u"vaziyat_hayati"_s, t(u"عادی")}},
+         {{{u"ID"_s, n(1)},
+           {u"name"_s, t(u"علی")},
+           {u"family"_s, t(u"رضایی")},
+           {u"sh_daftar_kol"_s, n(123)},
+           {u"cod_meli"_s, t(u"0012345678")},
+           {u"sh_hesab"_s, t(u"1001")},
+           {u"vaziyat_hayati"_s, t(u"عادی")}},
+          {{u"ID"_s, n(2)},
+           {u"name"_s, t(u"علي")},
+           {u"family"_s, t(u"محمدی")},
+           {u"sh_daftar_kol"_s, n(124)},
+           {u"cod_meli"_s, t(u"12345678")},
+           {u"sh_hesab"_s, t(u"1002")},
+           {u"vaziyat_hayati"_s, t(u"فوت")}},
+          {{u"ID"_s, n(3)},
+           {u"name"_s, t(u"مریم")},
+           {u"family"_s, t(u"علیزاده")},
+           {u"sh_daftar_kol"_s, n(125)},
+           {u"cod_meli"_s, t(u"۰۰۱۲۳۴۵۶۷۸")},
+           {u"sh_hesab"_s, t(u"1003")},
+           {u"vaziyat_hayati"_s, t(u"عادی")}},
           {{u"ID"_s, n(4)}, {u"name"_s, t(u"حسن")}}}},
         {QStringLiteral("moshakhasat_movazafin_1397"),
          {{{u"ID"_s, n(1)}, {u"name"_s, t(u"احمد")}, {u"sh_daftar_kol"_s, n(500)}},
           {{u"ID"_s, n(2)}, {u"name"_s, t(u"محمود")}, {u"sh_daftar_kol"_s, n(501)}}}},
         {QStringLiteral("zir_form_movazafin_1397"),
-         {{{u"ID"_s, n(1)}, {u"sh_daftar_kol"_s, n(500)}, {u"name"_s, t(u"زهرا")},
-           {u"family"_s, t(u"احمدی")}, {u"cod_meli"_s, t(u"0098765432")}},
-          {{u"ID"_s, n(2)}, {u"sh_daftar_kol"_s, n(500)}, {u"name"_s, t(u"علی")},
-           {u"family"_s, t(u"احمدی")}, {u"cod_meli"_s, t(u"0098765433")}},
+         {{{u"ID"_s, n(1)},
+           {u"sh_daftar_kol"_s, n(500)},
+           {u"name"_s, t(u"زهرا")},
+           {u"family"_s, t(u"احمدی")},
+           {u"cod_meli"_s, t(u"0098765432")}},
+          {{u"ID"_s, n(2)},
+           {u"sh_daftar_kol"_s, n(500)},
+           {u"name"_s, t(u"علی")},
+           {u"family"_s, t(u"احمدی")},
+           {u"cod_meli"_s, t(u"0098765433")}},
           {{u"ID"_s, n(3)}, {u"name"_s, t(u"علی")}}}},
         {QStringLiteral("farzandan_1397"),
          {{{u"ID"_s, n(1)}, {u"sh_daftar_kol"_s, n(123)}, {u"noe"_s, t(u"همسر")}},
@@ -72,50 +91,113 @@ const std::map<QString, QList<Values>> &sampleRows()
           {{u"ID"_s, n(3)}, {u"sh_daftar_kol"_s, n(124)}, {u"noe"_s, t(u"همسر")}},
           {{u"ID"_s, n(4)}, {u"sh_daftar_kol"_s, n(123)}, {u"noe"_s, t(u"فرزند")}}}},
         {QStringLiteral("hoghogh_mahane"),
-         {{{u"ID"_s, n(1)}, {u"mah"_s, t(u"5")}, {u"sal"_s, t(u"1397")}, {u"name"_s, t(u"علی")},
-           {u"sh_daftar_kol"_s, n(123)}, {u"noe_list"_s, n(1)},
-           {u"cod_meli"_s, t(u"0012345678")}, {u"bime_omr"_s, n(100)},
-           {u"bime_omr_dastgah"_s, n(0)}, {u"onvan_shahr"_s, t(u"اهواز")}},
-          {{u"ID"_s, n(2)}, {u"mah"_s, t(u"5")}, {u"sal"_s, t(u"1397")}, {u"name"_s, t(u"زهرا")},
-           {u"sh_daftar_kol"_s, n(500)}, {u"noe_list"_s, n(2)},
-           {u"cod_meli"_s, t(u"0098765432")}, {u"bime_omr"_s, n(0)},
-           {u"bime_omr_dastgah"_s, n(50)}, {u"onvan_shahr"_s, t(u"تهران")}},
-          {{u"ID"_s, n(3)}, {u"mah"_s, t(u"6")}, {u"sal"_s, t(u"1397")}, {u"name"_s, t(u"علی")},
-           {u"sh_daftar_kol"_s, n(123)}, {u"noe_list"_s, n(1)}, {u"bime_omr"_s, n(100)}},
-          {{u"ID"_s, n(4)}, {u"mah"_s, t(u"5")}, {u"sal"_s, t(u"1396")}, {u"name"_s, t(u"علی")},
-           {u"sh_daftar_kol"_s, n(123)}, {u"noe_list"_s, n(1)}},
-          {{u"ID"_s, n(5)}, {u"mah"_s, t(u"5")}, {u"sal"_s, t(u"1397")},
-           {u"name"_s, t(u"علي")}, {u"sh_daftar_kol"_s, n(126)}, {u"noe_list"_s, n(1)},
+         {{{u"ID"_s, n(1)},
+           {u"mah"_s, t(u"5")},
+           {u"sal"_s, t(u"1397")},
+           {u"name"_s, t(u"علی")},
+           {u"sh_daftar_kol"_s, n(123)},
+           {u"noe_list"_s, n(1)},
+           {u"cod_meli"_s, t(u"0012345678")},
+           {u"bime_omr"_s, n(100)},
+           {u"bime_omr_dastgah"_s, n(0)},
+           {u"onvan_shahr"_s, t(u"اهواز")}},
+          {{u"ID"_s, n(2)},
+           {u"mah"_s, t(u"5")},
+           {u"sal"_s, t(u"1397")},
+           {u"name"_s, t(u"زهرا")},
+           {u"sh_daftar_kol"_s, n(500)},
+           {u"noe_list"_s, n(2)},
+           {u"cod_meli"_s, t(u"0098765432")},
+           {u"bime_omr"_s, n(0)},
+           {u"bime_omr_dastgah"_s, n(50)},
+           {u"onvan_shahr"_s, t(u"تهران")}},
+          {{u"ID"_s, n(3)},
+           {u"mah"_s, t(u"6")},
+           {u"sal"_s, t(u"1397")},
+           {u"name"_s, t(u"علی")},
+           {u"sh_daftar_kol"_s, n(123)},
+           {u"noe_list"_s, n(1)},
+           {u"bime_omr"_s, n(100)}},
+          {{u"ID"_s, n(4)},
+           {u"mah"_s, t(u"5")},
+           {u"sal"_s, t(u"1396")},
+           {u"name"_s, t(u"علی")},
+           {u"sh_daftar_kol"_s, n(123)},
+           {u"noe_list"_s, n(1)}},
+          {{u"ID"_s, n(5)},
+           {u"mah"_s, t(u"5")},
+           {u"sal"_s, t(u"1397")},
+           {u"name"_s, t(u"علي")},
+           {u"sh_daftar_kol"_s, n(126)},
+           {u"noe_list"_s, n(1)},
            {u"onvan_shahr"_s, t(u"تهران")}}}},
         {QStringLiteral("list_bime_mahane"),
-         {{{u"ID"_s, n(1)}, {u"cod_meli"_s, t(u"1234567890")}, {u"name"_s, t(u"علی")},
-           {u"mah"_s, t(u"5")}, {u"sal"_s, t(u"1397")}, {u"noe_list"_s, n(1)}},
-          {{u"ID"_s, n(2)}, {u"cod_meli"_s, t(u"0012345678")}, {u"name"_s, t(u"علی")},
-           {u"mah"_s, t(u"5")}, {u"sal"_s, t(u"1397")}, {u"noe_list"_s, n(1)}}}},
+         {{{u"ID"_s, n(1)},
+           {u"cod_meli"_s, t(u"1234567890")},
+           {u"name"_s, t(u"علی")},
+           {u"mah"_s, t(u"5")},
+           {u"sal"_s, t(u"1397")},
+           {u"noe_list"_s, n(1)}},
+          {{u"ID"_s, n(2)},
+           {u"cod_meli"_s, t(u"0012345678")},
+           {u"name"_s, t(u"علی")},
+           {u"mah"_s, t(u"5")},
+           {u"sal"_s, t(u"1397")},
+           {u"noe_list"_s, n(1)}}}},
         {QStringLiteral("vam_kasr"),
-         {{{u"ID"_s, n(1)}, {u"sh_daftar_kol"_s, n(123)}, {u"cod_meli"_s, n(12345678)},
-           {u"onvan_vam"_s, t(u"وام مسکن")}, {u"mande_kol"_s, n(1000)},
-           {u"shnase_vam"_s, n(7)}, {u"tik"_s, n(1)}},
-          {{u"ID"_s, n(2)}, {u"sh_daftar_kol"_s, n(500)}, {u"cod_meli"_s, n(98765432)},
-           {u"onvan_vam"_s, t(u"وام مسکن")}, {u"mande_kol"_s, n(0)},
-           {u"shnase_vam"_s, n(8)}, {u"tik"_s, n(0)}},
-          {{u"ID"_s, n(3)}, {u"sh_daftar_kol"_s, n(500)}, {u"cod_meli"_s, n(98765433)},
-           {u"onvan_vam"_s, t(u"وام ضروری")}, {u"mande_kol"_s, n(500)},
-           {u"shnase_vam"_s, n(9)}, {u"tik"_s, n(1)}}}},
+         {{{u"ID"_s, n(1)},
+           {u"sh_daftar_kol"_s, n(123)},
+           {u"cod_meli"_s, n(12345678)},
+           {u"onvan_vam"_s, t(u"وام مسکن")},
+           {u"mande_kol"_s, n(1000)},
+           {u"shnase_vam"_s, n(7)},
+           {u"tik"_s, n(1)}},
+          {{u"ID"_s, n(2)},
+           {u"sh_daftar_kol"_s, n(500)},
+           {u"cod_meli"_s, n(98765432)},
+           {u"onvan_vam"_s, t(u"وام مسکن")},
+           {u"mande_kol"_s, n(0)},
+           {u"shnase_vam"_s, n(8)},
+           {u"tik"_s, n(0)}},
+          {{u"ID"_s, n(3)},
+           {u"sh_daftar_kol"_s, n(500)},
+           {u"cod_meli"_s, n(98765433)},
+           {u"onvan_vam"_s, t(u"وام ضروری")},
+           {u"mande_kol"_s, n(500)},
+           {u"shnase_vam"_s, n(9)},
+           {u"tik"_s, n(1)}}}},
         {QStringLiteral("saham"),
-         {{{u"ID"_s, n(1)}, {u"sh_daftar_kol"_s, n(123)}, {u"cod_meli"_s, n(12345678)},
+         {{{u"ID"_s, n(1)},
+           {u"sh_daftar_kol"_s, n(123)},
+           {u"cod_meli"_s, n(12345678)},
            {u"mablagh_ghest"_s, n(200)}},
-          {{u"ID"_s, n(2)}, {u"sh_daftar_kol"_s, n(123)}, {u"cod_meli"_s, n(12345678)},
+          {{u"ID"_s, n(2)},
+           {u"sh_daftar_kol"_s, n(123)},
+           {u"cod_meli"_s, n(12345678)},
            {u"mablagh_ghest"_s, n(0)}},
-          {{u"ID"_s, n(3)}, {u"sh_daftar_kol"_s, n(500)}, {u"cod_meli"_s, n(98765432)},
+          {{u"ID"_s, n(3)},
+           {u"sh_daftar_kol"_s, n(500)},
+           {u"cod_meli"_s, n(98765432)},
            {u"mablagh_ghest"_s, n(100)}}}},
         {QStringLiteral("zir_kasr_vam"),
-         {{{u"ID"_s, n(1)}, {u"sh_daftar_kol"_s, n(123)}, {u"cod_meli"_s, n(12345678)},
-           {u"shnase_vam"_s, n(7)}, {u"mah"_s, t(u"5")}, {u"sal"_s, t(u"1397")}},
-          {{u"ID"_s, n(2)}, {u"sh_daftar_kol"_s, n(123)}, {u"cod_meli"_s, n(12345678)},
-           {u"shnase_vam"_s, n(7)}, {u"mah"_s, t(u"6")}, {u"sal"_s, t(u"1397")}},
-          {{u"ID"_s, n(3)}, {u"sh_daftar_kol"_s, n(500)}, {u"cod_meli"_s, n(98765432)},
-           {u"shnase_vam"_s, n(8)}, {u"mah"_s, t(u"5")}, {u"sal"_s, t(u"1397")}}}},
+         {{{u"ID"_s, n(1)},
+           {u"sh_daftar_kol"_s, n(123)},
+           {u"cod_meli"_s, n(12345678)},
+           {u"shnase_vam"_s, n(7)},
+           {u"mah"_s, t(u"5")},
+           {u"sal"_s, t(u"1397")}},
+          {{u"ID"_s, n(2)},
+           {u"sh_daftar_kol"_s, n(123)},
+           {u"cod_meli"_s, n(12345678)},
+           {u"shnase_vam"_s, n(7)},
+           {u"mah"_s, t(u"6")},
+           {u"sal"_s, t(u"1397")}},
+          {{u"ID"_s, n(3)},
+           {u"sh_daftar_kol"_s, n(500)},
+           {u"cod_meli"_s, n(98765432)},
+           {u"shnase_vam"_s, n(8)},
+           {u"mah"_s, t(u"5")},
+           {u"sal"_s, t(u"1397")}}}},
         {QStringLiteral("kosorat"),
          {{{u"ID"_s, n(1)}, {u"mah"_s, t(u"6")}, {u"sal"_s, t(u"1397")}},
           {{u"ID"_s, n(2)}, {u"mah"_s, t(u"7")}, {u"sal"_s, t(u"1397")}}}},
@@ -259,27 +341,26 @@ const FilterCase languageFilters[] = {
     {"bank", u"onvan_bank = 'بانک ملی'", {1, 2}},
 };
 
-class FilterExpressionTest : public ::testing::Test {
+// Each case runs twice: evaluated on the rows as a record set loads them, and translated to SQL.
+class FilterOnDatabaseTest : public pension::testing::DatabaseTest {
 protected:
-    static void SetUpTestSuite()
+    void SetUp() override
     {
-        s_database = Database::open(QStringLiteral("sqlite::memory:"));
         for (const auto &[table, rows] : sampleRows())
             store(table, rows);
     }
-    static void TearDownTestSuite() { s_database.reset(); }
 
-    static void store(const QString &table, const QList<Values> &rows)
+    void store(const QString &table, const QList<Values> &rows)
     {
         const TableDef &def = Schema::instance().table(table);
-        s_database->exec(s_database->dialect().createTable(table, def));
+        db().exec(db().dialect().createTable(table, def));
         QStringList names;
         QStringList marks;
         for (const Column &column : def.columns) {
-            names << s_database->quote(column.name);
+            names << db().quote(column.name);
             marks << QStringLiteral("?");
         }
-        const QString insert = QStringLiteral("INSERT INTO ") + s_database->quote(table) +
+        const QString insert = QStringLiteral("INSERT INTO ") + db().quote(table) +
                                QStringLiteral(" (") + names.join(u',') +
                                QStringLiteral(") VALUES (") + marks.join(u',') + u')';
         for (const Values &row : rows) {
@@ -288,17 +369,22 @@ protected:
                 const auto found = row.find(column.name);
                 values << (found == row.end() ? QVariant() : found->second);
             }
-            s_database->exec(insert, values);
+            db().exec(insert, values);
         }
     }
 
-    static QList<qint64> matchingIds(const QString &table, const QString &filter)
+    QString selectFrom(const QString &table, const QString &what, const QString &where)
+    {
+        return QStringLiteral("SELECT ") + what + QStringLiteral(" FROM ") + db().quote(table) +
+               (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where) +
+               QStringLiteral(" ORDER BY ") + db().quote(QStringLiteral("ID"));
+    }
+
+    QList<qint64> matchingIds(const QString &table, const QString &filter)
     {
         const TableDef &def = Schema::instance().table(table);
         const BoundFilter bound = FilterExpression::parse(filter).bind(def.columns);
-        QSqlQuery query = s_database->exec(QStringLiteral("SELECT * FROM ") +
-                                           s_database->quote(table) + QStringLiteral(" ORDER BY ") +
-                                           s_database->quote(QStringLiteral("ID")));
+        QSqlQuery query = db().exec(selectFrom(table, QStringLiteral("*"), {}));
         const qsizetype idColumn = def.indexOf(u"ID");
         QList<qint64> ids;
         while (query.next()) {
@@ -311,24 +397,20 @@ protected:
         return ids;
     }
 
-    static QList<qint64> selectedIds(const QString &table, const QString &filter)
+    QList<qint64> selectedIds(const QString &table, const QString &filter)
     {
         const TableDef &def = Schema::instance().table(table);
         const SqlFragment where =
-            FilterExpression::parse(filter).bind(def.columns).toSql(s_database->dialect());
-        QString sql = QStringLiteral("SELECT ") + s_database->quote(QStringLiteral("ID")) +
-                      QStringLiteral(" FROM ") + s_database->quote(table);
-        if (!where.sql.isEmpty())
-            sql += QStringLiteral(" WHERE ") + where.sql;
-        sql += QStringLiteral(" ORDER BY ") + s_database->quote(QStringLiteral("ID"));
-        QSqlQuery query = s_database->exec(sql, where.values);
+            FilterExpression::parse(filter).bind(def.columns).toSql(db().dialect());
+        QSqlQuery query =
+            db().exec(selectFrom(table, db().quote(QStringLiteral("ID")), where.sql), where.values);
         QList<qint64> ids;
         while (query.next())
             ids << query.value(0).toLongLong();
         return ids;
     }
 
-    static void expectCases(const FilterCase *begin, const FilterCase *end)
+    void expectCases(const FilterCase *begin, const FilterCase *end)
     {
         for (const FilterCase *c = begin; c != end; ++c) {
             const QString table = QString::fromLatin1(c->table);
@@ -342,34 +424,41 @@ protected:
             }
         }
     }
-
-    static std::unique_ptr<Database> s_database;
 };
 
-std::unique_ptr<Database> FilterExpressionTest::s_database;
-
-TEST_F(FilterExpressionTest, ScreenFiltersSelectTheSameRowsOnLoadedRowsAndInSql)
+TEST_P(FilterOnDatabaseTest, ScreenFiltersSelectTheSameRowsOnLoadedRowsAndInSql)
 {
     expectCases(std::begin(screenFilters), std::end(screenFilters));
 }
 
-TEST_F(FilterExpressionTest, LanguageSelectsTheSameRowsOnLoadedRowsAndInSql)
+TEST_P(FilterOnDatabaseTest, LanguageSelectsTheSameRowsOnLoadedRowsAndInSql)
 {
     expectCases(std::begin(languageFilters), std::end(languageFilters));
 }
 
-TEST_F(FilterExpressionTest, SqlBindsEveryValueAndQuotesEveryColumn)
+PENSION_BACKEND_TESTS(FilterOnDatabaseTest);
+
+TEST(FilterExpression, SqlBindsEveryValueAndQuotesEveryColumn)
 {
+    const auto dialect = Dialect::create(Dialect::Kind::Sqlite);
     const TableDef &def = Schema::instance().table(QStringLiteral("moshakhasat_ashkhas_1397"));
-    const QString filter = QStringLiteral("name like '*x''; DROP TABLE t; --*' or sh_daftar_kol = 5 "
-                                          "or sh_daftar_kol = NULL");
-    const SqlFragment where = FilterExpression::parse(filter).bind(def.columns).toSql(
-        s_database->dialect());
-    EXPECT_EQ(where.sql,
-              QStringLiteral("(\"name\" LIKE ? ESCAPE '\\' OR \"sh_daftar_kol\" = ? OR "
-                             "\"sh_daftar_kol\" IS NULL)"));
-    EXPECT_EQ(where.values,
+    const SqlFragment injected =
+        FilterExpression::parse(QStringLiteral("name like '*x''; DROP TABLE t; --*' or "
+                                               "sh_daftar_kol = 5 or sh_daftar_kol = NULL"))
+            .bind(def.columns)
+            .toSql(*dialect);
+    EXPECT_EQ(injected.sql, QStringLiteral("(\"name\" LIKE ? ESCAPE '\\' OR \"sh_daftar_kol\" = ? "
+                                           "OR \"sh_daftar_kol\" IS NULL)"));
+    EXPECT_EQ(injected.values,
               QVariantList({QStringLiteral("%x'; DROP TABLE t; --%"), QVariant(qint64(5))}));
+
+    // Only the forms that fold into a letter of the literal are replaced in the column.
+    const SqlFragment folded =
+        FilterExpression::parse(QStringLiteral("name = 'علی'")).bind(def.columns).toSql(*dialect);
+    EXPECT_EQ(folded.sql, QStringLiteral("REPLACE(REPLACE(\"name\", ?, ?), ?, ?) = ?"));
+    EXPECT_EQ(folded.values,
+              QVariantList({QStringLiteral("\u0649"), QStringLiteral("ی"), QStringLiteral("ي"),
+                            QStringLiteral("ی"), QStringLiteral("علی")}));
 }
 
 TEST(FilterExpression, TextFoldsYehKafAndDigitsOnBothSides)
@@ -377,8 +466,8 @@ TEST(FilterExpression, TextFoldsYehKafAndDigitsOnBothSides)
     const QList<Column> columns{{QStringLiteral("name"), ColumnType::Text, 50}};
     const BoundFilter arabicLiteral =
         FilterExpression::parse(QStringLiteral("name = 'كريم ۱۲'")).bind(columns);
-    for (const QString &stored : {QStringLiteral("کریم 12"), QStringLiteral("كريم ١٢"),
-                                  QStringLiteral("کر\u0649م ۱۲")}) {
+    for (const QString &stored :
+         {QStringLiteral("کریم 12"), QStringLiteral("كريم ١٢"), QStringLiteral("کر\u0649م ۱۲")}) {
         const QVariant value = stored;
         EXPECT_TRUE(arabicLiteral.matches(&value)) << stored.toStdString();
     }
@@ -390,8 +479,10 @@ TEST(FilterExpression, LikeIgnoresLetterCaseButEqualityDoesNot)
 {
     const QList<Column> columns{{QStringLiteral("name"), ColumnType::Text, 50}};
     const QVariant value = QStringLiteral("Abc");
-    EXPECT_TRUE(FilterExpression::parse(QStringLiteral("name like 'aB*'")).bind(columns).matches(&value));
-    EXPECT_FALSE(FilterExpression::parse(QStringLiteral("name = 'abc'")).bind(columns).matches(&value));
+    EXPECT_TRUE(
+        FilterExpression::parse(QStringLiteral("name like 'aB*'")).bind(columns).matches(&value));
+    EXPECT_FALSE(
+        FilterExpression::parse(QStringLiteral("name = 'abc'")).bind(columns).matches(&value));
 }
 
 TEST(FilterExpression, DoubledQuotesStandForOneQuote)
@@ -400,9 +491,8 @@ TEST(FilterExpression, DoubledQuotesStandForOneQuote)
     const QVariant value = QStringLiteral("O'Neil");
     EXPECT_TRUE(
         FilterExpression::parse(QStringLiteral("name = 'O''Neil'")).bind(columns).matches(&value));
-    EXPECT_TRUE(FilterExpression::parse(QStringLiteral("name like '*''N*'"))
-                    .bind(columns)
-                    .matches(&value));
+    EXPECT_TRUE(
+        FilterExpression::parse(QStringLiteral("name like '*''N*'")).bind(columns).matches(&value));
 }
 
 TEST(FilterExpression, EmptyFilterMatchesEverythingAndBuildsNoSql)
@@ -500,13 +590,16 @@ TEST(FilterExpression, BindingRefusesUnknownAndPictureColumnsByName)
 TEST(FilterExpression, RandomTextIsRefusedOrEvaluatedNeverCrashes)
 {
     const QStringList pieces{
-        QStringLiteral("cod"), QStringLiteral("name"), QStringLiteral(" "), QStringLiteral("="),
-        QStringLiteral("<"), QStringLiteral(">"), QStringLiteral("<>"), QStringLiteral(" like "),
-        QStringLiteral(" and "), QStringLiteral(" or "), QStringLiteral("("), QStringLiteral(")"),
-        QStringLiteral("'"), QStringLiteral("''"), QStringLiteral("*"), QStringLiteral("%"),
-        QStringLiteral("12"), QStringLiteral("-"), QStringLiteral("۱۲"), QStringLiteral("NULL"),
-        QStringLiteral("علی"), QStringLiteral("ي"), QStringLiteral("x"), QStringLiteral("."),
-        QStringLiteral("!"), QStringLiteral("\t"), QStringLiteral("_"), QStringLiteral("?")};
+        QStringLiteral("cod"),  QStringLiteral("name"),   QStringLiteral(" "),
+        QStringLiteral("="),    QStringLiteral("<"),      QStringLiteral(">"),
+        QStringLiteral("<>"),   QStringLiteral(" like "), QStringLiteral(" and "),
+        QStringLiteral(" or "), QStringLiteral("("),      QStringLiteral(")"),
+        QStringLiteral("'"),    QStringLiteral("''"),     QStringLiteral("*"),
+        QStringLiteral("%"),    QStringLiteral("12"),     QStringLiteral("-"),
+        QStringLiteral("۱۲"),   QStringLiteral("NULL"),   QStringLiteral("علی"),
+        QStringLiteral("ي"),    QStringLiteral("x"),      QStringLiteral("."),
+        QStringLiteral("!"),    QStringLiteral("\t"),     QStringLiteral("_"),
+        QStringLiteral("?")};
     const QList<Column> columns{{QStringLiteral("cod"), ColumnType::Int, 0},
                                 {QStringLiteral("name"), ColumnType::Text, 50}};
     const QVariantList rows[] = {{QVariant(qint64(12)), QStringLiteral("علی")},
