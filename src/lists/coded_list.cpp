@@ -1,17 +1,18 @@
 #include "lists/coded_list.h"
 
 #include "data/error.h"
+#include "data/persian_text.h"
 #include "lists/search_filter.h"
 
 namespace pension::lists {
 
 namespace {
 
-// A code as typed: a whole number, or 0 when empty or not a number.
+// A code as typed (Persian digits too): a whole number, or 0 when empty or not a number.
 int codeOf(const QVariant &value)
 {
     bool ok = false;
-    const int code = value.toString().trimmed().toInt(&ok);
+    const int code = data::latinDigits(value.toString().trimmed()).toInt(&ok);
     return ok ? code : 0;
 }
 
