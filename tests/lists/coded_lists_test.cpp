@@ -88,7 +88,7 @@ protected:
     {
         QStringList found;
         QSqlQuery query =
-            db().exec(QStringLiteral("SELECT cod_vam, onvan_vam FROM vam_kasr ORDER BY ID"));
+            db().exec(QStringLiteral("SELECT cod_vam, onvan_vam FROM vam_kasr ORDER BY \"ID\""));
         while (query.next())
             found << query.value(0).toString() + QLatin1Char(' ') + query.value(1).toString();
         return found;
