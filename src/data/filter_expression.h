@@ -40,9 +40,11 @@ public:
     bool matchesAll() const { return !m_root; }
     // `rowValues` holds one value per column, in the order of the columns given to bind().
     bool matches(const QVariant *rowValues) const;
-    // Selects the same rows as matches(). Text columns are folded in SQL by REPLACE for just
-    // the characters that fold into one the literal holds, so rows stored with Arabic yeh/kaf
-    // or Persian digits are found too.
+    // Selects the same rows as matches(). A text column is folded in SQL by nested REPLACE
+    // calls (portable to every server), limited to the characters that fold into a character
+    // of the literal, so rows stored with Arabic yeh/kaf or Persian digits are found as well.
+    // Ordering of texts follows the server's collation, which agrees with the ordinal order
+    // here under SQLite and under PostgreSQL's C collations.
     SqlFragment toSql(const Dialect &dialect) const;
 
 private:
@@ -60,9 +62,6 @@ public:
 
     // Blank text matches every row; malformed text throws Error quoting the offending part.
     static FilterExpression parse(const QString &text);
-
-    bool isEmpty() const { return !m_root; }
-    const QString &text() const { return m_text; }
 
     // Resolves the column names against `columns` (letter case ignored); throws Error naming
     // a column the table does not have or one that holds pictures.

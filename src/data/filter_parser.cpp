@@ -58,10 +58,7 @@ FilterNode FilterParser::parse()
     if (next().kind == Token::Kind::Close)
         fail(QStringLiteral("پرانتز «)» جفت ندارد"));
     if (next().kind != Token::Kind::End)
-        fail(QStringLiteral("«") + sourceOf(next()) +
-             QStringLiteral("» پس از یک شرط کامل آمده است؛ شرط‌ها با and یا or به "
-                            "هم "
-                            "می‌پیوندند"));
+        failStray(next());
     return root;
 }
 
@@ -177,8 +174,7 @@ FilterNode FilterParser::operand(int depth)
     if (next().kind == Token::Kind::End)
         fail(QStringLiteral("پرانتز «(» بسته نشده است"));
     if (next().kind != Token::Kind::Close)
-        fail(QStringLiteral("«") + sourceOf(next()) +
-             QStringLiteral("» پس از یک شرط کامل آمده است؛ پرانتز «)» یا and یا or لازم است"));
+        failStray(next());
     take();
     return inner;
 }
@@ -187,8 +183,8 @@ FilterNode FilterParser::comparison()
 {
     const Token name = take();
     if (name.kind == Token::Kind::End)
-        fail(QStringLiteral("فیلتر ناتمام است: شرطی پس از «") + m_text.left(name.begin).trimmed() +
-             QStringLiteral("» نیامده است"));
+        fail(QStringLiteral("پس از «") + m_text.left(name.begin).trimmed() +
+             QStringLiteral("» شرطی نیامده است"));
     if (name.kind != Token::Kind::Name || isKeyword(name))
         fail(QStringLiteral("به جای «") + sourceOf(name) + QStringLiteral("» نام ستون لازم است"));
     const Token op = take();
@@ -271,6 +267,12 @@ QString FilterParser::describe(const Token &token) const
     if (token.kind == Token::Kind::End)
         return QStringLiteral("پایان فیلتر");
     return QStringLiteral("«") + sourceOf(token) + QStringLiteral("»");
+}
+
+void FilterParser::failStray(const Token &token) const
+{
+    fail(QStringLiteral("«") + sourceOf(token) + QStringLiteral("» پس از شرطی کامل آمده است؛ ") +
+         QStringLiteral("شرط‌ها با and یا or به هم می‌پیوندند"));
 }
 
 void FilterParser::fail(const QString &detail) const

@@ -65,6 +65,7 @@ private:
     QString sourceOf(const Token &token) const;
     QString span(const Token &from, const Token &to) const;
     QString describe(const Token &token) const;
+    [[noreturn]] void failStray(const Token &token) const; // text after a complete condition
     [[noreturn]] void fail(const QString &detail) const;
 
     QString m_text;
