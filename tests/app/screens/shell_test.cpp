@@ -1,0 +1,500 @@
+#include "app/passwords.h"
+#include "app/screens/about_dialog.h"
+#include "app/screens/application_style.h"
+#include "app/screens/background_chooser.h"
+#include "app/screens/main_menu.h"
+#include "app/screens/officials_screen.h"
+#include "app/screens/sign_in_screen.h"
+#include "app/screens/start_up_window.h"
+#include "app/screens/users_screen.h"
+#include "app/background_gallery.h"
+#include "app/user_row.h"
+#include "data/database.h"
+#include "data/screens/screen_prompts.h"
+#include "data/year_setup.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace pension::app {
+namespace {
+
+void ensureApplication()
+{
+    if (!QApplication::instance()) {
+        static int argc = 1;
+        static char name[] = "test_app_screens";
+        static char *argv[] = {name, nullptr};
+        new QApplication(argc, argv); // lives for the whole run
+    }
+    setUpApplication(*qApp);
+}
+
+bool waitFor(const std::function<bool()> &condition, int ms = 3000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > ms)
+            return false;
+        QTest::qWait(5);
+    }
+    return true;
+}
+
+struct FakePrompts : data::ScreenPrompts {
+    bool answer = true;
+    QStringList questions, failures;
+
+    bool confirm(QWidget *, const QString &question) override
+    {
+        questions << question;
+        return answer;
+    }
+    void warn(QWidget *, const QString &message) override { failures << message; }
+    void fail(QWidget *, const QString &message) override { failures << message; }
+};
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+// A deployment of edition profile 3 whose server-name file names `serverName`.
+void writeDeployment(const QString &folder, const QByteArray &serverName)
+{
+    writeFile(folder + QStringLiteral("/id.txt"), "office");
+    writeFile(folder + QStringLiteral("/connection.ini"),
+              "[editions]\noffice=3\n[profile3]\nlogin=clerk\nheader=\"اداره کل بازنشستگی\"\n");
+    writeFile(folder + QStringLiteral("/Server Name.txt"), serverName);
+}
+
+// Failures of the start-up: each leaves the window visible with its failure panel after the
+// message naming what went wrong.
+TEST(StartUpWindow, FailureShowsTheMessageAndThenThePanel)
+{
+    ensureApplication();
+    const struct {
+        const char *what;
+        QByteArray serverName; // empty: no settings files but connection.ini
+        QString named;
+    } cases[] = {
+        {"sqlite in a missing folder", "sqlite:no/such/folder/db.sqlite",
+         QStringLiteral("no/such/folder")},
+        {"closed port", "127.0.0.1:1", QStringLiteral("127.0.0.1")},
+        {"id.txt missing", {}, QStringLiteral("id.txt")},
+    };
+    for (const auto &c : cases) {
+        QTemporaryDir settings;
+        if (c.serverName.isEmpty())
+            writeFile(settings.filePath(QStringLiteral("connection.ini")), "[editions]\noffice=3\n");
+        else
+            writeDeployment(settings.path(), c.serverName);
+        FakePrompts prompts;
+        StartUpWindow window(settings.path(), settings.path(), prompts);
+        QSignalSpy ended(&window, &StartUpWindow::programEnded);
+        window.show();
+        ASSERT_TRUE(waitFor([&] { return window.hasFailed(); }, 15000)) << c.what;
+        ASSERT_EQ(prompts.failures.size(), 1) << c.what;
+        EXPECT_TRUE(prompts.failures.first().contains(c.named))
+            << c.what << ": " << prompts.failures.first().toStdString();
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_TRUE(window.failurePanel()->isVisible());
+        const QList<QLabel *> labels = window.failurePanel()->findChildren<QLabel *>();
+        EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](QLabel *label) {
+            return label->text() == u"برقراري ارتباط با سرور امكان پذير نيست";
+        }));
+        EXPECT_EQ(window.signInScreen(), nullptr);
+        window.close(); // the main window: closing it ends the program
+        EXPECT_EQ(ended.count(), 1);
+    }
+}
+
+// A started program on a SQLite database of its own, with the gallery in a temporary folder.
+class ShellTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ensureApplication();
+        m_databasePath = m_folder.filePath(QStringLiteral("office.sqlite"));
+        m_database = data::Database::open(QStringLiteral("sqlite:") + m_databasePath);
+        data::initialiseDatabase(*m_database, QStringLiteral("1397"));
+        writeDeployment(m_folder.path(), "sqlite:office.sqlite");
+        m_gallery = m_folder.filePath(QStringLiteral("gallery"));
+        writeBackgroundGallery(m_gallery);
+        writeFile(m_folder.filePath(QStringLiteral("image.txt")), m_gallery.toUtf8() + '/');
+    }
+
+    void TearDown() override
+    {
+        m_window.reset();
+        m_database.reset();
+    }
+
+    qint64 addUser(const QString &name, const QString &password, const QString &unit = {})
+    {
+        QSqlQuery query = m_database->exec(
+            QStringLiteral("INSERT INTO user_pas (\"user name\", password, shahrstan, \"all\") "
+                           "VALUES (?, ?, ?, 'True')"),
+            {name, hashPassword(password), unit});
+        return m_database->lastInsertId(query);
+    }
+
+    void start()
+    {
+        m_window = std::make_unique<StartUpWindow>(m_folder.path(), m_gallery, m_prompts);
+        m_window->show();
+        ASSERT_TRUE(waitFor([&] { return signIn() && signIn()->isVisible(); }))
+            << m_prompts.failures.join(u'\n').toStdString();
+        QApplication::setActiveWindow(signIn());
+    }
+
+    void typeAndSignIn(const QString &name, const QString &password)
+    {
+        signIn()->userBox()->setText(name);
+        signIn()->passwordBox()->setText(password);
+        signIn()->signIn();
+    }
+
+    bool menuShown()
+    {
+        return waitFor([&] { return menu()->isVisible(); });
+    }
+
+    SignInScreen *signIn() const { return m_window->signInScreen(); }
+    MainMenu *menu() const { return m_window->mainMenu(); }
+    Session &session() const { return *m_window->session(); }
+
+    QVariant stored(const QString &sql, const QVariantList &values = {})
+    {
+        return m_database->scalar(sql, values);
+    }
+
+    void screenshot(QWidget *widget, const QString &name)
+    {
+        const QString folder = qEnvironmentVariable("PENSION_SCREENSHOT_DIR");
+        if (folder.isEmpty())
+            return;
+        QDir().mkpath(folder);
+        QTest::qWait(50);
+        EXPECT_TRUE(widget->grab().save(folder + u'/' + name + QStringLiteral(".png")));
+    }
+
+    QTemporaryDir m_folder;
+    QString m_databasePath;
+    QString m_gallery;
+    std::unique_ptr<data::Database> m_database;
+    FakePrompts m_prompts;
+    std::unique_ptr<StartUpWindow> m_window;
+};
+
+TEST_F(ShellTest, StartUpStampsTheWorkingDateAndHandsOverToSignIn)
+{
+    start();
+    EXPECT_FALSE(m_window->isVisible());
+    EXPECT_EQ(session().workingYear(), u"1397");
+    EXPECT_EQ(session().editionKey(), u"office");
+    EXPECT_TRUE(session().organisation().workingDate.startsWith(u"1397/"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT \"date\" FROM masolin_1397")).toString(),
+              session().organisation().workingDate);
+    EXPECT_TRUE(signIn()->dateLabel()->text().startsWith(u"امروز : "));
+    EXPECT_TRUE(m_prompts.failures.isEmpty());
+}
+
+TEST_F(ShellTest, FirstSignInCreatesTheAdministrator)
+{
+    start();
+    ASSERT_TRUE(signIn()->offersFirstAdministrator());
+    EXPECT_TRUE(signIn()->repeatBox()->isVisible());
+    screenshot(signIn(), QStringLiteral("sign-in-first-administrator"));
+
+    signIn()->repeatBox()->setText(QStringLiteral("other"));
+    typeAndSignIn(QStringLiteral("admin"), QStringLiteral("secret"));
+    EXPECT_EQ(m_prompts.failures, QStringList{QStringLiteral("رمز عبور و تکرار آن يکسان نيستند")});
+    EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM user_pas")).toInt(), 0);
+
+    QTest::qWait(int(failedSignInDelay.count()) + 50);
+    signIn()->repeatBox()->setText(QStringLiteral("secret"));
+    signIn()->signIn();
+    ASSERT_TRUE(menuShown());
+    EXPECT_FALSE(signIn()->isVisible());
+    EXPECT_EQ(signIn()->progressBar()->value(), 100);
+    EXPECT_TRUE(session().user().managesUsers());
+    EXPECT_EQ(session().user().name, u"admin");
+    EXPECT_EQ(stored(QStringLiteral("SELECT \"all\" FROM user_pas WHERE \"user name\" = 'admin'"))
+                  .toString(),
+              u"True");
+}
+
+TEST_F(ShellTest, FailedSignInSaysSoAndWaitsBeforeTheNextAttempt)
+{
+    addUser(QStringLiteral("ali"), QStringLiteral("1"));
+    addUser(QStringLiteral("alireza"), QStringLiteral("2"));
+    start();
+    EXPECT_FALSE(signIn()->offersFirstAdministrator());
+    EXPECT_FALSE(signIn()->repeatBox()->isVisible());
+
+    // The user box turns yellow while no user matches and hands on at a unique match.
+    signIn()->userBox()->setFocus();
+    QTest::keyClicks(signIn()->userBox(), QStringLiteral("al"));
+    EXPECT_TRUE(signIn()->userBox()->styleSheet().contains(u"#FFFF00"));
+    QTest::keyClicks(signIn()->userBox(), QStringLiteral("i"));
+    EXPECT_FALSE(signIn()->userBox()->styleSheet().contains(u"#FFFF00"));
+    EXPECT_TRUE(waitFor([&] { return signIn()->passwordBox()->hasFocus(); }));
+    screenshot(signIn(), QStringLiteral("sign-in"));
+
+    typeAndSignIn(QStringLiteral("ali"), QStringLiteral("2"));
+    EXPECT_EQ(m_prompts.failures, QStringList{QStringLiteral("چنين کاربری وجود ندارد")});
+    EXPECT_EQ(signIn()->userBox()->text(), u"ali"); // the boxes keep their text
+
+    // Right away, even the right password is not taken.
+    typeAndSignIn(QStringLiteral("ali"), QStringLiteral("1"));
+    QTest::qWait(100);
+    EXPECT_FALSE(menu()->isVisible());
+    EXPECT_EQ(signIn()->progressBar()->value(), 0);
+
+    QTest::qWait(int(failedSignInDelay.count()));
+    QTest::keyClick(signIn()->passwordBox(), Qt::Key_Return);
+    ASSERT_TRUE(menuShown());
+    EXPECT_EQ(session().user().name, u"ali");
+}
+
+class SignedInShellTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        m_userId = addUser(QStringLiteral("ali"), QStringLiteral("1"), QStringLiteral("شهرستان نمونه"));
+        start();
+        typeAndSignIn(QStringLiteral("ali"), QStringLiteral("1"));
+        ASSERT_TRUE(menuShown());
+    }
+
+    QString userImage()
+    {
+        return userValue(*m_database, m_userId, QStringLiteral("image")).toString();
+    }
+
+    qint64 m_userId = -1;
+};
+
+TEST_F(SignedInShellTest, MenuShowsYearUnitDateAndUser)
+{
+    EXPECT_EQ(menu()->yearLabel()->text(), u"سال 1397");
+    EXPECT_EQ(menu()->statusPanel(0)->text(), u"F1  : راهنما");
+    EXPECT_EQ(menu()->statusPanel(1)->text(), u" واحد : شهرستان نمونه");
+    EXPECT_TRUE(menu()->statusPanel(2)->text().startsWith(u" ساعت :  "));
+    EXPECT_EQ(menu()->statusPanel(3)->text(),
+              QStringLiteral(" تاريخ :  ") + session().organisation().workingDate);
+    EXPECT_EQ(menu()->statusPanel(4)->text(), u" نام کاربر :  ali");
+    // A user without a picture of their own sees the first of the gallery.
+    EXPECT_EQ(menu()->backgroundPath(), m_gallery + QStringLiteral("/1.jpg"));
+    EXPECT_TRUE(m_prompts.failures.isEmpty()) << m_prompts.failures.join(u'\n').toStdString();
+    screenshot(menu(), QStringLiteral("main-menu"));
+}
+
+TEST_F(SignedInShellTest, GroupsOpenOneAtATimeAndUnbuiltScreensAreDisabled)
+{
+    const QList<QToolButton *> &headers = menu()->groupHeaders();
+    ASSERT_EQ(headers.size(), 4);
+    const QStringList titles{QStringLiteral("ورود اطلاعات"), QStringLiteral("عملیات ماهانه"),
+                             QStringLiteral("امکانات"), QStringLiteral("خروج از برنامه")};
+    for (qsizetype i = 0; i < headers.size(); ++i) {
+        EXPECT_EQ(headers.at(i)->text(), titles.at(i));
+        EXPECT_FALSE(headers.at(i)->isChecked()); // all collapsed at first
+    }
+    for (qsizetype i = 0; i < headers.size(); ++i) {
+        headers.at(i)->click();
+        for (qsizetype j = 0; j < headers.size(); ++j)
+            EXPECT_EQ(headers.at(j)->isChecked(), i == j) << i << " " << j;
+        screenshot(menu(), QStringLiteral("main-menu-group-") + QString::number(i + 1));
+    }
+    headers.last()->click();
+    EXPECT_FALSE(headers.last()->isChecked()); // clicking the open group closes it
+
+    for (const QString caption : {QStringLiteral("لیست حقوق"), QStringLiteral("اطلاعات ثابت"),
+                                  QStringLiteral("جستجو"), QStringLiteral("مشخصات موظفین")})
+        EXPECT_FALSE(menu()->command(caption)->isEnabled()) << caption.toStdString();
+    for (const QString caption :
+         {QStringLiteral("مشخصات مسئولين"), QStringLiteral("معرفي كاربران"),
+          QStringLiteral("تصوير پس زمينه"), QStringLiteral("كاربر جديد"),
+          QStringLiteral("تغيير سال"), QStringLiteral("خروج كامل از برنامه")})
+        EXPECT_TRUE(menu()->command(caption)->isEnabled()) << caption.toStdString();
+}
+
+TEST_F(SignedInShellTest, YearSwitchFollowsTheChosenYearAndRefusesAYearWithoutTables)
+{
+    data::createYear(*m_database, QStringLiteral("1396"));
+    const QString startDate = session().organisation().workingDate;
+    menu()->command(QStringLiteral("تغيير سال"))->click();
+    EXPECT_TRUE(menu()->yearPanel()->isVisible());
+    screenshot(menu(), QStringLiteral("main-menu-year-panel"));
+
+    menu()->confirmYear(QStringLiteral("1390"));
+    ASSERT_EQ(m_prompts.failures.size(), 1);
+    EXPECT_TRUE(m_prompts.failures.first().contains(u"masolin_1390"));
+    EXPECT_EQ(session().workingYear(), u"1397");
+    EXPECT_EQ(menu()->yearLabel()->text(), u"سال 1397");
+    EXPECT_TRUE(menu()->yearPanel()->isVisible());
+
+    menu()->yearBox()->setCurrentText(QStringLiteral("1396"));
+    menu()->confirmYear(menu()->yearBox()->currentText());
+    EXPECT_EQ(session().workingYear(), u"1396");
+    EXPECT_EQ(menu()->yearLabel()->text(), u"سال 1396");
+    EXPECT_FALSE(menu()->yearPanel()->isVisible());
+    // The kept working date still carries the start-up year, also in the status bar.
+    EXPECT_EQ(stored(QStringLiteral("SELECT \"date\" FROM masolin_1396")).toString(), startDate);
+    EXPECT_EQ(menu()->statusPanel(3)->text(), QStringLiteral(" تاريخ :  ") + startDate);
+    EXPECT_EQ(stored(QStringLiteral("SELECT sal FROM sal_load")).toString(), u"1397");
+}
+
+TEST_F(SignedInShellTest, PictureStepsStayWithinTheGalleryAndAreStoredForTheUser)
+{
+    menu()->previousPicture();
+    EXPECT_EQ(userImage(), m_gallery + QStringLiteral("/1.jpg"));
+    for (int i = 0; i < 40; ++i)
+        menu()->nextPicture();
+    EXPECT_EQ(menu()->backgroundPath(), m_gallery + QStringLiteral("/36.jpg"));
+    EXPECT_EQ(userImage(), m_gallery + QStringLiteral("/36.jpg"));
+
+    QFile::remove(m_gallery + QStringLiteral("/35.jpg"));
+    menu()->previousPicture();
+    ASSERT_EQ(m_prompts.failures.size(), 1);
+    EXPECT_TRUE(m_prompts.failures.first().contains(u"35.jpg"));
+    EXPECT_EQ(userImage(), m_gallery + QStringLiteral("/36.jpg"));
+}
+
+TEST_F(SignedInShellTest, ChooserOffersThirtyFivePicturesAndStoresTheChoice)
+{
+    BackgroundChooser chooser(*menu());
+    chooser.show();
+    EXPECT_EQ(chooser.galleryButton(21), nullptr);
+    for (int number = 1; number <= galleryPictureCount; ++number) {
+        if (number != 21)
+            EXPECT_NE(chooser.galleryButton(number), nullptr) << number;
+    }
+    EXPECT_TRUE(chooser.stretchBox()->isChecked());
+    screenshot(&chooser, QStringLiteral("background-chooser"));
+
+    chooser.galleryButton(16)->click();
+    EXPECT_EQ(menu()->backgroundPath(), m_gallery + QStringLiteral("/16.jpg"));
+    EXPECT_EQ(userImage(), m_gallery + QStringLiteral("/16.jpg"));
+
+    chooser.stretchBox()->click();
+    EXPECT_FALSE(menu()->backgroundStretched());
+    EXPECT_TRUE(m_prompts.failures.isEmpty());
+}
+
+TEST_F(SignedInShellTest, NewUserReturnsToAClearedSignInAndExitAsksFirst)
+{
+    QSignalSpy exits(menu(), &MainMenu::exitRequested);
+    m_prompts.answer = false;
+    menu()->command(QStringLiteral("خروج كامل از برنامه"))->click();
+    EXPECT_EQ(m_prompts.questions, QStringList{QStringLiteral("آبا مايل به خروج از برنامه هستيد ؟")});
+    EXPECT_EQ(exits.count(), 0);
+    menu()->close();
+    EXPECT_EQ(m_prompts.questions.last(), u"آيا ميخواهيد بصورت کامل از برنامه خارج شويد ؟");
+    EXPECT_TRUE(menu()->isVisible()); // declining keeps the menu
+    EXPECT_EQ(exits.count(), 0);
+
+    menu()->newUser();
+    EXPECT_FALSE(menu()->isVisible());
+    EXPECT_TRUE(signIn()->isVisible());
+    EXPECT_TRUE(signIn()->userBox()->text().isEmpty());
+    EXPECT_TRUE(signIn()->passwordBox()->text().isEmpty());
+    EXPECT_EQ(signIn()->progressBar()->value(), 0);
+    typeAndSignIn(QStringLiteral("ali"), QStringLiteral("1"));
+    ASSERT_TRUE(menuShown());
+
+    QSignalSpy ended(m_window.get(), &StartUpWindow::programEnded);
+    m_prompts.answer = true;
+    QTest::keyClick(menu(), Qt::Key_Escape);
+    EXPECT_EQ(exits.count(), 1);
+    EXPECT_EQ(ended.count(), 1);
+}
+
+TEST_F(SignedInShellTest, OfficialsEditTheLastRowOfTheWorkingYear)
+{
+    // A second row: the screen works on it, the start-up on the first.
+    m_database->exec(QStringLiteral("INSERT INTO masolin_1397 (sal, modirkol1) VALUES ('1397', 'old')"));
+    OfficialsScreen screen(session(), {}, m_prompts, menu());
+    screen.show();
+    EXPECT_EQ(screen.box(QStringLiteral("modirkol1"))->text(), u"old");
+    for (const QString column : {QStringLiteral("modirkol1"), QStringLiteral("nam_dasgah1")})
+        EXPECT_FALSE(screen.box(column)->isEnabled());
+
+    screen.edit();
+    EXPECT_TRUE(screen.box(QStringLiteral("modirkol1"))->isEnabled());
+    EXPECT_FALSE(screen.box(QStringLiteral("nam_dasgah1"))->isEnabled());
+    screen.box(QStringLiteral("modirkol1"))->setText(QStringLiteral("مدیر کل تازه"));
+    screenshot(&screen, QStringLiteral("officials"));
+    screen.store();
+    EXPECT_FALSE(screen.isEditing());
+    EXPECT_EQ(stored(QStringLiteral("SELECT modirkol1 FROM masolin_1397 ORDER BY \"ID\" DESC")).toString(),
+              u"مدیر کل تازه");
+    EXPECT_TRUE(stored(QStringLiteral("SELECT modirkol1 FROM masolin_1397 ORDER BY \"ID\"")).isNull());
+
+    // Edit and cancel: nothing stored, and the next showing starts disabled.
+    screen.edit();
+    screen.box(QStringLiteral("bank"))->setText(QStringLiteral("ملی"));
+    screen.reject();
+    screen.show();
+    EXPECT_FALSE(screen.box(QStringLiteral("bank"))->isEnabled());
+    EXPECT_TRUE(screen.box(QStringLiteral("bank"))->text().isEmpty());
+
+    // Only a JPEG becomes the logo; the settings need the administrator's own password.
+    const QString notJpeg = m_folder.filePath(QStringLiteral("logo.txt"));
+    writeFile(notJpeg, "text");
+    EXPECT_FALSE(screen.loadLogo(notJpeg));
+    EXPECT_FALSE(screen.unlockSettings(QStringLiteral("2")));
+    EXPECT_TRUE(screen.unlockSettings(QStringLiteral("1")));
+    EXPECT_TRUE(screen.box(QStringLiteral("nam_dasgah1"))->isEnabled());
+    EXPECT_TRUE(screen.box(QStringLiteral("programing"))->isVisible());
+}
+
+TEST_F(SignedInShellTest, UsersCommandOpensTheUsersScreenForAnAdministrator)
+{
+    bool opened = false;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto *screen = qobject_cast<UsersScreen *>(QApplication::activeModalWidget())) {
+            poll.stop();
+            opened = true;
+            screenshot(screen, QStringLiteral("users"));
+            screen->reject();
+        }
+    });
+    poll.start();
+    QTimer::singleShot(5000, &poll, [&] {
+        if (auto *modal = QApplication::activeModalWidget())
+            modal->close(); // never hang the run on a window that did not expect us
+    });
+    menu()->command(QStringLiteral("معرفي كاربران"))->click();
+    EXPECT_TRUE(opened);
+
+    AboutDialog about(data::Dialect::Kind::Sqlite, menu());
+    about.show();
+    screenshot(&about, QStringLiteral("about"));
+}
+
+} // namespace
+} // namespace pension::app
