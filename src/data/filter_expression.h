@@ -44,7 +44,8 @@ public:
     // calls (portable to every server), limited to the characters that fold into a character
     // of the literal, so rows stored with Arabic yeh/kaf or Persian digits are found as well.
     // Ordering of texts follows the server's collation, which agrees with the ordinal order
-    // here under SQLite and under PostgreSQL's C collations.
+    // here under SQLite and under PostgreSQL's C collations; SQLite's LIKE ignores the case of
+    // ASCII letters only.
     SqlFragment toSql(const Dialect &dialect) const;
 
 private:
