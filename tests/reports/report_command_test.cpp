@@ -1,0 +1,106 @@
+#include "pdf_text.h"
+#include "support/test_database.h"
+
+#include "cli/report_commands.h"
+#include "data/error.h"
+#include "data/persian_text.h"
+#include "data/year_setup.h"
+
+#include <QTemporaryDir>
+
+using namespace pension;
+
+namespace {
+
+class ReportCommandTest : public pension::testing::DatabaseTest {
+protected:
+    static void SetUpTestSuite() { pension::testing::ensureGuiApplication(); }
+
+    void SetUp() override
+    {
+        data::initialiseDatabase(db(), QStringLiteral("1397"));
+        db().exec(QStringLiteral("UPDATE masolin_1397 SET nam_dasgah1 = ?, nam_dasgah2 = ?, ") +
+                      db().quote(QStringLiteral("date")) + QStringLiteral(" = ?"),
+                  {QStringLiteral("اداره کل بازنشستگی"), QStringLiteral("استان مرکزی"),
+                   QStringLiteral("1397/05/12")});
+        const QString city = QStringLiteral("INSERT INTO shahr (cod, shahr) VALUES (?, ?)");
+        db().exec(city, {2, QStringLiteral("ساوه")});
+        db().exec(city, {1, QStringLiteral("اراک")});
+        db().exec(QStringLiteral("INSERT INTO bank (onvan_bank, sh_hesab, sh_shaba, cod_shobe, "
+                                 "onvan_shobe) VALUES (?, ?, ?, ?, ?)"),
+                  {QStringLiteral("بانک ملت"), QStringLiteral("123456"),
+                   QStringLiteral("IR120000000000000000000001"), 45, QStringLiteral("مرکزی")});
+        db().exec(QStringLiteral("INSERT INTO list_vam (cod_vam, onvan_vam) VALUES (?, ?)"),
+                  {3, QStringLiteral("وام مسکن")});
+    }
+
+    // Runs `report` with the words given; returns the exit message or an empty text.
+    void run(const QStringList &words)
+    {
+        QTextStream out(&m_out);
+        QTextStream err(&m_err);
+        cli::Context context(cli::Arguments(words), out, err, m_test.url(), QStringLiteral("1397"));
+        cli::reportCommands().first().run(context);
+    }
+
+    QString pdf() const { return m_folder.filePath(QStringLiteral("list.pdf")); }
+    static bool holds(const QString &text, const QString &word)
+    {
+        return text.contains(data::comparisonForm(word));
+    }
+
+    QTemporaryDir m_folder;
+    QString m_out;
+    QString m_err;
+};
+
+TEST_P(ReportCommandTest, EachListReportCarriesTitleHeadingsRowsAndDate)
+{
+    struct Case {
+        const char *name;
+        std::vector<const char *> words; // title, headings and a row's values
+    };
+    const Case cases[] = {
+        {"cities", {"ليست", "شهرستان", "كد", "ساوه", "اراک"}},
+        {"banks", {"بانک", "موسسه", "حساب", "شبا", "شعبه", "ملت", "123456", "IR120000000000000000000001", "45", "مرکزی"}},
+        {"fund-types", {"انواع", "صندوق", "عنوان", "مسکن"}},
+    };
+    for (const Case &c : cases) {
+        run({QString::fromLatin1(c.name), QStringLiteral("--pdf"), pdf()});
+        const QString text = pension::testing::pdfText(pdf());
+        for (const char *word : c.words)
+            EXPECT_TRUE(holds(text, QString::fromUtf8(word))) << c.name << ": " << word << "\n"
+                                                              << text.toStdString();
+        for (const char *word : {"اداره", "مرکزی", "1397/05/12", "تاريخ", "صفحه"})
+            EXPECT_TRUE(holds(text, QString::fromUtf8(word))) << c.name << ": " << word;
+        EXPECT_TRUE(m_out.contains(QStringLiteral("1 pages"))) << m_out.toStdString();
+    }
+}
+
+TEST_P(ReportCommandTest, FilterNarrowsTheRowsAndOrderFollowsTheList)
+{
+    run({QStringLiteral("cities"), QStringLiteral("--pdf"), pdf()});
+    const QString all = pension::testing::pdfText(pdf());
+    EXPECT_LT(all.indexOf(data::comparisonForm(QStringLiteral("اراک"))),
+              all.indexOf(data::comparisonForm(QStringLiteral("ساوه"))))
+        << "sorted by code";
+    run({QStringLiteral("cities"), QStringLiteral("--filter"), QStringLiteral("shahr like '*ساو*'"),
+         QStringLiteral("--pdf"), pdf()});
+    const QString narrowed = pension::testing::pdfText(pdf());
+    EXPECT_TRUE(holds(narrowed, QStringLiteral("ساوه")));
+    EXPECT_FALSE(holds(narrowed, QStringLiteral("اراک")));
+}
+
+TEST_P(ReportCommandTest, WrongUseIsRefused)
+{
+    EXPECT_THROW(run({QStringLiteral("salaries"), QStringLiteral("--pdf"), pdf()}), cli::UsageError);
+    EXPECT_THROW(run({QStringLiteral("cities")}), cli::UsageError);
+    EXPECT_THROW(run({QStringLiteral("cities"), QStringLiteral("--filter"),
+                      QStringLiteral("shahr like"), QStringLiteral("--pdf"), pdf()}),
+                 Error);
+    EXPECT_FALSE(QFile::exists(pdf()));
+}
+
+PENSION_BACKEND_TESTS(ReportCommandTest);
+
+} // namespace
