@@ -74,21 +74,28 @@ void RecordSet::close()
 
 void RecordSet::load()
 {
-    QString sql = QStringLiteral("SELECT ") + selectList(m_database, m_table) +
-                  QStringLiteral(" FROM ") + m_database.quote(m_tableName);
+    QString from = QStringLiteral(" FROM ") + m_database.quote(m_tableName);
     QVariantList values;
     if (!m_narrowing.isEmpty()) {
         const SqlFragment where =
             FilterExpression::parse(m_narrowing).bind(m_table.columns).toSql(m_database.dialect());
         if (!where.sql.isEmpty()) {
-            sql += QStringLiteral(" WHERE ") + where.sql;
+            from += QStringLiteral(" WHERE ") + where.sql;
             values = where.values;
         }
     }
+    QString sql = QStringLiteral("SELECT ") + selectList(m_database, m_table) + from;
     if (m_idColumn >= 0)
         sql += QStringLiteral(" ORDER BY ") + m_database.quote(QStringLiteral("ID"));
     QSqlQuery query = m_database.exec(sql, values);
+    // Room for every row at once: growing the vector as rows arrived moved a large register
+    // several times over and made up half its load time. SQLite cannot tell the size in advance.
+    qint64 expectedRows = query.size();
+    if (expectedRows < 0)
+        expectedRows =
+            m_database.scalar(QStringLiteral("SELECT COUNT(*)") + from, values).toLongLong();
     m_values.clear();
+    m_values.reserve(size_t(expectedRows) * size_t(m_columnCount));
     m_storedRows = 0;
     while (query.next()) {
         for (int c = 0; c < m_columnCount; ++c)
