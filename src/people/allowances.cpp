@@ -13,7 +13,9 @@ namespace {
 // Both keyboards are in use, so the Arabic and Persian yeh and kaf read alike.
 bool isText(const QVariant &value, QStringView expected)
 {
-    return data::comparisonForm(value.toString()) == expected;
+    const QString text = value.toString();
+    // The length check spares the comparison form, which copies, for most texts.
+    return text.size() == expected.size() && (text == expected || data::comparisonForm(text) == expected);
 }
 
 qint64 amount(const Record &row, const QString &column)

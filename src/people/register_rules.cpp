@@ -71,6 +71,8 @@ std::optional<qint64> ledgerOf(const Record &row)
     const QVariant ledger = row.value(QStringLiteral("sh_daftar_kol"));
     if (isEmptyValue(ledger))
         return std::nullopt;
+    if (ledger.typeId() != QMetaType::QString)
+        return ledger.toLongLong();
     bool ok = false;
     const qint64 number = data::latinDigits(ledger.toString().trimmed()).toLongLong(&ok);
     if (!ok)
