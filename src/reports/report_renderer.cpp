@@ -371,8 +371,10 @@ void ReportRenderer::Layout::drawCell(QPainter &painter, const QRectF &rect, con
     painter.drawRect(rect);
     const double pad = mm(PaddingMm);
     const QRectF inner = rect.adjusted(pad, pad, -pad, -pad);
-    const bool wrap = text.contains(QLatin1Char('\n')) ||
-                      metrics(painter.font()).horizontalAdvance(text) > inner.width();
+    // A cell one line high was measured to fit; only taller ones may need to wrap.
+    const bool tall = inner.height() > lineHeight(painter.font()) * 1.5;
+    const bool wrap = tall && (text.contains(QLatin1Char('\n')) ||
+                               metrics(painter.font()).horizontalAdvance(text) > inner.width());
     painter.drawText(inner, text, textOption(alignment, Qt::RightToLeft, wrap));
 }
 
