@@ -313,13 +313,7 @@ void RecordScreen::switchKeyboard() const
 
 bool RecordScreen::attempt(const std::function<void()> &work)
 {
-    try {
-        work();
-        return true;
-    } catch (const Error &error) {
-        m_prompts->fail(this, error.message());
-        return false;
-    }
+    return m_prompts->attempt(this, work);
 }
 
 bool RecordScreen::ready(bool commandBar) const
@@ -347,12 +341,8 @@ void RecordScreen::openRecords()
     auto *model = new RecordTableModel(*records, m_gridColumns, this);
     connect(model, &RecordTableModel::refused, this,
             [this](const QString &message) { m_prompts->fail(this, message); });
-    QItemSelectionModel *oldSelection = m_grid->selectionModel();
-    RecordTableModel *oldModel = m_model;
-    m_grid->setModel(model);
+    replaceGridModel(*m_grid, model);
     m_model = model;
-    delete oldSelection;
-    delete oldModel;
     m_records = std::move(records);
     connectRecords();
 

@@ -146,4 +146,13 @@ void styleRecordGrid(QTableView &view)
     view.setPalette(palette);
 }
 
+void replaceGridModel(QTableView &view, RecordTableModel *model)
+{
+    QItemSelectionModel *oldSelection = view.selectionModel();
+    QAbstractItemModel *oldModel = view.model();
+    view.setModel(model);
+    delete oldSelection;
+    delete oldModel;
+}
+
 } // namespace pension::data

@@ -64,4 +64,8 @@ private:
 // #80FF80 with black text.
 void styleRecordGrid(QTableView &view);
 
+// Shows `model` in `view` and deletes the model and selection model shown before, so the record
+// set behind the old model may go once this returns.
+void replaceGridModel(QTableView &view, RecordTableModel *model);
+
 } // namespace pension::data

@@ -1,5 +1,7 @@
 #include "data/screens/screen_prompts.h"
 
+#include "data/error.h"
+
 #include <QMessageBox>
 
 namespace pension::data {
@@ -19,6 +21,17 @@ void ScreenPrompts::warn(QWidget *parent, const QString &message)
 void ScreenPrompts::fail(QWidget *parent, const QString &message)
 {
     QMessageBox::critical(parent, QStringLiteral("خطا"), message);
+}
+
+bool ScreenPrompts::attempt(QWidget *parent, const std::function<void()> &work)
+{
+    try {
+        work();
+        return true;
+    } catch (const Error &error) {
+        fail(parent, error.message());
+        return false;
+    }
 }
 
 ScreenPrompts &ScreenPrompts::standard()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 class QWidget;
 
@@ -18,6 +19,10 @@ public:
     virtual void warn(QWidget *parent, const QString &message);
     // An error box with OK: refusals and the data layer's own failures.
     virtual void fail(QWidget *parent, const QString &message);
+
+    // Runs `work`; a refusal or failure it throws (pension::Error) is shown with fail(). False
+    // when it failed.
+    bool attempt(QWidget *parent, const std::function<void()> &work);
 
     // The message boxes every screen uses unless it is given others.
     static ScreenPrompts &standard();

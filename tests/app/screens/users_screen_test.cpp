@@ -1,0 +1,307 @@
+#include "app/screens/users_screen.h"
+
+#include "app/passwords.h"
+#include "app/screens/change_password_dialog.h"
+#include "data/screens/flag_box.h"
+#include "data/screens/record_screen.h"
+#include "data/screens/screen_prompts.h"
+#include "support/test_database.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+
+namespace pension::app {
+namespace {
+
+void ensureApplication()
+{
+    if (QApplication::instance())
+        return;
+    static int argc = 1;
+    static char name[] = "test_app_screens";
+    static char *argv[] = {name, nullptr};
+    new QApplication(argc, argv); // lives for the whole run
+}
+
+struct FakePrompts : data::ScreenPrompts {
+    bool answer = true;
+    QStringList questions, failures;
+
+    bool confirm(QWidget *, const QString &question) override
+    {
+        questions << question;
+        return answer;
+    }
+    void warn(QWidget *, const QString &message) override { failures << message; }
+    void fail(QWidget *, const QString &message) override { failures << message; }
+};
+
+SignedInUser administrator()
+{
+    SignedInUser user;
+    user.id = 1;
+    user.name = QStringLiteral("admin");
+    user.rights.all = true;
+    return user;
+}
+
+class UsersScreenTest : public testing::DatabaseTest {
+protected:
+    void SetUp() override
+    {
+        ensureApplication();
+        db().exec(db().dialect().createTable(
+            QStringLiteral("user_pas"),
+            data::Schema::instance().plainTable(QStringLiteral("user_pas"))));
+        m_session.setUser(administrator());
+    }
+
+    void addUser(const QString &name, const QVariant &all = {}, const QVariant &read = {})
+    {
+        db().exec(QStringLiteral("INSERT INTO user_pas (") + db().quote(QStringLiteral("user name")) +
+                      QStringLiteral(", ") + db().quote(QStringLiteral("all")) +
+                      QStringLiteral(", ") + db().quote(QStringLiteral("read")) +
+                      QStringLiteral(") VALUES (?, ?, ?)"),
+                  {name, all, read});
+    }
+
+    QVariant stored(const QString &name, const QString &column)
+    {
+        return db().scalar(QStringLiteral("SELECT ") + db().quote(column) +
+                               QStringLiteral(" FROM user_pas WHERE ") +
+                               db().quote(QStringLiteral("user name")) + QStringLiteral(" = ?"),
+                           {name});
+    }
+
+    int userCount()
+    {
+        return db().scalar(QStringLiteral("SELECT COUNT(*) FROM user_pas")).toInt();
+    }
+
+    void open(UsersScreen &screen)
+    {
+        screen.setPrompts(m_prompts);
+        screen.show();
+        QApplication::setActiveWindow(&screen);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&screen));
+        ASSERT_TRUE(screen.records().isOpen());
+    }
+
+    static void goToRow(UsersScreen &screen, int row)
+    {
+        screen.grid().setCurrentIndex(screen.grid().model()->index(row, 0));
+    }
+
+    // Types into a grid cell through its editor, as the user does.
+    static void typeIntoCell(UsersScreen &screen, int row, int column, const QString &text)
+    {
+        const QModelIndex index = screen.grid().model()->index(row, column);
+        screen.grid().setCurrentIndex(index);
+        if (!qobject_cast<QLineEdit *>(QApplication::focusWidget())) // F5 opens one itself
+            screen.grid().edit(index);
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        editor->setText(text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents(); // the grid commits the editor's text queued
+    }
+
+    Session m_session{db()};
+    FakePrompts m_prompts;
+};
+
+TEST_P(UsersScreenTest, ShowsFlagsAndHidesPasswords)
+{
+    addUser(QStringLiteral("ali"));
+    db().exec(QStringLiteral("UPDATE user_pas SET password = ?, a_list_kalaha = 'true', "
+                             "v_anbar = 'False'"),
+              {hashPassword(QStringLiteral("secret"))});
+    UsersScreen screen(m_session, nullptr);
+    open(screen);
+
+    EXPECT_FALSE(screen.passwordColumnShown());
+    EXPECT_EQ(screen.flagBox(QStringLiteral("a_list_kalaha"))->checkState(), Qt::Checked);
+    EXPECT_EQ(screen.flagBox(QStringLiteral("v_anbar"))->checkState(), Qt::Unchecked);
+    EXPECT_EQ(screen.flagBox(QStringLiteral("v_havale"))->checkState(), Qt::PartiallyChecked);
+    const QModelIndex password = screen.grid().model()->index(0, 1);
+    EXPECT_EQ(password.data().toString(), QStringLiteral("******"));
+    EXPECT_TRUE(password.data(Qt::EditRole).toString().isEmpty());
+}
+
+TEST_P(UsersScreenTest, FlagClicksAreStoredWhenTheRowIsLeft)
+{
+    addUser(QStringLiteral("ali"));
+    addUser(QStringLiteral("reza"));
+    UsersScreen screen(m_session, nullptr);
+    open(screen);
+
+    screen.flagBox(QStringLiteral("v_anbar"))->click(); // from empty: ticked
+    screen.flagBox(QStringLiteral("v_havale"))->click();
+    screen.flagBox(QStringLiteral("v_havale"))->click(); // ticked, then cleared
+    EXPECT_TRUE(stored(QStringLiteral("ali"), QStringLiteral("v_anbar")).isNull());
+    goToRow(screen, 1);
+    EXPECT_EQ(stored(QStringLiteral("ali"), QStringLiteral("v_anbar")).toString(),
+              QStringLiteral("True"));
+    EXPECT_EQ(stored(QStringLiteral("ali"), QStringLiteral("v_havale")).toString(),
+              QStringLiteral("False"));
+    EXPECT_EQ(screen.flagBox(QStringLiteral("v_anbar"))->checkState(), Qt::PartiallyChecked);
+}
+
+TEST_P(UsersScreenTest, NewUserIsStoredWithHashedPassword)
+{
+    addUser(QStringLiteral("admin"), QStringLiteral("True"), QStringLiteral("True"));
+    UsersScreen screen(m_session, nullptr);
+    open(screen);
+
+    QTest::keyClick(&screen, Qt::Key_F5);
+    EXPECT_TRUE(screen.passwordColumnShown());
+    ASSERT_EQ(screen.records().state(), data::RecordSet::State::Insert);
+    typeIntoCell(screen, 1, 0, QStringLiteral("reza"));
+    typeIntoCell(screen, 1, 1, QStringLiteral("secret"));
+    QTest::keyClick(&screen, Qt::Key_F2);
+
+    EXPECT_TRUE(m_prompts.failures.isEmpty()) << m_prompts.failures.join(u'\n').toStdString();
+    const QString hash = stored(QStringLiteral("reza"), QStringLiteral("password")).toString();
+    EXPECT_NE(hash, QStringLiteral("secret"));
+    EXPECT_TRUE(verifyPassword(hash, QStringLiteral("secret")));
+    EXPECT_EQ(screen.grid().model()->index(1, 1).data().toString(), QStringLiteral("******"));
+
+    // An empty password typed over it keeps the one stored.
+    typeIntoCell(screen, 1, 1, QString());
+    QTest::keyClick(&screen, Qt::Key_F2);
+    EXPECT_EQ(stored(QStringLiteral("reza"), QStringLiteral("password")).toString(), hash);
+}
+
+TEST_P(UsersScreenTest, NewRowWithoutNameIsDropped)
+{
+    addUser(QStringLiteral("ali"));
+    UsersScreen screen(m_session, nullptr);
+    open(screen);
+    QTest::keyClick(&screen, Qt::Key_F5);
+    QTest::keyClick(&screen, Qt::Key_F2);
+    EXPECT_EQ(userCount(), 1);
+    EXPECT_EQ(screen.records().count(), 1);
+}
+
+TEST_P(UsersScreenTest, ExitCompletesTheRights)
+{
+    const struct {
+        const char *what;
+        QVariant firstAll;
+        QVariant secondAll;
+        int current;
+        QStringList firstRights;  // delet, insert, read after leaving
+        QStringList secondRights;
+    } cases[] = {
+        {"second row holds all: its rights written, the first may read", {},
+         QStringLiteral("True"), 1, {QString(), QString(), QStringLiteral("True")},
+         {QStringLiteral("true"), QStringLiteral("true"), QStringLiteral("true")}},
+        {"first row current with read empty", {}, {}, 0,
+         {QString(), QString(), QStringLiteral("True")}, {QString(), QString(), QString()}},
+        {"first row holds all", QStringLiteral("TRUE"), {}, 0,
+         {QStringLiteral("true"), QStringLiteral("true"), QStringLiteral("true")},
+         {QString(), QString(), QString()}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        db().exec(QStringLiteral("DELETE FROM user_pas"));
+        addUser(QStringLiteral("ali"), c.firstAll);
+        addUser(QStringLiteral("reza"), c.secondAll);
+        UsersScreen screen(m_session, nullptr);
+        open(screen);
+        goToRow(screen, c.current);
+        QTest::keyClick(&screen, Qt::Key_Escape);
+        EXPECT_FALSE(screen.isVisible());
+        EXPECT_FALSE(screen.records().isOpen());
+
+        const QStringList rights{QStringLiteral("delet"), QStringLiteral("insert"),
+                                 QStringLiteral("read")};
+        QStringList first, second;
+        for (const QString &right : rights) {
+            first << stored(QStringLiteral("ali"), right).toString();
+            second << stored(QStringLiteral("reza"), right).toString();
+        }
+        EXPECT_EQ(first, c.firstRights);
+        EXPECT_EQ(second, c.secondRights);
+    }
+}
+
+TEST_P(UsersScreenTest, DeleteAsksAndRightsAreEnforced)
+{
+    addUser(QStringLiteral("ali"));
+    addUser(QStringLiteral("reza"));
+    {
+        SignedInUser clerk;
+        clerk.id = 2;
+        clerk.name = QStringLiteral("reza");
+        m_session.setUser(clerk);
+        UsersScreen screen(m_session, nullptr);
+        open(screen);
+        QTest::keyClick(&screen, Qt::Key_F7);
+        QTest::keyClick(&screen, Qt::Key_F5);
+        EXPECT_TRUE(m_prompts.questions.isEmpty());
+        EXPECT_EQ(m_prompts.failures,
+                  (QStringList{data::deleteRefused, data::insertRefused}));
+        EXPECT_EQ(screen.records().state(), data::RecordSet::State::Browse);
+        EXPECT_EQ(userCount(), 2);
+    }
+    m_session.setUser(administrator());
+    UsersScreen screen(m_session, nullptr);
+    open(screen);
+    m_prompts.answer = false;
+    QTest::keyClick(&screen, Qt::Key_F7);
+    EXPECT_EQ(m_prompts.questions, QStringList{QStringLiteral("آيا كاربر مورد نظر حذف شود ؟")});
+    EXPECT_EQ(userCount(), 2);
+    m_prompts.answer = true;
+    QTest::keyClick(&screen, Qt::Key_F7);
+    EXPECT_EQ(userCount(), 1);
+    EXPECT_TRUE(stored(QStringLiteral("ali"), QStringLiteral("ID")).isNull());
+}
+
+TEST_P(UsersScreenTest, ChangePasswordChecksTheCurrentOneAndTheRepeat)
+{
+    addUser(QStringLiteral("ali"));
+    const QString oldHash = hashPassword(QStringLiteral("old"));
+    db().exec(QStringLiteral("UPDATE user_pas SET password = ?"), {oldHash});
+    SignedInUser ali;
+    ali.id = db().scalar(QStringLiteral("SELECT ID FROM user_pas")).toLongLong();
+    ali.name = QStringLiteral("ali");
+    m_session.setUser(ali);
+
+    const struct {
+        QString current, fresh, repeat;
+        QString failure; // empty: stored
+    } cases[] = {
+        {QStringLiteral("wrong"), QStringLiteral("new"), QStringLiteral("new"),
+         QStringLiteral("رمز عبور فعلي درست نيست")},
+        {QStringLiteral("old"), QStringLiteral("new"), QStringLiteral("neW"),
+         QStringLiteral("رمز عبور جديد با تکرار آن يکسان نيست")},
+        {QStringLiteral("old"), QStringLiteral("new"), QStringLiteral("new"), QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.failure.toStdString());
+        m_prompts.failures.clear();
+        ChangePasswordDialog dialog(m_session, nullptr);
+        dialog.setPrompts(m_prompts);
+        dialog.findChild<QLineEdit *>(QStringLiteral("currentPassword"))->setText(c.current);
+        dialog.findChild<QLineEdit *>(QStringLiteral("newPassword"))->setText(c.fresh);
+        dialog.findChild<QLineEdit *>(QStringLiteral("repeatPassword"))->setText(c.repeat);
+        dialog.accept();
+        const QString hash = stored(QStringLiteral("ali"), QStringLiteral("password")).toString();
+        if (c.failure.isEmpty()) {
+            EXPECT_TRUE(m_prompts.failures.isEmpty());
+            EXPECT_EQ(dialog.result(), QDialog::Accepted);
+            EXPECT_TRUE(verifyPassword(hash, QStringLiteral("new")));
+        } else {
+            EXPECT_EQ(m_prompts.failures, QStringList{c.failure});
+            EXPECT_EQ(hash, oldHash);
+        }
+    }
+}
+
+PENSION_BACKEND_TESTS(UsersScreenTest);
+
+} // namespace
+} // namespace pension::app
