@@ -55,11 +55,21 @@ QString dependantsArrears(Context &context)
                                 : updates.movazafinDependantsArrears(earlier, months);
 }
 
+// Apply and clear save every movazafin case; what the saves refused is told on the error stream,
+// as the register screens would have shown it, while the run itself succeeds.
 QString withoutOptions(Context &context, QString (payroll::FixedDataUpdates::*update)())
 {
     context.args().finish();
     payroll::FixedDataUpdates updates(context.database(), context.workingYear());
-    return (updates.*update)();
+    const QString done = (updates.*update)();
+    const auto &refusals = updates.refusals();
+    if (refusals.records > 0)
+        context.err() << QStringLiteral("لطفآ تمامی فیلدها را کامل کنید") << ": "
+                      << refusals.records << QStringLiteral(" رکورد موظفین ذخیره نشد") << '\n';
+    if (refusals.heirs > 0)
+        context.err() << QStringLiteral("لطفا اطلاعات را تکمیل کنید") << ": " << refusals.heirs
+                      << QStringLiteral(" وارث ذخیره نشد") << '\n';
+    return done;
 }
 
 void fixed(Context &context)

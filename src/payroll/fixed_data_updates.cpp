@@ -222,8 +222,18 @@ FixedDataUpdates::FixedDataUpdates(data::Database &database, const QString &year
 {
 }
 
+// A record the save refuses for missing fields is left as the loop found it.
+void FixedDataUpdates::saveCase(MovazafinCase &saved, const FixedData &fixed)
+{
+    if (people::hasMovazafinFields(saved.record()))
+        m_refusals.heirs += saved.save(fixed);
+    else
+        ++m_refusals.records;
+}
+
 QString FixedDataUpdates::applyToAll()
 {
+    m_refusals = {};
     Pass pass(m_database, m_year, m_progress, Scope::Both);
     const FixedData &fixed = pass.fixed();
     pass.eachRetiree([&](Record &retiree, DependantCounts counts) {
@@ -234,11 +244,7 @@ QString FixedDataUpdates::applyToAll()
             people::applyChanges(retiree, people::allowanceRecompute(retiree, fixed, counts));
         return premiums || allowances;
     });
-    // A record the save refuses for missing fields is left as it is.
-    pass.eachCase([&](MovazafinCase &saved) {
-        if (people::hasMovazafinFields(saved.record()))
-            saved.save(fixed);
-    });
+    pass.eachCase([&](MovazafinCase &saved) { saveCase(saved, fixed); });
     return pass.commit(appliedText());
 }
 
@@ -246,6 +252,7 @@ QString FixedDataUpdates::clearAllowanceArrears()
 {
     const Record cleared{{QStringLiteral("moavaghe_aele"), qint64(0)},
                          {QStringLiteral("moavaghe_olad"), qint64(0)}};
+    m_refusals = {};
     Pass pass(m_database, m_year, m_progress, Scope::Both);
     const FixedData &fixed = pass.fixed();
     pass.eachRetiree([&](Record &retiree, DependantCounts counts) {
@@ -259,9 +266,9 @@ QString FixedDataUpdates::clearAllowanceArrears()
     pass.eachCase([&](MovazafinCase &saved) {
         saved.changeRecord(cleared);
         saved.changeEveryHeir({{QStringLiteral("moavaghe_olad"), qint64(0)}});
-        saved.saveHeirs(fixed);
-        if (people::hasMovazafinFields(saved.record()))
-            saved.save(fixed);
+        if (!people::hasMovazafinFields(saved.record()))
+            saved.saveHeirs(fixed);
+        saveCase(saved, fixed);
     });
     return pass.commit(QStringLiteral("عملیات با موفقیت به پایان رسید"));
 }

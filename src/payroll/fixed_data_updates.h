@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/database.h"
+#include "people/register_rules.h"
 
 #include <QString>
 #include <functional>
@@ -43,10 +44,23 @@ public:
     QString retireeDependantsArrears(const EarlierList &earlier, qint64 months);
     QString movazafinDependantsArrears(const EarlierList &earlier, qint64 months);
 
+    // What the last apply or clear left unsaved, as the register screens would have said it:
+    // movazafin records whose save was refused for missing fields ("لطفآ تمامی فیلدها را کامل
+    // کنید") and heirs whose own save was refused for a missing relation or national code.
+    struct Refusals {
+        int records = 0;
+        int heirs = 0;
+    };
+    const Refusals &refusals() const { return m_refusals; }
+
 private:
+    // The save of one movazafin case inside a bulk update, counting what it refuses.
+    void saveCase(people::MovazafinCase &saved, const people::FixedData &fixed);
+
     data::Database &m_database;
     QString m_year;
     Progress m_progress;
+    Refusals m_refusals;
 };
 
 } // namespace pension::payroll

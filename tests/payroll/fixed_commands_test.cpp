@@ -12,7 +12,8 @@ const QString kApplied = QStringLiteral("اعمال اطلاعات بر روی �
 
 class FixedCommandTest : public FixedDataTest {
 protected:
-    // Runs `fixed` with the words given and returns what it printed.
+    // Runs `fixed` with the words given and returns what it printed; what it said on the error
+    // stream is kept in m_err.
     QString run(const QString &words)
     {
         const QList<cli::Command> commands = cli::fixedCommands();
@@ -25,7 +26,8 @@ protected:
                              outStream, errStream, m_test.url(), year);
         commands.first().run(context);
         outStream.flush();
-        EXPECT_TRUE(err.isEmpty());
+        errStream.flush();
+        m_err = err;
         return out;
     }
 
@@ -39,12 +41,16 @@ protected:
         ADD_FAILURE() << "not refused: " << words.toStdString();
         return {};
     }
+
+    QString m_err;
 };
 
 TEST_P(FixedCommandTest, EachSubCommandRunsItsUpdateAndPrintsTheSuccessText)
 {
     EXPECT_EQ(run(QStringLiteral("apply")), kApplied);
     EXPECT_EQ(money("moshakhasat_ashkhas", m_married, "bime_omr"), 2500);
+    // The case without a father's name was not saved, and the run says so.
+    EXPECT_EQ(m_err, QStringLiteral("لطفآ تمامی فیلدها را کامل کنید: 1 رکورد موظفین ذخیره نشد\n"));
 
     update("moshakhasat_ashkhas", m_married, {{QStringLiteral("moavaghe_olad"), 4}});
     EXPECT_EQ(run(QStringLiteral("clear-arrears")), QStringLiteral("عملیات با موفقیت به پایان رسید\n"));
@@ -58,6 +64,7 @@ TEST_P(FixedCommandTest, EachSubCommandRunsItsUpdateAndPrintsTheSuccessText)
     EXPECT_EQ(money("moshakhasat_ashkhas", m_married, "moavaghe_bime"), 3 * 209'876);
 
     EXPECT_EQ(run(QStringLiteral("health-arrears --who movazafin --month 2 --year 1397")), kApplied);
+    EXPECT_TRUE(m_err.isEmpty());
     EXPECT_EQ(money("zir_form_movazafin", m_spouse, "moavaghe_bime"), 3 * 85'000);
 
     EXPECT_EQ(run(QStringLiteral("dependants-arrears --who retirees --month 2 --year 1397 --months 2")),

@@ -37,8 +37,8 @@ protected:
 TEST_P(FixedDataUpdatesTest, ApplyToAllRecomputesRetireesAndSavesEveryMovazafinCase)
 {
     QList<std::pair<int, int>> calls;
-    const QString text = updates([&](int done, int total) { calls << std::pair{done, total}; })
-                             .applyToAll();
+    FixedDataUpdates u = updates([&](int done, int total) { calls << std::pair{done, total}; });
+    const QString text = u.applyToAll();
     EXPECT_EQ(text, kApplied);
     ASSERT_EQ(calls.size(), 5);
     EXPECT_EQ(calls.first(), (std::pair{1, 5}));
@@ -76,7 +76,9 @@ TEST_P(FixedDataUpdatesTest, ApplyToAllRecomputesRetireesAndSavesEveryMovazafinC
     EXPECT_TRUE(isNull(heirs, m_inactive, "hoghogh_nakhales"));
     EXPECT_EQ(money(heirs, m_inactive, "kasr_vam"), 150'000);
 
-    // The case whose save is refused is left as it was.
+    // The case whose save is refused is left as it was, and counted.
+    EXPECT_EQ(u.refusals().records, 1);
+    EXPECT_EQ(u.refusals().heirs, 0);
     EXPECT_TRUE(isNull(movazafin, m_refused, "aele_mandi"));
     EXPECT_EQ(money(heirs, m_refusedHeir, "hoghogh_nakhales"), 5);
 }
