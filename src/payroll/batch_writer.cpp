@@ -9,8 +9,13 @@ namespace pension::payroll {
 
 namespace {
 
-// Stays well inside the bound-value limits of SQLite (32766) and PostgreSQL (65535).
-constexpr int valuesPerStatement = 4000;
+// PostgreSQL gains from few round trips (and allows 65535 values); SQLite has no round trips, and
+// Qt's SQLite driver looks placeholders up one by one, which grows with the square of their
+// number in a statement.
+int valuesPerStatement(const data::Dialect &dialect)
+{
+    return dialect.kind() == data::Dialect::Kind::Sqlite ? 300 : 4000;
+}
 
 QString sqlType(const data::Column &column)
 {
@@ -26,7 +31,7 @@ BatchWriter::BatchWriter(data::Database &database, QString table, QStringList co
       m_update(update)
 {
     m_width = int(m_columns.size()) + (m_update ? 1 : 0);
-    m_rowsPerStatement = qMax(1, valuesPerStatement / m_width);
+    m_rowsPerStatement = qMax(1, valuesPerStatement(database.dialect()) / m_width);
 }
 
 BatchWriter BatchWriter::insert(data::Database &database, const QString &table, QStringList columns)

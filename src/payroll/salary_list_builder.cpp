@@ -18,48 +18,106 @@ namespace {
 
 using data::amountOrZero;
 
-// The columns of hoghogh_mahane that creation writes, in the order of `listColumnNames`.
-enum ListColumn {
-    Mah, Sal, ShDaftarKol, Name, Family, Hoghogh, AeleMandi, HaghOlad, KasrVam, Vam, BimeTakmili,
-    BimeSalamat, MoavagheBime, Tabai2, Tabai3, MoavagheTabai2, MoavagheTabai3, Kanon1, Kanon2,
-    CodShahr, OnvanShahr, ShHesab, OnvanBank, MoavagheAeleMandi, MoavagheHaghOlad, CodMeli, BimeOmr,
-    BimeOmrDastgah, NoeList, FotShode, CodVarase, Vam2, MandeGhest, DaryaftiSazman, JamKosor,
-    ListColumnCount
+// A column of hoghogh_mahane and the SQL that fills it from the register row `r` (a retiree),
+// or `h` (an heir) with `d` (the deceased's record), and `p`, the payee's row of the run's
+// computed amounts. A copied column takes the register value as it stands: empty stays empty.
+struct ListColumn {
+    const char *name;
+    QString expression;
 };
 
-const char *const listColumnNames[ListColumnCount] = {
-    "mah", "sal", "sh_daftar_kol", "name", "family", "hoghogh", "aele_mandi", "hagh_olad",
-    "kasr_vam", "vam", "bime_takmili", "bime_salamat", "moavaghe_bime", "tabai_2", "tabai_3",
-    "moavaghe_tabai_2", "moavaghe_tabai_3", "kanon_1", "kanon_2", "cod_shahr", "onvan_shahr",
-    "sh_hesab", "onvan_bank", "moavaghe_aele_mandi", "moavaghe_hagh_olad", "cod_meli", "bime_omr",
-    "bime_omr_dastgah", "noe_list", "fot_shode", "cod_varase", "vam_2", "mande_ghest",
-    "daryafti_sazman", "jam_kosor"};
+// "An empty amount counts as 0", in SQL.
+QString sumOf(std::initializer_list<const char *> columns)
+{
+    QStringList terms;
+    for (const char *column : columns)
+        terms << QStringLiteral("COALESCE(") + QLatin1String(column) + QStringLiteral(", 0)");
+    return terms.join(QStringLiteral(" + "));
+}
 
-// A list column copied as it stands from a register column (an empty value stays empty).
-struct Copy {
-    ListColumn target;
-    const char *source;
-};
+QString differenceOf(const char *from, std::initializer_list<const char *> columns)
+{
+    QString text = QStringLiteral("COALESCE(") + QLatin1String(from) + QStringLiteral(", 0)");
+    for (const char *column : columns)
+        text += QStringLiteral(" - COALESCE(") + QLatin1String(column) + QStringLiteral(", 0)");
+    return text;
+}
 
-const Copy retireeCopies[] = {
-    {ShDaftarKol, "sh_daftar_kol"}, {Name, "name"}, {Family, "family"},
-    {Hoghogh, "khales_hoghogh"}, {AeleMandi, "aele_mandi"}, {HaghOlad, "hagh_olad"},
-    {KasrVam, "kasr_vam"}, {Vam, "kasr_vam"}, {BimeTakmili, "bime_takmili"},
-    {BimeSalamat, "bime_salamat"}, {MoavagheBime, "moavaghe_bime"}, {Tabai2, "tabai_2_mablagh"},
-    {Tabai3, "tabai_3_mablagh"}, {MoavagheTabai2, "moavaghe_tabai_2"},
-    {MoavagheTabai3, "moavaghe_tabai_3"}, {Kanon1, "kanon1"}, {Kanon2, "kanon2"},
-    {CodShahr, "cod_shahr_khedmat"}, {OnvanShahr, "onvan_shahr_khedmat"}, {ShHesab, "sh_hesab"},
-    {MoavagheAeleMandi, "moavaghe_aele"}, {MoavagheHaghOlad, "moavaghe_olad"},
-    {CodMeli, "cod_meli"}, {BimeOmr, "bime_omr"}, {BimeOmrDastgah, "bime_omr_dastgah"}};
+QList<ListColumn> retireeColumns()
+{
+    return {{"sh_daftar_kol", QStringLiteral("r.sh_daftar_kol")},
+            {"name", QStringLiteral("r.name")},
+            {"family", QStringLiteral("r.family")},
+            {"hoghogh", QStringLiteral("r.khales_hoghogh")},
+            {"aele_mandi", QStringLiteral("r.aele_mandi")},
+            {"hagh_olad", QStringLiteral("r.hagh_olad")},
+            {"kasr_vam", QStringLiteral("r.kasr_vam")},
+            {"vam", QStringLiteral("r.kasr_vam")},
+            {"bime_takmili", QStringLiteral("r.bime_takmili")},
+            {"bime_salamat", QStringLiteral("COALESCE(r.bime_salamat, 0)")},
+            {"moavaghe_bime", QStringLiteral("r.moavaghe_bime")},
+            {"tabai_2", QStringLiteral("r.tabai_2_mablagh")},
+            {"tabai_3", QStringLiteral("r.tabai_3_mablagh")},
+            {"moavaghe_tabai_2", QStringLiteral("r.moavaghe_tabai_2")},
+            {"moavaghe_tabai_3", QStringLiteral("r.moavaghe_tabai_3")},
+            {"kanon_1", QStringLiteral("r.kanon1")},
+            {"kanon_2", QStringLiteral("r.kanon2")},
+            {"cod_shahr", QStringLiteral("r.cod_shahr_khedmat")},
+            {"onvan_shahr", QStringLiteral("r.onvan_shahr_khedmat")},
+            {"sh_hesab", QStringLiteral("r.sh_hesab")},
+            {"moavaghe_aele_mandi", QStringLiteral("r.moavaghe_aele")},
+            {"moavaghe_hagh_olad", QStringLiteral("r.moavaghe_olad")},
+            {"cod_meli", QStringLiteral("r.cod_meli")},
+            {"bime_omr", QStringLiteral("r.bime_omr")},
+            {"bime_omr_dastgah", QStringLiteral("r.bime_omr_dastgah")},
+            {"noe_list", QStringLiteral("1")},
+            {"vam_2", QStringLiteral("p.vam_2")},
+            {"mande_ghest", QStringLiteral("p.mande_ghest")},
+            {"daryafti_sazman", differenceOf("r.khales_hoghogh", {"r.bime_takmili", "r.kasr_vam"})},
+            {"jam_kosor", sumOf({"r.bime_salamat", "r.moavaghe_bime", "r.tabai_2_mablagh",
+                                 "r.tabai_3_mablagh", "r.kanon1", "r.kanon2", "r.bime_omr",
+                                 "p.vam_2"})}};
+}
 
-const Copy heirCopies[] = {
-    {ShDaftarKol, "sh_daftar_kol"}, {Name, "name"}, {Family, "family"},
-    {Hoghogh, "hoghogh_nakhales"}, {HaghOlad, "hagh_olad"}, {KasrVam, "kasr_vam"},
-    {BimeTakmili, "bime_takmili"}, {BimeSalamat, "bime_salamat"}, {MoavagheBime, "moavaghe_bime"},
-    {MoavagheTabai3, "moavaghe_tabai_3"}, {Tabai3, "tabai_3_mablagh"}, {Kanon1, "kanon1"},
-    {Kanon2, "kanon2"}, {CodMeli, "cod_meli"}, {CodShahr, "cod_shahr_khedmat"},
-    {OnvanShahr, "onvan_shahr_khedmat"}, {MoavagheHaghOlad, "moavaghe_olad"}, {CodVarase, "cod"},
-    {ShHesab, "sh_hesab"}, {OnvanBank, "onvan_bank"}};
+QList<ListColumn> heirColumns()
+{
+    return {{"sh_daftar_kol", QStringLiteral("h.sh_daftar_kol")},
+            {"name", QStringLiteral("h.name")},
+            {"family", QStringLiteral("h.family")},
+            {"hoghogh", QStringLiteral("h.hoghogh_nakhales")},
+            {"hagh_olad", QStringLiteral("h.hagh_olad")},
+            {"kasr_vam", QStringLiteral("h.kasr_vam")},
+            {"bime_takmili", QStringLiteral("h.bime_takmili")},
+            {"bime_salamat", QStringLiteral("h.bime_salamat")},
+            {"moavaghe_bime", QStringLiteral("h.moavaghe_bime")},
+            {"moavaghe_tabai_3", QStringLiteral("h.moavaghe_tabai_3")},
+            {"tabai_3", QStringLiteral("h.tabai_3_mablagh")},
+            {"kanon_1", QStringLiteral("h.kanon1")},
+            {"kanon_2", QStringLiteral("h.kanon2")},
+            {"cod_meli", QStringLiteral("h.cod_meli")},
+            {"cod_shahr", QStringLiteral("h.cod_shahr_khedmat")},
+            {"onvan_shahr", QStringLiteral("h.onvan_shahr_khedmat")},
+            {"moavaghe_hagh_olad", QStringLiteral("h.moavaghe_olad")},
+            {"cod_varase", QStringLiteral("h.cod")},
+            {"sh_hesab", QStringLiteral("h.sh_hesab")},
+            {"onvan_bank", QStringLiteral("h.onvan_bank")},
+            {"noe_list", QStringLiteral("2")},
+            // Without the deceased's record: a single space.
+            {"fot_shode", QStringLiteral("COALESCE(d.name, '') || ' ' || COALESCE(d.family, '')")},
+            {"aele_mandi", QStringLiteral("CASE WHEN p.first_spouse = 1 THEN d.aele_mandi END")},
+            {"moavaghe_aele_mandi",
+             QStringLiteral("CASE WHEN p.first_spouse = 1 THEN d.moavaghe_aele END")},
+            {"vam_2", QStringLiteral("p.vam_2")},
+            {"mande_ghest", QStringLiteral("p.mande_ghest")},
+            {"daryafti_sazman", differenceOf("h.hoghogh_nakhales", {"h.bime_takmili", "h.kasr_vam"})},
+            {"jam_kosor", sumOf({"h.bime_salamat", "h.moavaghe_bime", "h.tabai_3_mablagh",
+                                 "h.kanon1", "h.kanon2", "p.vam_2"})}};
+}
+
+// Scratch tables of one run, created and dropped inside its transaction.
+const QString payeesTable = QStringLiteral("payroll_run_payees");
+const QString plansTable = QStringLiteral("payroll_run_plans");
+enum PlanKind { LoanPlan = 1, SharePlan = 2 };
 
 const QString approvedMonthMessage =
     QStringLiteral("لیست حقوق ماه مورد نظر تائید نهایی شده است - امکان ایجاد مجدد لیست وجود ندارد");
@@ -74,7 +132,6 @@ struct Plan {
     qint64 instalment = 0;
     qint64 balance = 0;
     qint64 paid = 0;
-    bool changed = false;
 };
 
 // The plans of one table by ledger number, each ledger's in table order.
@@ -105,10 +162,10 @@ struct Deductions {
     bool anyLoan = false;
 };
 
+// The deceased's record of a case: its ID, and whether its name fits fot_shode.
 struct Deceased {
-    QString fullName;
-    QVariant familyAllowance;
-    QVariant familyAllowanceArrears;
+    qint64 id = 0;
+    qsizetype nameLength = 0;
 };
 
 bool sameText(const QVariant &value, const QString &text)
@@ -116,6 +173,9 @@ bool sameText(const QVariant &value, const QString &text)
     return data::comparisonForm(value.toString().trimmed()) == data::comparisonForm(text);
 }
 
+// One run: reads the payees' keys and every loan and share plan, takes the month's instalments in
+// memory in register order, and writes the list rows with one INSERT … SELECT per pass that
+// joins the registers to the computed amounts, so the copied columns never leave the database.
 class Run {
 public:
     Run(data::Database &database, const SalaryListRequest &request, std::optional<qint64> ledger);
@@ -124,19 +184,19 @@ public:
 private:
     QString narrowed(const QString &condition) const;
     QVariantList narrowedValues(QVariantList values = {}) const;
+    QString orderById(const QString &alias = {}) const;
     PlanBook readPlans(const QString &table, const QString &condition);
     QHash<PlanKey, QList<RecordedInstalment>> readRecorded(const QString &table);
-    QHash<qint64, Deceased> readDeceased();
-    QSqlQuery selectRegister(const QString &table, const Copy *copies, qsizetype count,
-                             const QStringList &extra, const QString &condition,
-                             const QVariantList &values);
-    void retireePass();
-    void heirPass();
+    QHash<qint64, Deceased> readDeceased(const QString &table);
+    void createScratchTables();
+    void retireePass(const QString &table);
+    void heirPass(const QString &table, const QString &deceasedTable);
     Deductions takeInstalments(const Payee &payee);
     void takeLoan(Plan &loan, const Payee &payee, Deductions &deductions);
     void takeShare(Plan &share, Deductions &deductions);
-    void finishRow(QVariantList &row, const Deductions &deductions, bool emptyWithoutLoans);
-    void writeAdvancedPlans(const PlanBook &book, const QString &table, bool loans);
+    void insertListRows(const QList<ListColumn> &columns, const QString &from);
+    void writePlans(const QString &table, const QString &instalmentTable, PlanKind kind,
+                    const QString &assignments);
 
     data::Database &m_database;
     const SalaryListRequest &m_request;
@@ -145,34 +205,14 @@ private:
     PlanBook m_shares;
     QHash<PlanKey, QList<RecordedInstalment>> m_loanRecorded;
     QHash<PlanKey, QList<RecordedInstalment>> m_shareRecorded;
-    BatchWriter m_rows;
-    BatchWriter m_loanInstalments;
-    BatchWriter m_shareInstalments;
+    std::optional<BatchWriter> m_payees;
+    std::optional<BatchWriter> m_plans;
+    qint64 m_planSequence = 0;
     SalaryListSummary m_summary;
 };
 
-QStringList listColumns()
-{
-    QStringList names;
-    for (const char *name : listColumnNames)
-        names << QLatin1String(name);
-    return names;
-}
-
-QStringList instalmentColumns()
-{
-    return {QStringLiteral("sh_daftar_kol"), QStringLiteral("cod_meli"),
-            QStringLiteral("shnase_vam"), QStringLiteral("mablagh"), QStringLiteral("mah"),
-            QStringLiteral("sal")};
-}
-
 Run::Run(data::Database &database, const SalaryListRequest &request, std::optional<qint64> ledger)
-    : m_database(database), m_request(request), m_ledger(ledger),
-      m_rows(BatchWriter::insert(database, QStringLiteral("hoghogh_mahane"), listColumns())),
-      m_loanInstalments(
-          BatchWriter::insert(database, QStringLiteral("zir_kasr_vam"), instalmentColumns())),
-      m_shareInstalments(
-          BatchWriter::insert(database, QStringLiteral("zir_saham"), instalmentColumns()))
+    : m_database(database), m_request(request), m_ledger(ledger)
 {
 }
 
@@ -189,6 +229,12 @@ QVariantList Run::narrowedValues(QVariantList values) const
     return values;
 }
 
+QString Run::orderById(const QString &alias) const
+{
+    return QStringLiteral(" ORDER BY ") + (alias.isEmpty() ? QString() : alias + QLatin1Char('.')) +
+           m_database.quote(QStringLiteral("ID"));
+}
+
 PlanBook Run::readPlans(const QString &table, const QString &condition)
 {
     QSqlQuery query = m_database.exec(
@@ -196,7 +242,7 @@ PlanBook Run::readPlans(const QString &table, const QString &condition)
             QStringLiteral(", sh_daftar_kol, cod_meli, shnase_vam, mablagh_ghest, mande_kol, "
                            "ghest_pardakht_shode FROM ") +
             m_database.quote(table) + QStringLiteral(" WHERE ") + narrowed(condition) +
-            QStringLiteral(" ORDER BY ") + m_database.quote(QStringLiteral("ID")),
+            orderById(),
         narrowedValues());
     PlanBook book;
     while (query.next()) {
@@ -214,7 +260,7 @@ QHash<PlanKey, QList<RecordedInstalment>> Run::readRecorded(const QString &table
     QSqlQuery query = m_database.exec(
         QStringLiteral("SELECT sh_daftar_kol, shnase_vam, cod_meli, mablagh FROM ") +
             m_database.quote(table) + QStringLiteral(" WHERE ") + SalaryMonth::condition() +
-            QStringLiteral(" ORDER BY ") + m_database.quote(QStringLiteral("ID")),
+            orderById(),
         m_request.month.values());
     QHash<PlanKey, QList<RecordedInstalment>> recorded;
     while (query.next()) {
@@ -225,107 +271,96 @@ QHash<PlanKey, QList<RecordedInstalment>> Run::readRecorded(const QString &table
 }
 
 // The deceased's record of each case: the first row of the case's ledger number.
-QHash<qint64, Deceased> Run::readDeceased()
+QHash<qint64, Deceased> Run::readDeceased(const QString &table)
 {
-    const QString table =
-        data::yearlyTableName(QStringLiteral("moshakhasat_movazafin"), m_request.workingYear);
     QSqlQuery query = m_database.exec(
-        QStringLiteral("SELECT sh_daftar_kol, name, family, aele_mandi, moavaghe_aele FROM ") +
-            m_database.quote(table) + QStringLiteral(" WHERE ") +
-            narrowed(QStringLiteral("sh_daftar_kol IS NOT NULL")) + QStringLiteral(" ORDER BY ") +
-            m_database.quote(QStringLiteral("ID")),
+        QStringLiteral("SELECT ") + m_database.quote(QStringLiteral("ID")) +
+            QStringLiteral(", sh_daftar_kol, name, family FROM ") + m_database.quote(table) +
+            QStringLiteral(" WHERE ") + narrowed(QStringLiteral("sh_daftar_kol IS NOT NULL")) +
+            orderById(),
         narrowedValues());
     QHash<qint64, Deceased> deceased;
     while (query.next()) {
-        const qint64 ledger = amountOrZero(query.value(0));
+        const qint64 ledger = amountOrZero(query.value(1));
         if (!deceased.contains(ledger)) {
-            deceased.insert(ledger, {query.value(1).toString() + QLatin1Char(' ') +
-                                         query.value(2).toString(),
-                                     query.value(3), query.value(4)});
+            deceased.insert(ledger, {query.value(0).toLongLong(),
+                                     query.value(2).toString().size() + 1 +
+                                         query.value(3).toString().size()});
         }
     }
     return deceased;
 }
 
-QSqlQuery Run::selectRegister(const QString &table, const Copy *copies, qsizetype count,
-                              const QStringList &extra, const QString &condition,
-                              const QVariantList &values)
+void Run::createScratchTables()
 {
-    QStringList columns;
-    for (qsizetype i = 0; i < count; ++i)
-        columns << m_database.quote(QLatin1String(copies[i].source));
-    for (const QString &name : extra)
-        columns << m_database.quote(name);
-    return selectWhole(m_database,
-                       QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) +
-                           QStringLiteral(" FROM ") + m_database.quote(table) +
-                           QStringLiteral(" WHERE ") + narrowed(condition) +
-                           QStringLiteral(" ORDER BY ") + m_database.quote(QStringLiteral("ID")),
-                       narrowedValues(values));
+    m_database.exec(QStringLiteral("CREATE TEMPORARY TABLE ") + m_database.quote(payeesTable) +
+                    QStringLiteral(" (source_id BIGINT, kind INTEGER, vam_2 BIGINT, "
+                                   "mande_ghest BIGINT, first_spouse INTEGER, deceased_id BIGINT)"));
+    m_database.exec(QStringLiteral("CREATE TEMPORARY TABLE ") + m_database.quote(plansTable) +
+                    QStringLiteral(" (seq BIGINT, kind INTEGER, plan_id BIGINT, taken BIGINT, "
+                                   "balance BIGINT, paid BIGINT)"));
+    m_payees.emplace(BatchWriter::insert(
+        m_database, payeesTable,
+        {QStringLiteral("source_id"), QStringLiteral("kind"), QStringLiteral("vam_2"),
+         QStringLiteral("mande_ghest"), QStringLiteral("first_spouse"),
+         QStringLiteral("deceased_id")}));
+    m_plans.emplace(BatchWriter::insert(
+        m_database, plansTable,
+        {QStringLiteral("seq"), QStringLiteral("kind"), QStringLiteral("plan_id"),
+         QStringLiteral("taken"), QStringLiteral("balance"), QStringLiteral("paid")}));
 }
 
-QVariantList newRow(const SalaryMonth &month, int kind)
+void Run::retireePass(const QString &table)
 {
-    QVariantList row(ListColumnCount);
-    row[Mah] = month.month;
-    row[Sal] = month.year;
-    row[NoeList] = kind;
-    return row;
-}
-
-void Run::retireePass()
-{
-    const QString table =
-        data::yearlyTableName(QStringLiteral("moshakhasat_ashkhas"), m_request.workingYear);
-    const qsizetype copies = std::size(retireeCopies);
-    QSqlQuery query = selectRegister(table, retireeCopies, copies, {},
-                                     QStringLiteral("(vaziyat_hayati IS NULL OR vaziyat_hayati <> ?)"),
-                                     {QStringLiteral("فوت")});
+    QSqlQuery query = selectWhole(
+        m_database,
+        QStringLiteral("SELECT ") + m_database.quote(QStringLiteral("ID")) +
+            QStringLiteral(", sh_daftar_kol FROM ") + m_database.quote(table) +
+            QStringLiteral(" WHERE ") +
+            narrowed(QStringLiteral("(vaziyat_hayati IS NULL OR vaziyat_hayati <> ?)")) +
+            orderById(),
+        narrowedValues({QStringLiteral("فوت")}));
     while (query.next()) {
-        QVariantList row = newRow(m_request.month, 1);
-        for (qsizetype i = 0; i < copies; ++i)
-            row[retireeCopies[i].target] = query.value(int(i));
-        row[BimeSalamat] = amountOrZero(row[BimeSalamat]);
         Payee payee;
-        if (!row[ShDaftarKol].isNull())
-            payee.ledger = amountOrZero(row[ShDaftarKol]);
-        finishRow(row, takeInstalments(payee), true);
+        if (!query.value(1).isNull())
+            payee.ledger = amountOrZero(query.value(1));
+        const Deductions deductions = takeInstalments(payee);
+        // A retiree without any loan row gets an empty balance sum.
+        m_payees->add({query.value(0), 1, deductions.taken,
+                       deductions.anyLoan ? QVariant(deductions.balances) : QVariant(), 0,
+                       QVariant()});
         ++m_summary.retireeRows;
     }
 }
 
-void Run::heirPass()
+void Run::heirPass(const QString &table, const QString &deceasedTable)
 {
-    const QString table =
-        data::yearlyTableName(QStringLiteral("zir_form_movazafin"), m_request.workingYear);
-    const QHash<qint64, Deceased> deceased = readDeceased();
-    const qsizetype copies = std::size(heirCopies);
-    QSqlQuery query = selectRegister(table, heirCopies, copies,
-                                     {QStringLiteral("noe"), QStringLiteral("vaziyat_hayati")},
-                                     QStringLiteral("sh_daftar_kol IS NOT NULL"), {});
-    const QString firstSpouse = QStringLiteral("همسر1");
-    const QString inactive = QStringLiteral("غیر فعال");
+    const QHash<qint64, Deceased> deceased = readDeceased(deceasedTable);
+    const int nameWidth = data::Schema::instance()
+                              .plainTable(QStringLiteral("hoghogh_mahane"))
+                              .column(QStringLiteral("fot_shode"))
+                              ->width;
+    QSqlQuery query = selectWhole(
+        m_database,
+        QStringLiteral("SELECT ") + m_database.quote(QStringLiteral("ID")) +
+            QStringLiteral(", sh_daftar_kol, cod_meli, noe, vaziyat_hayati FROM ") +
+            m_database.quote(table) + QStringLiteral(" WHERE ") +
+            narrowed(QStringLiteral("sh_daftar_kol IS NOT NULL")) + orderById(),
+        narrowedValues());
     while (query.next()) {
-        if (sameText(query.value(int(copies) + 1), inactive))
+        if (sameText(query.value(4), QStringLiteral("غیر فعال")))
             continue;
-        QVariantList row = newRow(m_request.month, 2);
-        for (qsizetype i = 0; i < copies; ++i)
-            row[heirCopies[i].target] = query.value(int(i));
-        const qint64 ledger = amountOrZero(row[ShDaftarKol]);
-        const Deceased of = deceased.value(ledger, {QStringLiteral(" "), {}, {}});
-        row[FotShode] = of.fullName;
-        if (sameText(query.value(int(copies)), firstSpouse)) {
-            row[AeleMandi] = of.familyAllowance;
-            row[MoavagheAeleMandi] = of.familyAllowanceArrears;
-        }
-        const int width = data::Schema::instance().plainTable(QStringLiteral("hoghogh_mahane"))
-                              .column(QStringLiteral("fot_shode"))->width;
-        if (of.fullName.size() > width)
-            throw Error(QStringLiteral("نام متوفی پرونده ") + QString::number(ledger) +
-                        QStringLiteral(" بیش از ") + QString::number(width) +
+        const qint64 ledger = amountOrZero(query.value(1));
+        const Deceased of = deceased.value(ledger);
+        if (of.nameLength > nameWidth)
+            throw Error(QStringLiteral("نام و نام خانوادگی متوفی پرونده ") + QString::number(ledger) +
+                        QStringLiteral(" بیش از ") + QString::number(nameWidth) +
                         QStringLiteral(" نویسه است و در ستون «fot_shode» جا نمی‌گیرد"));
-        const Payee payee{ledger, true, digitsNumber(row[CodMeli].toString()).value_or(0)};
-        finishRow(row, takeInstalments(payee), false);
+        const Payee payee{ledger, true, digitsNumber(query.value(2).toString()).value_or(0)};
+        const Deductions deductions = takeInstalments(payee);
+        m_payees->add({query.value(0), 2, deductions.taken, deductions.balances,
+                       sameText(query.value(3), QStringLiteral("همسر1")) ? 1 : 0,
+                       of.id ? QVariant(of.id) : QVariant()});
         ++m_summary.heirRows;
     }
 }
@@ -364,10 +399,9 @@ void Run::takeLoan(Plan &loan, const Payee &payee, Deductions &deductions)
         const qint64 taken = loan.balance > loan.instalment ? loan.instalment : loan.balance;
         loan.balance -= taken;
         ++loan.paid;
-        loan.changed = true;
         m_loanRecorded[key].append({loan.nationalCode, taken});
-        m_loanInstalments.add({loan.ledger, loan.nationalCode, loan.identifier, taken,
-                               m_request.month.month, m_request.month.year});
+        m_plans->add({++m_planSequence, LoanPlan, loan.id, taken, loan.balance, loan.paid});
+        ++m_summary.loanInstalments;
         deductions.taken += taken;
     }
     deductions.balances += loan.balance;
@@ -382,59 +416,84 @@ void Run::takeShare(Plan &share, Deductions &deductions)
     if (m_shareRecorded.contains(key))
         return;
     share.balance += share.instalment;
-    share.changed = true;
     m_shareRecorded[key].append({share.nationalCode, share.instalment});
-    m_shareInstalments.add({share.ledger, share.nationalCode, share.identifier, share.instalment,
-                            m_request.month.month, m_request.month.year});
+    m_plans->add({++m_planSequence, SharePlan, share.id, share.instalment, share.balance,
+                  QVariant()});
+    ++m_summary.shareInstalments;
 }
 
-// A retiree without any loan row gets an empty balance sum; an heir gets 0.
-void Run::finishRow(QVariantList &row, const Deductions &deductions, bool emptyWithoutLoans)
+void Run::insertListRows(const QList<ListColumn> &columns, const QString &from)
 {
-    const auto amount = [&](ListColumn column) { return amountOrZero(row[column]); };
-    row[Vam2] = deductions.taken;
-    row[MandeGhest] = deductions.anyLoan || !emptyWithoutLoans ? QVariant(deductions.balances)
-                                                                : QVariant();
-    row[DaryaftiSazman] = amount(Hoghogh) - amount(BimeTakmili) - amount(KasrVam);
-    // Heir rows leave tabai_2 and bime_omr empty, so one sum serves both kinds.
-    row[JamKosor] = amount(BimeSalamat) + amount(MoavagheBime) + amount(Tabai2) + amount(Tabai3) +
-                    amount(Kanon1) + amount(Kanon2) + amount(BimeOmr) + deductions.taken;
-    m_rows.add(row);
-}
-
-void Run::writeAdvancedPlans(const PlanBook &book, const QString &table, bool loans)
-{
-    QStringList columns{QStringLiteral("mande_kol")};
-    if (loans)
-        columns << QStringLiteral("ghest_pardakht_shode");
-    BatchWriter updates = BatchWriter::updateById(m_database, table, columns);
-    for (const Plan &plan : book.plans) {
-        if (!plan.changed)
-            continue;
-        QVariantList row{plan.id, plan.balance};
-        if (loans)
-            row << plan.paid;
-        updates.add(row);
+    QStringList names{QStringLiteral("mah"), QStringLiteral("sal")};
+    QStringList values{QStringLiteral("CAST(? AS TEXT)"), QStringLiteral("CAST(? AS TEXT)")};
+    for (const ListColumn &column : columns) {
+        names << QLatin1String(column.name);
+        values << column.expression;
     }
-    updates.finish();
+    m_database.exec(QStringLiteral("INSERT INTO hoghogh_mahane (") +
+                        names.join(QStringLiteral(", ")) + QStringLiteral(") SELECT ") +
+                        values.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + from,
+                    m_request.month.values());
+}
+
+// Records the instalments taken of one kind of plan, in the order taken, and stores the plans'
+// new balances.
+void Run::writePlans(const QString &table, const QString &instalmentTable, PlanKind kind,
+                     const QString &assignments)
+{
+    const QString plan = m_database.quote(table);
+    const QString changed = m_database.quote(plansTable);
+    const QString id = m_database.quote(QStringLiteral("ID"));
+    const QString ofKind = QStringLiteral(" WHERE c.kind = ") + QString::number(kind);
+    m_database.exec(QStringLiteral("INSERT INTO ") + m_database.quote(instalmentTable) +
+                        QStringLiteral(" (sh_daftar_kol, cod_meli, shnase_vam, mablagh, mah, sal) "
+                                       "SELECT COALESCE(v.sh_daftar_kol, 0), COALESCE(v.cod_meli, 0), "
+                                       "COALESCE(v.shnase_vam, 0), c.taken, CAST(? AS TEXT), "
+                                       "CAST(? AS TEXT) FROM ") +
+                        changed + QStringLiteral(" AS c JOIN ") + plan + QStringLiteral(" AS v ON v.") +
+                        id + QStringLiteral(" = c.plan_id") + ofKind +
+                        QStringLiteral(" ORDER BY c.seq"),
+                    m_request.month.values());
+    m_database.exec(QStringLiteral("UPDATE ") + plan + QStringLiteral(" SET ") + assignments +
+                    QStringLiteral(" FROM ") + changed + QStringLiteral(" AS c") + ofKind +
+                    QStringLiteral(" AND ") + plan + QLatin1Char('.') + id +
+                    QStringLiteral(" = c.plan_id"));
 }
 
 SalaryListSummary Run::execute(int replacedRows)
 {
+    const QString &year = m_request.workingYear;
+    const QString retirees = data::yearlyTableName(QStringLiteral("moshakhasat_ashkhas"), year);
+    const QString deceased = data::yearlyTableName(QStringLiteral("moshakhasat_movazafin"), year);
+    const QString heirs = data::yearlyTableName(QStringLiteral("zir_form_movazafin"), year);
     m_summary.replacedRows = replacedRows;
     m_loans = readPlans(QStringLiteral("vam_kasr"), QStringLiteral("1 = 1"));
     m_shares = readPlans(QStringLiteral("saham"), QStringLiteral("mablagh_ghest > 0"));
     m_loanRecorded = readRecorded(QStringLiteral("zir_kasr_vam"));
     m_shareRecorded = readRecorded(QStringLiteral("zir_saham"));
-    retireePass();
-    heirPass();
-    m_rows.finish();
-    m_loanInstalments.finish();
-    m_shareInstalments.finish();
-    writeAdvancedPlans(m_loans, QStringLiteral("vam_kasr"), true);
-    writeAdvancedPlans(m_shares, QStringLiteral("saham"), false);
-    m_summary.loanInstalments = m_loanInstalments.rowCount();
-    m_summary.shareInstalments = m_shareInstalments.rowCount();
+    createScratchTables();
+    retireePass(retirees);
+    heirPass(heirs, deceased);
+    m_payees->finish();
+    m_plans->finish();
+
+    const QString payees = m_database.quote(payeesTable);
+    const QString id = m_database.quote(QStringLiteral("ID"));
+    insertListRows(retireeColumns(), m_database.quote(retirees) + QStringLiteral(" AS r JOIN ") +
+                                         payees + QStringLiteral(" AS p ON p.kind = 1 AND p.source_id = r.") +
+                                         id + orderById(QStringLiteral("r")));
+    insertListRows(heirColumns(), m_database.quote(heirs) + QStringLiteral(" AS h JOIN ") + payees +
+                                      QStringLiteral(" AS p ON p.kind = 2 AND p.source_id = h.") +
+                                      id + QStringLiteral(" LEFT JOIN ") +
+                                      m_database.quote(deceased) + QStringLiteral(" AS d ON d.") +
+                                      id + QStringLiteral(" = p.deceased_id") +
+                                      orderById(QStringLiteral("h")));
+    writePlans(QStringLiteral("vam_kasr"), QStringLiteral("zir_kasr_vam"), LoanPlan,
+               QStringLiteral("mande_kol = c.balance, ghest_pardakht_shode = c.paid"));
+    writePlans(QStringLiteral("saham"), QStringLiteral("zir_saham"), SharePlan,
+               QStringLiteral("mande_kol = c.balance"));
+    m_database.exec(QStringLiteral("DROP TABLE ") + payees);
+    m_database.exec(QStringLiteral("DROP TABLE ") + m_database.quote(plansTable));
     return m_summary;
 }
 
