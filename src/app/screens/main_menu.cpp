@@ -27,6 +27,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QStandardPaths>
@@ -42,9 +43,10 @@ namespace {
 
 constexpr int clockMs = 250;
 
+// Style sheet alignment is mirrored in a right-to-left layout: "left" puts the text at the right.
 const QString commandStyle = QStringLiteral(
     "QPushButton { background: #CADFF7; border: 1px solid #9DB7D8; padding: 5px 8px; "
-    "text-align: right; } QPushButton:hover { background: #FFFF8C; } "
+    "text-align: left; } QPushButton:hover { background: #FFFF8C; } "
     "QPushButton:disabled { color: #7F8A99; }");
 const QString headerStyle = QStringLiteral(
     "QToolButton { background: #2F5D95; color: white; font-weight: bold; border: none; "
@@ -111,9 +113,9 @@ MainMenu::MainMenu(Session &session, const DeploymentSettings &settings,
     QToolButton *next = pictureButton(QStyle::SP_ArrowLeft, QStringLiteral("تصوير بعدي"));
     connect(previous, &QToolButton::clicked, this, &MainMenu::previousPicture);
     connect(next, &QToolButton::clicked, this, &MainMenu::nextPicture);
-    pictureButtons->addStretch(1);
-    pictureButtons->addWidget(previous);
+    pictureButtons->addWidget(previous); // lower right, the layout being right to left
     pictureButtons->addWidget(next);
+    pictureButtons->addStretch(1);
     pictureLayout->addLayout(pictureButtons);
     middle->addWidget(m_background, 1);
     middle->addWidget(makeToolbox()); // left
@@ -330,6 +332,9 @@ void MainMenu::showMenu()
             expandGroup(header);
     }
     m_yearPanel->hide();
+    // The whole desktop even where no window manager maximises it.
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
     showMaximized();
     showUserBackground();
     readOrganisationCopy();
@@ -357,9 +362,6 @@ void MainMenu::readOrganisationCopy()
                              : header);
         const QString year = organisation.value(QStringLiteral("sal")).toString();
         m_yearLabel->setText(QStringLiteral("سال ") + year);
-        m_yearBox->clear();
-        m_yearBox->addItems(organisationYears(m_session.database()));
-        m_yearBox->setCurrentText(year);
     } catch (const Error &error) {
         m_prompts.fail(this, error.message());
     }
@@ -480,6 +482,14 @@ void MainMenu::setBackgroundStretched(bool stretched)
 
 void MainMenu::openYearPanel()
 {
+    // Years created at another workstation are offered as well.
+    m_yearBox->clear();
+    try {
+        m_yearBox->addItems(organisationYears(m_session.database()));
+    } catch (const Error &error) {
+        m_prompts.fail(this, error.message());
+    }
+    m_yearBox->setCurrentText(m_session.workingYear());
     m_yearPanel->show();
     m_yearPanel->raise();
     m_yearBox->setFocus();

@@ -12,6 +12,8 @@
 #include <QMenu>
 #include <QPainter>
 #include <QProgressBar>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTime>
@@ -139,6 +141,8 @@ void SignInScreen::showScreen()
     m_firstAdministratorHint->setVisible(m_firstAdministrator);
     m_repeatLabel->setVisible(m_firstAdministrator);
     m_repeat->setVisible(m_firstAdministrator);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        setGeometry(screen->geometry());
     showFullScreen();
     activateWindow();
     m_user->setFocus();

@@ -426,6 +426,7 @@ TEST_F(SignedInShellTest, NewUserReturnsToAClearedSignInAndExitAsksFirst)
 
     QSignalSpy ended(m_window.get(), &StartUpWindow::programEnded);
     m_prompts.answer = true;
+    QApplication::setActiveWindow(menu());
     QTest::keyClick(menu(), Qt::Key_Escape);
     EXPECT_EQ(exits.count(), 1);
     EXPECT_EQ(ended.count(), 1);
