@@ -8,7 +8,9 @@
 #include <QSqlQuery>
 #include <QVariant>
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -227,9 +229,10 @@ struct Field {
 };
 using Fields = QList<Field>;
 
-// One prepared INSERT per table, reused for every row. The first row names the columns; every
-// later row names the same ones in the same order. Text widths are checked against the schema,
-// so sample data never holds what a screen could not store.
+// Rows of one table written in batches: one prepared INSERT of many rows, reused for every full
+// batch, so a server is reached once per batch rather than once per row. The first row names the
+// columns; every later row names the same ones in the same order. Text widths are checked against
+// the schema, so sample data never holds what a screen could not store.
 class RowWriter {
 public:
     RowWriter(Database &database, QString table)
@@ -241,7 +244,7 @@ public:
     void insert(const Fields &fields)
     {
         if (m_columns.empty())
-            prepare(fields);
+            setColumns(fields);
         if (fields.size() != qsizetype(m_columns.size()))
             throw std::logic_error("sample row with another column list");
         for (qsizetype i = 0; i < fields.size(); ++i) {
@@ -252,40 +255,77 @@ public:
                 throw Error(QStringLiteral("مقدار ستون «") + QLatin1String(field.column) +
                             QStringLiteral("» جدول «") + m_table + QStringLiteral("» بیش از ") +
                             QString::number(m_widths[i]) + QStringLiteral(" نویسه است"));
-            m_query.bindValue(int(i), field.value);
+            m_pending << field.value;
         }
-        m_database.run(m_query);
-        ++m_rows;
+        if (++m_pendingRows == m_batchRows)
+            flush();
+    }
+
+    // Writes the rows still waiting; a partial batch gets a statement of its own size.
+    void flush()
+    {
+        if (m_pendingRows == 0)
+            return;
+        if (m_pendingRows < m_batchRows) {
+            QSqlQuery partial = prepare(m_pendingRows);
+            write(partial);
+            return;
+        }
+        if (!m_fullBatch)
+            m_fullBatch = prepare(m_batchRows);
+        write(*m_fullBatch);
     }
 
     int rows() const { return m_rows; }
 
 private:
-    void prepare(const Fields &fields)
+    // Well below the bound parameters SQLite and PostgreSQL accept in one statement.
+    static constexpr int kParametersPerStatement = 4000;
+    static constexpr int kMaxBatchRows = 200;
+
+    void setColumns(const Fields &fields)
     {
-        QStringList names;
-        QStringList marks;
         for (const Field &field : fields) {
             const data::Column *column = m_definition.column(QString::fromLatin1(field.column));
             if (!column)
                 throw std::logic_error("sample row names a column the table lacks");
             m_columns.push_back(field.column);
             m_widths.push_back(column->type == data::ColumnType::Text ? column->width : 0);
-            names << m_database.quote(column->name);
-            marks << QStringLiteral("?");
+            m_names << m_database.quote(column->name);
         }
-        m_query = m_database.prepare(QStringLiteral("INSERT INTO ") + m_database.quote(m_table) +
-                                     QStringLiteral(" (") + names.join(QStringLiteral(", ")) +
-                                     QStringLiteral(") VALUES (") +
-                                     marks.join(QStringLiteral(", ")) + QLatin1Char(')'));
+        m_batchRows = std::clamp(kParametersPerStatement / int(fields.size()), 1, kMaxBatchRows);
+    }
+
+    void write(QSqlQuery &query)
+    {
+        for (qsizetype i = 0; i < m_pending.size(); ++i)
+            query.bindValue(int(i), m_pending.at(i));
+        m_database.run(query);
+        m_rows += m_pendingRows;
+        m_pending.clear();
+        m_pendingRows = 0;
+    }
+
+    QSqlQuery prepare(int rows)
+    {
+        QStringList marks(m_columns.size(), QStringLiteral("?"));
+        const QString row = QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+        QStringList values(rows, row);
+        return m_database.prepare(QStringLiteral("INSERT INTO ") + m_database.quote(m_table) +
+                                  QStringLiteral(" (") + m_names.join(QStringLiteral(", ")) +
+                                  QStringLiteral(") VALUES ") + values.join(QStringLiteral(", ")));
     }
 
     Database &m_database;
     QString m_table;
     const data::TableDef &m_definition;
-    QSqlQuery m_query;
     std::vector<const char *> m_columns;
     std::vector<int> m_widths;
+    QStringList m_names;
+    int m_batchRows = 1;
+    std::optional<QSqlQuery> m_fullBatch;
+    QVariantList m_pending;
+    int m_pendingRows = 0;
     int m_rows = 0;
 };
 
@@ -409,6 +449,8 @@ public:
             writeRetiree();
         for (int i = 0; i < cases; ++i)
             writeCase(i);
+        for (RowWriter *writer : writers())
+            writer->flush();
         transaction.commit();
         return {m_retirees.rows(), m_dependants.rows(),      m_cases.rows(),
                 m_heirs.rows(),    m_loans.rows(),           m_loanInstalments.rows(),
@@ -416,6 +458,13 @@ public:
     }
 
 private:
+    std::array<RowWriter *, 12> writers()
+    {
+        return {
+            &m_shahr, &m_bank,  &m_listVam, &m_fixedData,       &m_retirees, &m_dependants,
+            &m_cases, &m_heirs, &m_loans,   &m_loanInstalments, &m_shares,   &m_shareInstalments};
+    }
+
     QString table(QStringView base) const { return data::yearlyTableName(base.toString(), m_year); }
 
     static QStringList sharedTables()
@@ -451,7 +500,9 @@ private:
             if (rows > 0)
                 throw Error(QStringLiteral("جدول «") + name + QStringLiteral("» از پیش ") +
                             QString::number(rows) +
-                            QStringLiteral(" رکورد دارد؛ داده‌های نمونه فقط در سال خالی ثبت "
+                            QStringLiteral(" رکورد دارد؛ داده‌های نمونه فقط در سال "
+                                           "خالی "
+                                           "ثبت "
                                            "می‌شود و چیزی تغییر نکرد"));
         }
     }
