@@ -197,8 +197,8 @@ const QString kFalse = QStringLiteral("False");
 const QString kShares = QStringLiteral("سهام");
 const QString kMiscellaneous = QStringLiteral("متفرقه");
 
-// Every national code is the counter scrambled by this odd multiple of neither 2 nor 5, so no
-// two people of one run share a code.
+// A national code's first nine digits are a counter times a number prime to 10^9, taken modulo
+// 10^9, so no two people of one run share a code.
 constexpr quint64 kCodeMultiplier = 387420489; // 3^18
 constexpr quint64 kCodeSpace = 1000000000;
 
@@ -498,12 +498,14 @@ private:
                 m_database.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + m_database.quote(name))
                     .toLongLong();
             if (rows > 0)
-                throw Error(QStringLiteral("جدول «") + name + QStringLiteral("» از پیش ") +
-                            QString::number(rows) +
-                            QStringLiteral(" رکورد دارد؛ داده‌های نمونه فقط در سال "
-                                           "خالی "
-                                           "ثبت "
-                                           "می‌شود و چیزی تغییر نکرد"));
+                throw Error(
+                    QStringLiteral("جدول «") + name + QStringLiteral("» از پیش ") +
+                    QString::number(rows) +
+                    QStringLiteral(
+                        " رکورد دارد؛ داده‌های نمونه فقط در سال "
+                        "خالی "
+                        "ثبت "
+                        "می‌شود و چیزی تغییر نکرد"));
         }
     }
 
@@ -556,7 +558,7 @@ private:
     {
         auto largest = [this](const char *column, const char *table) {
             return m_database
-                .scalar(u"SELECT MAX("_s + QLatin1String(column) + u") FROM "_s +
+                .scalar(u"SELECT MAX("_s + m_database.quote(QLatin1String(column)) + u") FROM "_s +
                         m_database.quote(QLatin1String(table)))
                 .toLongLong();
         };
