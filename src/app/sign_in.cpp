@@ -103,6 +103,7 @@ std::optional<SignedInUser> SignIn::signInFromTable(const QString &name, const Q
         user.rights.mayDelete = isTrue(query.value(3));
         user.rights.mayInsert = isTrue(query.value(4));
         user.rights.mayRead = isTrue(query.value(5));
+        query.finish(); // before the next statement on the same connection
         if (!isPasswordHash(stored))
             storeHash(user.id, password);
         return user;
