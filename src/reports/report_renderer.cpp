@@ -15,7 +15,7 @@ namespace pension::reports {
 
 namespace {
 
-constexpr double PaddingMm = 1.0;
+constexpr double PaddingMm = 0.6;
 constexpr double BandGapMm = 3.0;
 constexpr double LogoHeightMm = 20;
 constexpr double SignatureGapMm = 12;

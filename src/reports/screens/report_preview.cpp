@@ -1,0 +1,58 @@
+#include "reports/screens/report_preview.h"
+
+#include "data/error.h"
+#include "reports/report_renderer.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPrinter>
+#include <QToolBar>
+
+namespace pension::reports {
+
+ReportPreview::ReportPreview(ReportDocument document, QWidget *parent)
+    : QPrintPreviewDialog(parent), m_document(std::move(document))
+{
+    setWindowTitle(m_document.title);
+    setLayoutDirection(Qt::RightToLeft);
+    printer()->setPageLayout(m_document.page.pageLayout());
+    printer()->setDocName(m_document.title);
+    connect(this, &QPrintPreviewDialog::paintRequested, this, &ReportPreview::paint);
+    if (auto *toolBar = findChild<QToolBar *>()) {
+        toolBar->addSeparator();
+        QAction *save = toolBar->addAction(QStringLiteral("ذخیره PDF"));
+        connect(save, &QAction::triggered, this, &ReportPreview::saveAsPdf);
+    }
+}
+
+void ReportPreview::show(const ReportDocument &document, QWidget *parent)
+{
+    ReportPreview preview(document, parent);
+    preview.exec();
+}
+
+void ReportPreview::paint(QPrinter *printer)
+{
+    try {
+        ReportRenderer(m_document).render(*printer);
+    } catch (const Error &error) {
+        QMessageBox::warning(this, windowTitle(), error.message());
+    }
+}
+
+void ReportPreview::saveAsPdf()
+{
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("ذخیره PDF"),
+                                                      m_document.title + QStringLiteral(".pdf"),
+                                                      QStringLiteral("PDF (*.pdf)"));
+    if (path.isEmpty())
+        return;
+    try {
+        ReportRenderer(m_document).writePdf(path);
+    } catch (const Error &error) {
+        QMessageBox::warning(this, windowTitle(), error.message());
+    }
+}
+
+} // namespace pension::reports
