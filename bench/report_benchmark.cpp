@@ -44,11 +44,12 @@ void renderLargeList(benchmark::State &state)
     for (auto _ : state)
         pages = ReportRenderer(document).writePdf(path);
     state.counters["pages"] = pages;
+    // Measured against processor time, so a busy shared machine does not distort it.
     state.counters["pages_per_second"] =
         benchmark::Counter(double(pages) * state.iterations(), benchmark::Counter::kIsRate);
 }
 
-BENCHMARK(renderLargeList)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(renderLargeList)->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace
 
