@@ -32,9 +32,10 @@ public:
             quoted << db.quote(column);
             marks << QStringLiteral("?");
         }
-        m_query = db.prepare(QStringLiteral("INSERT INTO ") + db.quote(tableName) + QStringLiteral(" (") +
-                             quoted.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
-                             marks.join(QStringLiteral(", ")) + QLatin1Char(')'));
+        m_query =
+            db.prepare(QStringLiteral("INSERT INTO ") + db.quote(tableName) + QStringLiteral(" (") +
+                       quoted.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+                       marks.join(QStringLiteral(", ")) + QLatin1Char(')'));
     }
     void insert(const QVariantList &values)
     {
@@ -58,20 +59,23 @@ QStringList names(std::initializer_list<const char *> list)
 
 void createYear(Database &db)
 {
-    for (const pension::data::TableDef &definition : pension::data::Schema::instance().yearlyTables())
+    for (const pension::data::TableDef &definition :
+         pension::data::Schema::instance().yearlyTables())
         db.exec(db.dialect().createTable(pension::data::yearlyTableName(definition.name, kYear),
                                          definition));
     db.exec(QStringLiteral("INSERT INTO ") + db.quote(table("Data_sabet")) +
-                QStringLiteral(" (zarib_salane, emtiyaz_aele, emtiyaz_hagh_olad, tabai_2, tabai_3, "
-                               "bime_takmili, bime_omr, bime_omr_dastgah) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                QStringLiteral(
+                    " (zarib_salane, emtiyaz_aele, emtiyaz_hagh_olad, tabai_2, tabai_3, "
+                    "bime_takmili, bime_omr, bime_omr_dastgah) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
             {1000, 300, 50, 7000, 9000, 11000, 2500, 5000});
 
     pension::data::Transaction transaction(db);
-    Inserter retirees(db, table("moshakhasat_ashkhas"),
-                      names({"sh_daftar_kol", "name", "family", "name_pedar", "khales_hoghogh",
-                             "ersal_bime", "tabai_2_tedad", "tabai_3_tedad", "bime_takmili_tedad",
-                             "hagh_olad"}));
-    Inserter dependants(db, table("farzandan"), names({"sh_daftar_kol", "noe", "name_family", "cod_meli"}));
+    Inserter retirees(
+        db, table("moshakhasat_ashkhas"),
+        names({"sh_daftar_kol", "name", "family", "name_pedar", "khales_hoghogh", "ersal_bime",
+               "tabai_2_tedad", "tabai_3_tedad", "bime_takmili_tedad", "hagh_olad"}));
+    Inserter dependants(db, table("farzandan"),
+                        names({"sh_daftar_kol", "noe", "name_family", "cod_meli"}));
     const QString spouse = QStringLiteral("همسر");
     const QString child = QStringLiteral("فرزند");
     for (int i = 1; i <= kRetirees; ++i) {
@@ -94,15 +98,16 @@ void createYear(Database &db)
                                 QStringLiteral("فرزند دختر")};
     for (int i = 1; i <= kCases; ++i) {
         const qint64 ledger = kCaseLedgers + i;
-        cases.insert({ledger, QStringLiteral("نام"), QStringLiteral("خانوادگی"), QStringLiteral("پدر"),
-                      QString::number(ledger), qint64(9'000'000 + i * 11),
+        cases.insert({ledger, QStringLiteral("نام"), QStringLiteral("خانوادگی"),
+                      QStringLiteral("پدر"), QString::number(ledger), qint64(9'000'000 + i * 11),
                       i % 3 == 0 ? QVariant(qint64(600'000)) : QVariant(), QStringLiteral("بله"),
                       i % 2});
         for (int h = 0; h < relations.size(); ++h)
-            heirs.insert({ledger, relations.at(h), QStringLiteral("وارث"),
-                          QString::number(ledger * 10 + h), QStringLiteral("بله"),
-                          h == 2 && i % 4 == 0 ? QStringLiteral("غیر فعال") : QStringLiteral("فعال"),
-                          h, h == 1 && i % 5 == 0 ? QStringLiteral("ندارد") : QString()});
+            heirs.insert(
+                {ledger, relations.at(h), QStringLiteral("وارث"), QString::number(ledger * 10 + h),
+                 QStringLiteral("بله"),
+                 h == 2 && i % 4 == 0 ? QStringLiteral("غیر فعال") : QStringLiteral("فعال"), h,
+                 h == 1 && i % 5 == 0 ? QStringLiteral("ندارد") : QString()});
     }
     transaction.commit();
     // A database in use has its pages in the file, not all in the write-ahead log.

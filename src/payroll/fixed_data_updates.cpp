@@ -3,7 +3,6 @@
 #include "data/error.h"
 #include "data/money.h"
 #include "data/persian_text.h"
-#include "data/schema.h"
 #include "people/register_tables.h"
 
 namespace pension::payroll {
@@ -143,7 +142,9 @@ public:
     EarlierAmounts(data::Database &database, const EarlierList &list)
     {
         database.requireTable(kSalaryList);
-        const auto quote = [&](const char *name) { return database.quote(QString::fromLatin1(name)); };
+        const auto quote = [&](const char *name) {
+            return database.quote(QString::fromLatin1(name));
+        };
         QSqlQuery query = database.exec(
             QStringLiteral("SELECT ") + quote("sh_daftar_kol") + QStringLiteral(", ") +
                 quote("cod_meli") + QStringLiteral(", ") + quote("bime_salamat") +
@@ -237,9 +238,9 @@ QString FixedDataUpdates::applyToAll()
     Pass pass(m_database, m_year, m_progress, Scope::Both);
     const FixedData &fixed = pass.fixed();
     pass.eachRetiree([&](Record &retiree, DependantCounts counts) {
-        const bool premiums =
-            people::applyChanges(retiree, {{QStringLiteral("bime_omr"), fixed.bimeOmr},
-                                           {QStringLiteral("bime_omr_dastgah"), fixed.bimeOmrDastgah}});
+        const bool premiums = people::applyChanges(
+            retiree, {{QStringLiteral("bime_omr"), fixed.bimeOmr},
+                      {QStringLiteral("bime_omr_dastgah"), fixed.bimeOmrDastgah}});
         const bool allowances =
             people::applyChanges(retiree, people::allowanceRecompute(retiree, fixed, counts));
         return premiums || allowances;
@@ -281,12 +282,13 @@ QString FixedDataUpdates::retireeHealthArrears(const EarlierList &earlierList, b
     pass.eachRetiree([&](Record &retiree, DependantCounts counts) {
         Record changes = people::retireeArrears(fixed, counts);
         const qint64 current = amount(retiree, QStringLiteral("bime_salamat"));
-        const bool due = current > 0 &&
-                         (!onlyZeroArrears || isZero(retiree.value(QStringLiteral("moavaghe_bime"))));
+        const bool due = current > 0 && (!onlyZeroArrears ||
+                                         isZero(retiree.value(QStringLiteral("moavaghe_bime"))));
         if (due)
-            changes.insert(QStringLiteral("moavaghe_bime"),
-                           arrears(fixed.tedadMah, current,
-                                   amount(earlier.ofRetiree(retiree), QStringLiteral("bime_salamat"))));
+            changes.insert(
+                QStringLiteral("moavaghe_bime"),
+                arrears(fixed.tedadMah, current,
+                        amount(earlier.ofRetiree(retiree), QStringLiteral("bime_salamat"))));
         return people::applyChanges(retiree, changes);
     });
     return pass.commit(appliedText());
@@ -302,10 +304,10 @@ QString FixedDataUpdates::movazafinHealthArrears(const EarlierList &earlierList)
             const Record &heir = saved.heirs().at(i);
             const qint64 current = amount(heir, QStringLiteral("bime_salamat"));
             if (current > 0)
-                saved.changeHeir(i, {{QStringLiteral("moavaghe_bime"),
-                                      arrears(fixed.tedadMah, current,
-                                              amount(earlier.ofHeir(heir),
-                                                     QStringLiteral("bime_salamat")))}});
+                saved.changeHeir(
+                    i, {{QStringLiteral("moavaghe_bime"),
+                         arrears(fixed.tedadMah, current,
+                                 amount(earlier.ofHeir(heir), QStringLiteral("bime_salamat")))}});
         }
         saved.apply(people::movazafinArrears(saved.record(), fixed, saved.heirs()));
     });
@@ -323,8 +325,9 @@ QString FixedDataUpdates::retireeDependantsArrears(const EarlierList &earlierLis
                                       const char *target) {
             const qint64 now = amount(retiree, QString::fromLatin1(current));
             if (now > 0)
-                changes.insert(QString::fromLatin1(target),
-                               arrears(months, now, amount(paid, QString::fromLatin1(earlierColumn))));
+                changes.insert(
+                    QString::fromLatin1(target),
+                    arrears(months, now, amount(paid, QString::fromLatin1(earlierColumn))));
         };
         classArrears("tabai_2_mablagh", "tabai_2", "moavaghe_tabai_2");
         classArrears("tabai_3_mablagh", "tabai_3", "moavaghe_tabai_3");
@@ -342,9 +345,10 @@ QString FixedDataUpdates::movazafinDependantsArrears(const EarlierList &earlierL
             const Record &heir = saved.heirs().at(i);
             const qint64 current = amount(heir, QStringLiteral("tabai_3_mablagh"));
             if (current > 0)
-                saved.changeHeir(i, {{QStringLiteral("moavaghe_tabai_3"),
-                                      arrears(months, current,
-                                              amount(earlier.ofHeir(heir), QStringLiteral("tabai_3")))}});
+                saved.changeHeir(
+                    i, {{QStringLiteral("moavaghe_tabai_3"),
+                         arrears(months, current,
+                                 amount(earlier.ofHeir(heir), QStringLiteral("tabai_3")))}});
         }
     });
     return pass.commit(appliedText());

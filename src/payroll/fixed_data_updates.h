@@ -1,10 +1,14 @@
 #pragma once
 
 #include "data/database.h"
-#include "people/register_rules.h"
 
 #include <QString>
 #include <functional>
+
+namespace pension::people {
+class MovazafinCase;
+struct FixedData;
+} // namespace pension::people
 
 namespace pension::payroll {
 

@@ -15,7 +15,8 @@ bool isText(const QVariant &value, QStringView expected)
 {
     const QString text = value.toString();
     // The length check spares the comparison form, which copies, for most texts.
-    return text.size() == expected.size() && (text == expected || data::comparisonForm(text) == expected);
+    return text.size() == expected.size() &&
+           (text == expected || data::comparisonForm(text) == expected);
 }
 
 qint64 amount(const Record &row, const QString &column)
@@ -68,9 +69,9 @@ void insuranceAmounts(const Record &row, const FixedData &fixed, Record &changes
                    checkedProduct({amount(row, QStringLiteral("tabai_2_tedad")), fixed.tabai2}));
     changes.insert(QStringLiteral("tabai_3_mablagh"),
                    checkedProduct({amount(row, QStringLiteral("tabai_3_tedad")), fixed.tabai3}));
-    changes.insert(QStringLiteral("bime_takmili"),
-                   checkedProduct({amount(row, QStringLiteral("bime_takmili_tedad")),
-                                   fixed.bimeTakmili}));
+    changes.insert(
+        QStringLiteral("bime_takmili"),
+        checkedProduct({amount(row, QStringLiteral("bime_takmili_tedad")), fixed.bimeTakmili}));
 }
 
 enum class Typed { Overwrite, Keep };
@@ -84,17 +85,18 @@ Record retireeAllowances(const Record &retiree, const FixedData &fixed, Dependan
         return typed == Typed::Overwrite || amount(retiree, column) == 0;
     };
     if (mayAssign(QStringLiteral("hagh_olad")))
-        changes.insert(QStringLiteral("hagh_olad"),
-                       checkedProduct({fixed.zaribSalane, fixed.emtiyazHaghOlad,
-                                       qint64(counts.children)}));
+        changes.insert(
+            QStringLiteral("hagh_olad"),
+            checkedProduct({fixed.zaribSalane, fixed.emtiyazHaghOlad, qint64(counts.children)}));
     // One family allowance, however many spouse rows there are.
     if (counts.spouses >= 1 && mayAssign(QStringLiteral("aele_mandi")))
         changes.insert(QStringLiteral("aele_mandi"),
                        checkedProduct({fixed.zaribSalane, fixed.emtiyazAele}));
     insuranceAmounts(retiree, fixed, changes);
     const bool notSent = isText(retiree.value(QStringLiteral("ersal_bime")), u"خیر");
-    changes.insert(QStringLiteral("bime_salamat"),
-                   notSent ? 0 : healthInsuranceAmount(amount(retiree, QStringLiteral("khales_hoghogh"))));
+    changes.insert(
+        QStringLiteral("bime_salamat"),
+        notSent ? 0 : healthInsuranceAmount(amount(retiree, QStringLiteral("khales_hoghogh"))));
     return changes;
 }
 
@@ -205,8 +207,9 @@ Record retireeArrears(const FixedData &fixed, DependantCounts counts)
                    checkedProduct({fixed.emtiyazHaghOlad, qint64(counts.children),
                                    fixed.tafavotZaribSalane, fixed.tedadMah}));
     if (counts.spouses >= 1)
-        changes.insert(QStringLiteral("moavaghe_aele"),
-                       checkedProduct({fixed.emtiyazAele, fixed.tafavotZaribSalane, fixed.tedadMah}));
+        changes.insert(
+            QStringLiteral("moavaghe_aele"),
+            checkedProduct({fixed.emtiyazAele, fixed.tafavotZaribSalane, fixed.tedadMah}));
     return changes;
 }
 
@@ -228,7 +231,8 @@ Record movazafinRecompute(const Record &record, const FixedData &fixed, const QL
     insuranceAmounts(record, fixed, changes);
     const bool sent = isText(record.value(QStringLiteral("ersal_bime")), u"بله");
     changes.insert(QStringLiteral("bime_salamat"),
-                   sent ? healthInsuranceAmount(amount(record, QStringLiteral("khales_hoghogh"))) : 0);
+                   sent ? healthInsuranceAmount(amount(record, QStringLiteral("khales_hoghogh")))
+                        : 0);
     return changes;
 }
 
@@ -287,10 +291,10 @@ CaseChanges movazafinArrears(const Record &record, const FixedData &fixed,
         spouses += isActiveHeir(heir) && isFirstSpouseHeir(heir);
     CaseChanges result;
     const bool familyPaid = !familyAllowanceFlagSet(record) && spouses >= 1;
-    result.record.insert(QStringLiteral("moavaghe_aele"),
-                         familyPaid ? checkedProduct({fixed.emtiyazAele, fixed.tafavotZaribSalane,
-                                                      fixed.tedadMah})
-                                    : 0);
+    result.record.insert(
+        QStringLiteral("moavaghe_aele"),
+        familyPaid ? checkedProduct({fixed.emtiyazAele, fixed.tafavotZaribSalane, fixed.tedadMah})
+                   : 0);
     const qint64 perChild =
         checkedProduct({fixed.emtiyazHaghOlad, fixed.tafavotZaribSalane, fixed.tedadMah});
     qint64 sum = 0;
@@ -309,7 +313,8 @@ CaseChanges movazafinArrears(const Record &record, const FixedData &fixed,
 
 bool isEmptyValue(const QVariant &value)
 {
-    return value.isNull() || (value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty());
+    return value.isNull() ||
+           (value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty());
 }
 
 bool applyChanges(Record &row, const Record &changes)

@@ -55,14 +55,45 @@ Record retireeSaveChanges(const Record &retiree, const FixedData &fixed, Dependa
 
 const QStringList &sharedRegisterColumns()
 {
-    static const QStringList columns = names(
-        {"name", "family", "name_pedar", "vaziyat_jesmani", "sh_sh", "cod_shahr", "onvan_shahr",
-         "sh_daftar_kol", "cod_meli", "t_tavalod", "t_bazneshastegi", "vaziyat_hayati",
-         "khales_hoghogh", "sh_bime", "ersal_bime", "aele_mandi", "hagh_olad", "tedad_olad",
-         "mahal_kar", "cod_shahr_khedmat", "onvan_shahr_khedmat", "kasr_vam", "bime_takmili",
-         "sh_hesab", "bime_salamat", "tedad_daftarche", "kanon1", "kanon2", "tabai_1_tedad",
-         "tabai_2_tedad", "tabai_2_mablagh", "tabai_3_tedad", "tabai_3_mablagh",
-         "bime_takmili_tedad", "sh_parvande", "tel_1", "tel_2", "tel_3", "adres"});
+    static const QStringList columns = names({"name",
+                                              "family",
+                                              "name_pedar",
+                                              "vaziyat_jesmani",
+                                              "sh_sh",
+                                              "cod_shahr",
+                                              "onvan_shahr",
+                                              "sh_daftar_kol",
+                                              "cod_meli",
+                                              "t_tavalod",
+                                              "t_bazneshastegi",
+                                              "vaziyat_hayati",
+                                              "khales_hoghogh",
+                                              "sh_bime",
+                                              "ersal_bime",
+                                              "aele_mandi",
+                                              "hagh_olad",
+                                              "tedad_olad",
+                                              "mahal_kar",
+                                              "cod_shahr_khedmat",
+                                              "onvan_shahr_khedmat",
+                                              "kasr_vam",
+                                              "bime_takmili",
+                                              "sh_hesab",
+                                              "bime_salamat",
+                                              "tedad_daftarche",
+                                              "kanon1",
+                                              "kanon2",
+                                              "tabai_1_tedad",
+                                              "tabai_2_tedad",
+                                              "tabai_2_mablagh",
+                                              "tabai_3_tedad",
+                                              "tabai_3_mablagh",
+                                              "bime_takmili_tedad",
+                                              "sh_parvande",
+                                              "tel_1",
+                                              "tel_2",
+                                              "tel_3",
+                                              "adres"});
     return columns;
 }
 

@@ -39,8 +39,8 @@ Record RegisterStore::saveRetiree(const Record &retiree)
         counts = DependantCounts::of(
             readRows(m_database, m_tables.dependants, {QStringLiteral("noe")}, kLedger, *ledger));
     Record stored = retiree;
-    applyChanges(stored, retireeSaveChanges(stored, readFixedData(m_database, m_tables.fixedData),
-                                            counts));
+    applyChanges(stored,
+                 retireeSaveChanges(stored, readFixedData(m_database, m_tables.fixedData), counts));
     stored.insert(kId, storeRecord(m_database, m_tables.retirees, stored));
     transaction.commit();
     return stored;

@@ -67,7 +67,8 @@ qint64 insertRecord(Database &database, const QString &table, const Record &row)
             values << row.value(column);
             marks << QStringLiteral("?");
         }
-        sql += QStringLiteral(" (") + quotedColumns(database, definition, columns, QStringLiteral(", ")) +
+        sql += QStringLiteral(" (") +
+               quotedColumns(database, definition, columns, QStringLiteral(", ")) +
                QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
     }
     return database.lastInsertId(database.exec(sql, values));
@@ -139,8 +140,9 @@ qint64 storeRecord(Database &database, const QString &table, const Record &row)
 
 void removeRow(Database &database, const QString &table, const QVariant &id)
 {
-    database.exec(QStringLiteral("DELETE FROM ") + database.quote(table) + QStringLiteral(" WHERE ") +
-                      database.quote(idColumn()) + QStringLiteral(" = ?"),
+    database.exec(QStringLiteral("DELETE FROM ") + database.quote(table) +
+                      QStringLiteral(" WHERE ") + database.quote(idColumn()) +
+                      QStringLiteral(" = ?"),
                   {id});
 }
 
@@ -150,12 +152,10 @@ RowUpdater::RowUpdater(Database &database, const QString &table, const QStringLi
     const data::TableDef &definition = data::Schema::instance().table(table);
     for (const QString &name : columns)
         m_columns << &columnOf(definition, name);
-    m_query = database.prepare(QStringLiteral("UPDATE ") + database.quote(table) +
-                               QStringLiteral(" SET ") +
-                               quotedColumns(database, definition, columns, QStringLiteral(", "),
-                                             QStringLiteral(" = ?")) +
-                               QStringLiteral(" WHERE ") + database.quote(idColumn()) +
-                               QStringLiteral(" = ?"));
+    m_query = database.prepare(
+        QStringLiteral("UPDATE ") + database.quote(table) + QStringLiteral(" SET ") +
+        quotedColumns(database, definition, columns, QStringLiteral(", "), QStringLiteral(" = ?")) +
+        QStringLiteral(" WHERE ") + database.quote(idColumn()) + QStringLiteral(" = ?"));
 }
 
 void RowUpdater::update(const Record &row)

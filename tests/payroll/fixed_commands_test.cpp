@@ -8,7 +8,8 @@ namespace {
 
 using cli::UsageError;
 
-const QString kApplied = QStringLiteral("اعمال اطلاعات بر روی کلیه رکوردها با موفقیت به پایان رسید\n");
+const QString kApplied =
+    QStringLiteral("اعمال اطلاعات بر روی کلیه رکوردها با موفقیت به پایان رسید\n");
 
 class FixedCommandTest : public FixedDataTest {
 protected:
@@ -53,25 +54,30 @@ TEST_P(FixedCommandTest, EachSubCommandRunsItsUpdateAndPrintsTheSuccessText)
     EXPECT_EQ(m_err, QStringLiteral("لطفآ تمامی فیلدها را کامل کنید: 1 رکورد موظفین ذخیره نشد\n"));
 
     update("moshakhasat_ashkhas", m_married, {{QStringLiteral("moavaghe_olad"), 4}});
-    EXPECT_EQ(run(QStringLiteral("clear-arrears")), QStringLiteral("عملیات با موفقیت به پایان رسید\n"));
+    EXPECT_EQ(run(QStringLiteral("clear-arrears")),
+              QStringLiteral("عملیات با موفقیت به پایان رسید\n"));
     EXPECT_EQ(money("moshakhasat_ashkhas", m_married, "moavaghe_olad"), 0);
 
     // After apply the married retiree pays 209,876 of health insurance; nothing was paid before.
-    EXPECT_EQ(run(QStringLiteral("health-arrears --who retirees --month 2 --year 1397 --only-zero")),
-              kApplied);
+    EXPECT_EQ(
+        run(QStringLiteral("health-arrears --who retirees --month 2 --year 1397 --only-zero")),
+        kApplied);
     EXPECT_TRUE(isNull("moshakhasat_ashkhas", m_married, "moavaghe_bime"));
     EXPECT_EQ(run(QStringLiteral("health-arrears --who retirees --month 2 --year 1397")), kApplied);
     EXPECT_EQ(money("moshakhasat_ashkhas", m_married, "moavaghe_bime"), 3 * 209'876);
 
-    EXPECT_EQ(run(QStringLiteral("health-arrears --who movazafin --month 2 --year 1397")), kApplied);
+    EXPECT_EQ(run(QStringLiteral("health-arrears --who movazafin --month 2 --year 1397")),
+              kApplied);
     EXPECT_TRUE(m_err.isEmpty());
     EXPECT_EQ(money("zir_form_movazafin", m_spouse, "moavaghe_bime"), 3 * 85'000);
 
-    EXPECT_EQ(run(QStringLiteral("dependants-arrears --who retirees --month 2 --year 1397 --months 2")),
-              kApplied);
+    EXPECT_EQ(
+        run(QStringLiteral("dependants-arrears --who retirees --month 2 --year 1397 --months 2")),
+        kApplied);
     EXPECT_EQ(money("moshakhasat_ashkhas", m_married, "moavaghe_tabai_2"), 2 * 7000);
-    EXPECT_EQ(run(QStringLiteral("dependants-arrears --who movazafin --month 2 --year 1397 --months 2")),
-              kApplied);
+    EXPECT_EQ(
+        run(QStringLiteral("dependants-arrears --who movazafin --month 2 --year 1397 --months 2")),
+        kApplied);
     EXPECT_EQ(money("zir_form_movazafin", m_child, "moavaghe_tabai_3"), 2 * 9000);
 }
 
@@ -97,10 +103,11 @@ TEST_P(FixedCommandTest, AMalformedMonthYearOrCountIsRefusedAndChangesNothing)
 
 TEST_P(FixedCommandTest, WrongUsageIsAUsageError)
 {
-    for (const char *words : {"", "recompute", "apply extra", "health-arrears --month 2 --year 1397",
-                              "health-arrears --who all --month 2 --year 1397",
-                              "health-arrears --who movazafin --month 2 --year 1397 --only-zero",
-                              "dependants-arrears --who retirees --month 2 --year 1397"})
+    for (const char *words :
+         {"", "recompute", "apply extra", "health-arrears --month 2 --year 1397",
+          "health-arrears --who all --month 2 --year 1397",
+          "health-arrears --who movazafin --month 2 --year 1397 --only-zero",
+          "dependants-arrears --who retirees --month 2 --year 1397"})
         EXPECT_THROW(run(QString::fromLatin1(words)), UsageError) << words;
 }
 

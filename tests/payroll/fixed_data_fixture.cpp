@@ -37,7 +37,8 @@ void FixedDataTest::SetUp()
 {
     const data::Schema &schema = data::Schema::instance();
     for (const data::TableDef &definition : schema.yearlyTables())
-        db().exec(db().dialect().createTable(data::yearlyTableName(definition.name, year), definition));
+        db().exec(
+            db().dialect().createTable(data::yearlyTableName(definition.name, year), definition));
     db().exec(db().dialect().createTable(kSalaryList, schema.plainTable(kSalaryList)));
 
     insert("Data_sabet", {{QStringLiteral("zarib_salane"), 1000},
@@ -51,25 +52,26 @@ void FixedDataTest::SetUp()
                           {QStringLiteral("tafavot_zarib_salane"), 20},
                           {QStringLiteral("tedad_mah"), 3}});
 
-    m_married = insert("moshakhasat_ashkhas",
-                       with(named("علی", "رضایی", "حسن"),
-                            {{QStringLiteral("sh_daftar_kol"), 1},
-                             {QStringLiteral("khales_hoghogh"), qint64(12'345'678)},
-                             {QStringLiteral("ersal_bime"), QStringLiteral("بله")},
-                             {QStringLiteral("hagh_olad"), qint64(500'000)},
-                             {QStringLiteral("tabai_2_tedad"), 1}}));
+    m_married =
+        insert("moshakhasat_ashkhas", with(named("علی", "رضایی", "حسن"),
+                                           {{QStringLiteral("sh_daftar_kol"), 1},
+                                            {QStringLiteral("khales_hoghogh"), qint64(12'345'678)},
+                                            {QStringLiteral("ersal_bime"), QStringLiteral("بله")},
+                                            {QStringLiteral("hagh_olad"), qint64(500'000)},
+                                            {QStringLiteral("tabai_2_tedad"), 1}}));
     for (const char *relation : {"همسر", "همسر", "فرزند", "فرزند"})
         insert("farzandan", {{QStringLiteral("sh_daftar_kol"), 1},
                              {QStringLiteral("noe"), QString::fromUtf8(relation)}});
-    m_single = insert("moshakhasat_ashkhas",
-                      with(named("مینا", "کریمی", "جواد"),
-                           {{QStringLiteral("sh_daftar_kol"), 2},
-                            {QStringLiteral("khales_hoghogh"), qint64(1'000'000)},
-                            {QStringLiteral("ersal_bime"), QStringLiteral("خیر")},
-                            {QStringLiteral("aele_mandi"), qint64(777)}}));
-    m_widow = insert("moshakhasat_ashkhas", with(named("زهرا", "احمدی", "رضا"),
-                                                 {{QStringLiteral("sh_daftar_kol"), 3},
-                                                  {QStringLiteral("khales_hoghogh"), qint64(2'000'000)}}));
+    m_single =
+        insert("moshakhasat_ashkhas", with(named("مینا", "کریمی", "جواد"),
+                                           {{QStringLiteral("sh_daftar_kol"), 2},
+                                            {QStringLiteral("khales_hoghogh"), qint64(1'000'000)},
+                                            {QStringLiteral("ersal_bime"), QStringLiteral("خیر")},
+                                            {QStringLiteral("aele_mandi"), qint64(777)}}));
+    m_widow = insert("moshakhasat_ashkhas",
+                     with(named("زهرا", "احمدی", "رضا"),
+                          {{QStringLiteral("sh_daftar_kol"), 3},
+                           {QStringLiteral("khales_hoghogh"), qint64(2'000'000)}}));
 
     m_case = insert("moshakhasat_movazafin",
                     with(named("حسین", "نوری", "علی"),
@@ -90,25 +92,26 @@ void FixedDataTest::SetUp()
                                  {QStringLiteral("cod_meli"), QStringLiteral("112")},
                                  {QStringLiteral("tabai_3_tedad"), 1}}));
     m_blank = insert("zir_form_movazafin", {{QStringLiteral("sh_daftar_kol"), 10}});
-    m_inactive = insert("zir_form_movazafin",
-                        with(heir, {{QStringLiteral("noe"), QStringLiteral("مادر")},
-                                    {QStringLiteral("name"), QStringLiteral("مریم")},
-                                    {QStringLiteral("cod_meli"), QStringLiteral("113")},
-                                    {QStringLiteral("vaziyat_hayati"), QStringLiteral("غیر فعال")}}));
+    m_inactive =
+        insert("zir_form_movazafin",
+               with(heir, {{QStringLiteral("noe"), QStringLiteral("مادر")},
+                           {QStringLiteral("name"), QStringLiteral("مریم")},
+                           {QStringLiteral("cod_meli"), QStringLiteral("113")},
+                           {QStringLiteral("vaziyat_hayati"), QStringLiteral("غیر فعال")}}));
 
-    m_refused = insert("moshakhasat_movazafin",
-                       {{QStringLiteral("name"), QStringLiteral("رضا")},
-                        {QStringLiteral("family"), QStringLiteral("محمدی")},
-                        {QStringLiteral("sh_daftar_kol"), 20},
-                        {QStringLiteral("khales_hoghogh"), qint64(4'000'000)},
-                        {QStringLiteral("moavaghe_aele"), qint64(8)}});
-    m_refusedHeir = insert("zir_form_movazafin",
-                           {{QStringLiteral("sh_daftar_kol"), 20},
-                            {QStringLiteral("noe"), QStringLiteral("همسر1")},
-                            {QStringLiteral("name"), QStringLiteral("سارا")},
-                            {QStringLiteral("cod_meli"), QStringLiteral("211")},
-                            {QStringLiteral("hoghogh_nakhales"), qint64(5)},
-                            {QStringLiteral("moavaghe_olad"), qint64(9)}});
+    m_refused =
+        insert("moshakhasat_movazafin", {{QStringLiteral("name"), QStringLiteral("رضا")},
+                                         {QStringLiteral("family"), QStringLiteral("محمدی")},
+                                         {QStringLiteral("sh_daftar_kol"), 20},
+                                         {QStringLiteral("khales_hoghogh"), qint64(4'000'000)},
+                                         {QStringLiteral("moavaghe_aele"), qint64(8)}});
+    m_refusedHeir =
+        insert("zir_form_movazafin", {{QStringLiteral("sh_daftar_kol"), 20},
+                                      {QStringLiteral("noe"), QStringLiteral("همسر1")},
+                                      {QStringLiteral("name"), QStringLiteral("سارا")},
+                                      {QStringLiteral("cod_meli"), QStringLiteral("211")},
+                                      {QStringLiteral("hoghogh_nakhales"), qint64(5)},
+                                      {QStringLiteral("moavaghe_olad"), qint64(9)}});
 }
 
 qint64 FixedDataTest::insert(const char *base, const Record &row)
@@ -165,17 +168,19 @@ void FixedDataTest::addListRow(const char *month, qint64 ledger, const QString &
 QString FixedDataTest::snapshot()
 {
     QString text;
-    const QStringList tables{table("moshakhasat_ashkhas"), table("farzandan"),
-                             table("moshakhasat_movazafin"), table("zir_form_movazafin"),
-                             table("Data_sabet"), kSalaryList};
+    const QStringList tables{
+        table("moshakhasat_ashkhas"), table("farzandan"),  table("moshakhasat_movazafin"),
+        table("zir_form_movazafin"),  table("Data_sabet"), kSalaryList};
     for (const QString &name : tables) {
-        QSqlQuery query = db().exec(QStringLiteral("SELECT * FROM ") + db().quote(name) +
-                                    QStringLiteral(" ORDER BY ") + db().quote(QStringLiteral("ID")));
+        QSqlQuery query =
+            db().exec(QStringLiteral("SELECT * FROM ") + db().quote(name) +
+                      QStringLiteral(" ORDER BY ") + db().quote(QStringLiteral("ID")));
         text += name + QLatin1Char('\n');
         while (query.next()) {
             for (int i = 0; i < query.record().count(); ++i) {
                 const QVariant value = query.value(i);
-                text += (value.isNull() ? QStringLiteral("NULL") : value.toString()) + QLatin1Char('|');
+                text +=
+                    (value.isNull() ? QStringLiteral("NULL") : value.toString()) + QLatin1Char('|');
             }
             text += QLatin1Char('\n');
         }

@@ -21,16 +21,17 @@ protected:
     qint64 money(const char *base, qint64 id, const char *column);
     bool isNull(const char *base, qint64 id, const char *column);
     // A row of the earlier salary list.
-    void addListRow(const char *month, qint64 ledger, const QString &code, const people::Record &amounts);
+    void addListRow(const char *month, qint64 ledger, const QString &code,
+                    const people::Record &amounts);
     // Every row of every table the updates touch, as text, to compare before and after.
     QString snapshot();
 
-    qint64 m_married = 0;   // retiree 1: two spouse rows, two children, a typed child allowance
-    qint64 m_single = 0;    // retiree 2: not sent to insurance, a typed family allowance
-    qint64 m_widow = 0;     // retiree 3
-    qint64 m_case = 0;      // movazafin 10, complete
-    qint64 m_refused = 0;   // movazafin 20, no father's name
-    qint64 m_spouse = 0;    // heirs of case 10
+    qint64 m_married = 0; // retiree 1: two spouse rows, two children, a typed child allowance
+    qint64 m_single = 0;  // retiree 2: not sent to insurance, a typed family allowance
+    qint64 m_widow = 0;   // retiree 3
+    qint64 m_case = 0;    // movazafin 10, complete
+    qint64 m_refused = 0; // movazafin 20, no father's name
+    qint64 m_spouse = 0;  // heirs of case 10
     qint64 m_child = 0;
     qint64 m_blank = 0;
     qint64 m_inactive = 0;

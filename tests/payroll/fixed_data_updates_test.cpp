@@ -11,7 +11,8 @@ namespace {
 
 using people::Record;
 
-const QString kApplied = QStringLiteral("اعمال اطلاعات بر روی کلیه رکوردها با موفقیت به پایان رسید");
+const QString kApplied =
+    QStringLiteral("اعمال اطلاعات بر روی کلیه رکوردها با موفقیت به پایان رسید");
 const QString kMissingMonth = QStringLiteral("لطفآ ماه و سال را انتخاب کنید");
 
 QString messageOf(const std::function<void()> &action)
@@ -24,7 +25,10 @@ QString messageOf(const std::function<void()> &action)
     return {};
 }
 
-EarlierList february() { return EarlierList::of(QStringLiteral("2"), QStringLiteral("1397")); }
+EarlierList february()
+{
+    return EarlierList::of(QStringLiteral("2"), QStringLiteral("1397"));
+}
 
 class FixedDataUpdatesTest : public FixedDataTest {
 protected:
@@ -47,7 +51,7 @@ TEST_P(FixedDataUpdatesTest, ApplyToAllRecomputesRetireesAndSavesEveryMovazafinC
     const char *retirees = "moshakhasat_ashkhas";
     EXPECT_EQ(money(retirees, m_married, "bime_omr"), 2500);
     EXPECT_EQ(money(retirees, m_married, "bime_omr_dastgah"), 5000);
-    EXPECT_EQ(money(retirees, m_married, "hagh_olad"), 100'000); // the typed 500,000 replaced
+    EXPECT_EQ(money(retirees, m_married, "hagh_olad"), 100'000);  // the typed 500,000 replaced
     EXPECT_EQ(money(retirees, m_married, "aele_mandi"), 300'000); // once for two spouses
     EXPECT_EQ(money(retirees, m_married, "tedad_olad"), 2);
     EXPECT_EQ(money(retirees, m_married, "tabai_2_mablagh"), 7000);
@@ -144,7 +148,8 @@ TEST_P(RetireeHealthArrearsTest, AreTheMonthsTimesTheDifferenceFromTheEarlierLis
         SCOPED_TRACE(c.onlyZero);
         update("moshakhasat_ashkhas", m_married, {{QStringLiteral("moavaghe_bime"), QVariant()}});
         EXPECT_EQ(updates().retireeHealthArrears(february(), c.onlyZero), kApplied);
-        const QVariant married = row("moshakhasat_ashkhas", m_married).value(QStringLiteral("moavaghe_bime"));
+        const QVariant married =
+            row("moshakhasat_ashkhas", m_married).value(QStringLiteral("moavaghe_bime"));
         EXPECT_EQ(married.isNull(), c.married.isNull());
         if (!c.married.isNull())
             EXPECT_EQ(married.toLongLong(), c.married.toLongLong());
@@ -240,9 +245,8 @@ TEST(EarlierList, RefusesAMissingOrMalformedMonthOrYear)
         {"2", "13977", "13977"},
     };
     for (const auto &c : refused) {
-        const QString message = messageOf([&] {
-            EarlierList::of(QString::fromUtf8(c.month), QString::fromUtf8(c.year));
-        });
+        const QString message = messageOf(
+            [&] { EarlierList::of(QString::fromUtf8(c.month), QString::fromUtf8(c.year)); });
         EXPECT_TRUE(message.startsWith(QString::fromUtf8(c.message)) ||
                     message.contains(QString::fromUtf8(c.message)))
             << c.month << " " << c.year << ": " << message.toStdString();
@@ -258,8 +262,9 @@ TEST(MonthCount, IsAWholeNumberNotBelowZero)
     EXPECT_EQ(parseMonthCount(QStringLiteral("0")), 0);
     EXPECT_EQ(messageOf([] { parseMonthCount(QString()); }), kMissingMonth);
     for (const char *text : {"-1", "x", "1.5"})
-        EXPECT_TRUE(messageOf([&] { parseMonthCount(QString::fromLatin1(text)); })
-                        .startsWith(QStringLiteral("تعداد ماه")))
+        EXPECT_TRUE(messageOf([&] {
+                        parseMonthCount(QString::fromLatin1(text));
+                    }).startsWith(QStringLiteral("تعداد ماه")))
             << text;
 }
 

@@ -143,11 +143,8 @@ TEST(AllowanceRecompute, HealthInsuranceFollowsTheInsuranceChoice)
         QVariant sent;
         qint64 amount;
     } cases[] = {
-        {QStringLiteral("بله"), 209'876},
-        {QVariant(), 209'876},
-        {QString(), 209'876},
-        {QStringLiteral("خیر"), 0},
-        {QStringLiteral("خير"), 0}, // typed with the Arabic yeh
+        {QStringLiteral("بله"), 209'876}, {QVariant(), 209'876},      {QString(), 209'876},
+        {QStringLiteral("خیر"), 0},       {QStringLiteral("خير"), 0}, // typed with the Arabic yeh
     };
     for (const auto &c : cases) {
         Record row = retiree();
@@ -162,8 +159,8 @@ TEST(AllowanceRecompute, AnEmptyFixedDataTableGivesZerosAndKeepsTheFamilyAllowan
     Record row = retiree();
     row.remove(QStringLiteral("khales_hoghogh"));
     row = applied(row, allowanceRecompute(row, FixedData{}, {1, 2}));
-    for (const char *column : {"hagh_olad", "tabai_2_mablagh", "tabai_3_mablagh", "bime_takmili",
-                               "bime_salamat"})
+    for (const char *column :
+         {"hagh_olad", "tabai_2_mablagh", "tabai_3_mablagh", "bime_takmili", "bime_salamat"})
         EXPECT_EQ(money(row, column), 0) << column;
     EXPECT_EQ(money(row, "aele_mandi"), 0); // a spouse: zarib × points, both 0
 }
@@ -200,11 +197,10 @@ Record movazafin()
 
 TEST(MovazafinRecompute, CountsActiveChildrenAndFirstSpouses)
 {
-    const QList<Record> heirs{heir("همسر1", QStringLiteral("a")),
-                              heir("همسر2", QStringLiteral("b")),
-                              heir("فرزند دختر", QStringLiteral("c"), QStringLiteral("فعال")),
-                              heir("فرزند پسر", QStringLiteral("d")),
-                              heir("فرزند پسر", QStringLiteral("e"), kInactive)};
+    const QList<Record> heirs{
+        heir("همسر1", QStringLiteral("a")), heir("همسر2", QStringLiteral("b")),
+        heir("فرزند دختر", QStringLiteral("c"), QStringLiteral("فعال")),
+        heir("فرزند پسر", QStringLiteral("d")), heir("فرزند پسر", QStringLiteral("e"), kInactive)};
     const Record row = movazafinRecompute(movazafin(), fixedData(), heirs);
     EXPECT_EQ(money(row, "tedad_olad"), 2);
     EXPECT_EQ(money(row, "aele_mandi"), 300'000);
@@ -228,7 +224,10 @@ TEST(MovazafinRecompute, FamilyAllowanceAndHealthInsuranceCases)
         {QStringLiteral("False"), {spouse}, QVariant(), 300'000, 0},
         {QStringLiteral("True"), {spouse}, QStringLiteral("خیر"), 0, 0},
         {QStringLiteral("x"), {spouse}, QString(), 0, 0},
-        {QVariant(), {heir("همسر1", QStringLiteral("a"), kInactive)}, QStringLiteral("بله"), 0,
+        {QVariant(),
+         {heir("همسر1", QStringLiteral("a"), kInactive)},
+         QStringLiteral("بله"),
+         0,
          170'000},
         {QVariant(), {heir("همسر2", QStringLiteral("a"))}, QStringLiteral("بله"), 0, 170'000},
     };
@@ -250,7 +249,8 @@ struct Divided {
     QList<Record> heirs;
 };
 
-Divided divide(const Record &record, const QList<Record> &heirs, const FixedData &fixed = fixedData())
+Divided divide(const Record &record, const QList<Record> &heirs,
+               const FixedData &fixed = fixedData())
 {
     const CaseChanges changes = salaryDivision(record, fixed, heirs);
     Divided result{applied(record, changes.record), {}};
@@ -293,9 +293,9 @@ TEST(SalaryDivision, AnInactiveHeirKeepsOnlyItsLoanShare)
 
 TEST(SalaryDivision, AnUnnamedActiveHeirIsNotCountedButPaid)
 {
-    const Divided divided = divide(movazafin(), {heir("همسر1", QStringLiteral("a")),
-                                                 heir("فرزند پسر", QStringLiteral("b")),
-                                                 heir("فرزند پسر", QString())});
+    const Divided divided =
+        divide(movazafin(), {heir("همسر1", QStringLiteral("a")),
+                             heir("فرزند پسر", QStringLiteral("b")), heir("فرزند پسر", QString())});
     for (const Record &h : divided.heirs)
         EXPECT_EQ(money(h, "hoghogh_nakhales"), 5'000'000);
 }
@@ -369,9 +369,9 @@ TEST(SalaryDivision, WorksBeyondThirtyTwoBits)
 {
     Record record = movazafin();
     record.insert(QStringLiteral("khales_hoghogh"), qint64(30'000'000'001));
-    const Divided divided = divide(record, {heir("همسر1", QStringLiteral("a")),
-                                            heir("مادر", QStringLiteral("b")),
-                                            heir("پدر", QStringLiteral("c"))});
+    const Divided divided =
+        divide(record, {heir("همسر1", QStringLiteral("a")), heir("مادر", QStringLiteral("b")),
+                        heir("پدر", QStringLiteral("c"))});
     EXPECT_EQ(money(divided.heirs.at(2), "hoghogh_nakhales"), 10'000'000'000);
 }
 
@@ -406,7 +406,8 @@ TEST(MovazafinArrears, FamilyArrearsOnceAndChildArrearsPerPaidHeir)
 TEST(ApplyChanges, TellsNullFromZeroAndReportsRealChangesOnly)
 {
     Record row{{QStringLiteral("a"), QVariant()}, {QStringLiteral("b"), 5}};
-    EXPECT_FALSE(applyChanges(row, {{QStringLiteral("a"), QVariant()}, {QStringLiteral("b"), qint64(5)}}));
+    EXPECT_FALSE(
+        applyChanges(row, {{QStringLiteral("a"), QVariant()}, {QStringLiteral("b"), qint64(5)}}));
     EXPECT_TRUE(applyChanges(row, {{QStringLiteral("a"), qint64(0)}}));
     EXPECT_EQ(row.value(QStringLiteral("a")), QVariant(qint64(0)));
     EXPECT_TRUE(applyChanges(row, {{QStringLiteral("a"), QVariant()}}));

@@ -40,7 +40,10 @@ protected:
 
     static QString table(const QString &base) { return data::yearlyTableName(base, kYear); }
     static QString table(const char *base) { return table(QString::fromLatin1(base)); }
-    qint64 insert(const char *base, const Record &row) { return storeRecord(db(), table(base), row); }
+    qint64 insert(const char *base, const Record &row)
+    {
+        return storeRecord(db(), table(base), row);
+    }
     QList<Record> rows(const char *base)
     {
         QStringList columns = data::Schema::instance().table(table(base)).columnNames();
@@ -128,7 +131,8 @@ TEST_P(RegisterStoreTest, AJanbazIsNotSentToInsurance)
     Record typed = retiree();
     typed.insert(QStringLiteral("vaziyat_jesmani"), QStringLiteral("جانباز"));
     const Record saved = RegisterStore(db(), kYear).saveRetiree(typed);
-    const Record stored = row("moshakhasat_ashkhas", saved.value(QStringLiteral("ID")).toLongLong());
+    const Record stored =
+        row("moshakhasat_ashkhas", saved.value(QStringLiteral("ID")).toLongLong());
     EXPECT_EQ(stored.value(QStringLiteral("ersal_bime")).toString(), QStringLiteral("خیر"));
     EXPECT_EQ(stored.value(QStringLiteral("bime_salamat")).toLongLong(), 0);
 }
@@ -137,8 +141,9 @@ TEST_P(RegisterStoreTest, TooWideATextIsRefusedBeforeAnythingIsStored)
 {
     Record typed = retiree();
     typed.insert(QStringLiteral("cod_meli"), QStringLiteral("00123456789"));
-    EXPECT_TRUE(messageOf([&] { RegisterStore(db(), kYear).saveRetiree(typed); })
-                    .contains(QStringLiteral("cod_meli")));
+    EXPECT_TRUE(messageOf([&] {
+                    RegisterStore(db(), kYear).saveRetiree(typed);
+                }).contains(QStringLiteral("cod_meli")));
     EXPECT_TRUE(rows("moshakhasat_ashkhas").isEmpty());
 }
 
@@ -194,7 +199,8 @@ TEST_P(RegisterStoreTest, SaveDependantTiesItToTheRetireeAndCountsTheChildren)
                  {QStringLiteral("sh_daftar_kol"), 7}};
     const auto saved = store.saveDependant(child, retiree());
     EXPECT_EQ(saved.children, 2);
-    const Record stored = row("farzandan", saved.dependant.value(QStringLiteral("ID")).toLongLong());
+    const Record stored =
+        row("farzandan", saved.dependant.value(QStringLiteral("ID")).toLongLong());
     EXPECT_EQ(stored.value(QStringLiteral("sh_daftar_kol")).toLongLong(), 501);
     EXPECT_EQ(stored.value(QStringLiteral("cod_meli_asli")).toLongLong(), 12345678);
 
@@ -256,14 +262,16 @@ TEST_P(MovazafinSaveTest, RemovesBlankHeirsDividesAndSavesEveryHeir)
     EXPECT_EQ(s.value(QStringLiteral("cod_meli_asli")).toLongLong(), 12345678);
     EXPECT_EQ(s.value(QStringLiteral("onvan_shahr_khedmat")).toString(), QStringLiteral("مرند"));
     EXPECT_EQ(s.value(QStringLiteral("cod_shahr_khedmat")).toInt(), 7);
-    EXPECT_EQ(row("zir_form_movazafin", mother).value(QStringLiteral("onvan_shahr_khedmat")).toString(),
-              QStringLiteral("اهر"));
+    EXPECT_EQ(
+        row("zir_form_movazafin", mother).value(QStringLiteral("onvan_shahr_khedmat")).toString(),
+        QStringLiteral("اهر"));
     // The incomplete heir keeps its division but not its own save.
     const Record c = row("zir_form_movazafin", child);
     EXPECT_EQ(c.value(QStringLiteral("hagh_olad")).toLongLong(), 50'000);
     EXPECT_TRUE(c.value(QStringLiteral("tabai_3_mablagh")).isNull());
 
-    const Record stored = row("moshakhasat_movazafin", saved.record.value(QStringLiteral("ID")).toLongLong());
+    const Record stored =
+        row("moshakhasat_movazafin", saved.record.value(QStringLiteral("ID")).toLongLong());
     EXPECT_EQ(stored.value(QStringLiteral("hagh_olad")).toLongLong(), 50'000);
     EXPECT_EQ(stored.value(QStringLiteral("tedad_olad")).toInt(), 1);
     EXPECT_EQ(stored.value(QStringLiteral("aele_mandi")).toLongLong(), 300'000);
@@ -283,7 +291,8 @@ TEST_P(MovazafinSaveTest, ARefusedSaveChangesNothing)
     }
     EXPECT_TRUE(rows("moshakhasat_movazafin").isEmpty());
     EXPECT_EQ(rows("zir_form_movazafin").size(), 2);
-    EXPECT_TRUE(row("zir_form_movazafin", spouse).value(QStringLiteral("hoghogh_nakhales")).isNull());
+    EXPECT_TRUE(
+        row("zir_form_movazafin", spouse).value(QStringLiteral("hoghogh_nakhales")).isNull());
 }
 
 TEST_P(MovazafinSaveTest, SaveHeirNeedsRelationAndNationalCode)
