@@ -277,6 +277,28 @@ TEST_F(ShellTest, FailedSignInSaysSoAndWaitsBeforeTheNextAttempt)
     EXPECT_EQ(session().user().name, u"ali");
 }
 
+TEST_F(ShellTest, MaintenanceSignInShowsTheSystemManagerAndStoresNoPicture)
+{
+    const qint64 first = addUser(QStringLiteral("ali"), QStringLiteral("1"));
+    QFile ini(m_folder.filePath(QStringLiteral("connection.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::Append));
+    ini.write("[maintenance]\nuser=service\npassword_hash=" +
+              hashPassword(QStringLiteral("s3cret")).toLatin1() + "\n");
+    ini.close();
+    start();
+    typeAndSignIn(QStringLiteral("service"), QStringLiteral("s3cret"));
+    ASSERT_TRUE(menuShown());
+    EXPECT_EQ(signIn()->userBox()->text(), u"مدير سيستم");
+    EXPECT_TRUE(session().user().maintenance);
+    EXPECT_EQ(menu()->statusPanel(1)->text(), u" واحد : واحد مركزي");
+    EXPECT_EQ(menu()->statusPanel(4)->text(), u" نام کاربر :  مدير سيستم");
+
+    // The maintenance account has no row: a picture lasts for the run and no user's row changes.
+    menu()->nextPicture();
+    EXPECT_EQ(menu()->backgroundPath(), m_gallery + QStringLiteral("/1.jpg"));
+    EXPECT_TRUE(userValue(*m_database, first, QStringLiteral("image")).isNull());
+}
+
 class SignedInShellTest : public ShellTest {
 protected:
     void SetUp() override
