@@ -5,6 +5,7 @@
 #include "app/screens/main_menu.h"
 #include "app/screens/officials_screen.h"
 #include "app/screens/sign_in_screen.h"
+#include "app/screens/single_instance.h"
 #include "app/screens/start_up_window.h"
 #include "app/screens/users_screen.h"
 #include "app/background_gallery.h"
@@ -126,6 +127,21 @@ TEST(StartUpWindow, FailureShowsTheMessageAndThenThePanel)
         window.close(); // the main window: closing it ends the program
         EXPECT_EQ(ended.count(), 1);
     }
+}
+
+TEST(SingleInstance, SecondStartAsksTheFirstToComeForward)
+{
+    ensureApplication();
+    const QString path = QStringLiteral("/test/") + QString::number(QCoreApplication::applicationPid());
+    SingleInstance first(path);
+    QSignalSpy forward(&first, &SingleInstance::activationRequested);
+    ASSERT_TRUE(first.claim());
+    SingleInstance second(path);
+    EXPECT_FALSE(second.claim());
+    EXPECT_TRUE(waitFor([&] { return forward.count() == 1; }));
+    // Another executable path runs a copy of its own.
+    SingleInstance elsewhere(path + QStringLiteral("/other"));
+    EXPECT_TRUE(elsewhere.claim());
 }
 
 // A started program on a SQLite database of its own, with the gallery in a temporary folder.
