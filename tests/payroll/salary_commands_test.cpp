@@ -1,0 +1,114 @@
+#include "salary_fixture.h"
+
+#include "cli/salary_commands.h"
+#include "data/error.h"
+
+namespace pension::payroll::testing {
+namespace {
+
+class SalaryCommandsTest : public SalaryTest {
+protected:
+    // Runs `salary` with the given words on the test database; returns what it printed.
+    QString run(const QStringList &words, const QString &workingYear = year)
+    {
+        const QList<cli::Command> commands = cli::salaryCommands();
+        EXPECT_EQ(commands.size(), 1);
+        EXPECT_EQ(commands.first().name, QStringLiteral("salary"));
+        QString out, err;
+        QTextStream outStream(&out), errStream(&err);
+        cli::Context context(cli::Arguments(words), outStream, errStream, m_test.url(), workingYear);
+        commands.first().run(context);
+        outStream.flush();
+        return out;
+    }
+
+    void SetUp() override
+    {
+        SalaryTest::SetUp();
+        addRetiree(101, {{QStringLiteral("khales_hoghogh"), 12'500'000},
+                         {QStringLiteral("bime_salamat"), 212'500},
+                         {QStringLiteral("cod_meli"), QStringLiteral("0011111111")}});
+        addLoan(101, 1, 1'500'000, 1'000'000);
+        addDeceased(500, QStringLiteral("حسن"), QStringLiteral("رضایی"));
+        addHeir(500, QStringLiteral("مریم"), QStringLiteral("0022222222"));
+    }
+};
+
+TEST_P(SalaryCommandsTest, CreateApproveAndTotalsOfAMonth)
+{
+    const QStringList month{QStringLiteral("--month"), QStringLiteral("7"), QStringLiteral("--year"),
+                            year};
+    EXPECT_EQ(run(QStringList{QStringLiteral("create")} + month),
+              QStringLiteral("لیست حقوق با موفقیت ایجاد شد: 1 ردیف بازنشسته، 1 ردیف ورثه، 1 قسط "
+                             "وام، 0 قسط سهام\n"));
+    EXPECT_EQ(run(QStringList{QStringLiteral("create"), QStringLiteral("--replace")} + month),
+              QStringLiteral("لیست حقوق با موفقیت ایجاد شد: 1 ردیف بازنشسته، 1 ردیف ورثه، 0 قسط "
+                             "وام، 0 قسط سهام\n"));
+    EXPECT_EQ(run(QStringList{QStringLiteral("totals")} + month),
+              QStringLiteral("hoghogh 16500000\nbime_takmili 0\nmoavaghe_aele_mandi 0\n"
+                             "aele_mandi 0\nbime_omr 0\nmoavaghe_hagh_olad 0\nhagh_olad 0\n"
+                             "moavaghe_bime 0\nbime_salamat 212500\n"));
+    db().exec(QStringLiteral("UPDATE hoghogh_mahane SET cod_meli = NULL"));
+    EXPECT_EQ(run(QStringList{QStringLiteral("national-codes")} + month),
+              QStringLiteral("عملیات با موفقیت انجام شد: 2 ردیف تغییر کرد\n"));
+    EXPECT_EQ(run(QStringList{QStringLiteral("approve")} + month),
+              QStringLiteral("تائید نهایی لیست حقوق با موفقیت انجام شد: 2 ردیف\n"));
+}
+
+TEST_P(SalaryCommandsTest, BadInputIsRefusedAndChangesNothing)
+{
+    run({QStringLiteral("create"), QStringLiteral("--month"), QStringLiteral("1"),
+         QStringLiteral("--year"), year});
+    const QString before = snapshot();
+    struct Case {
+        QStringList words;
+        QString workingYear;
+        QString message;
+    };
+    const auto create = [](const char *month, const char *yearText, QStringList more = {}) {
+        return QStringList{QStringLiteral("create"), QStringLiteral("--month"),
+                           QLatin1String(month), QStringLiteral("--year"),
+                           QLatin1String(yearText)} +
+               more;
+    };
+    const Case cases[] = {
+        {create("2", "1397", {QStringLiteral("--ledger"), QStringLiteral("x1")}), year,
+         QStringLiteral("عدد نیست")},
+        {create("2", "1397", {QStringLiteral("--ledger"), QString()}), year,
+         QStringLiteral("لطفا شماره دفتر کل را وارد کنید")},
+        {create("13", "1397"), year, QStringLiteral("ماه باید عددی از 1 تا 12 باشد")},
+        {create("2", "97"), year, QStringLiteral("سال باید چهار رقم باشد")},
+        {create("1", "1397"), year, QStringLiteral("لیست حقوق در این ماه وجود دارد")},
+        {create("2", "1397"), QStringLiteral("1399"), QStringLiteral("moshakhasat_ashkhas_1399")},
+        {{QStringLiteral("totals"), QStringLiteral("--month"), QStringLiteral("0"),
+          QStringLiteral("--year"), year},
+         year,
+         QStringLiteral("ماه")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.words.join(QLatin1Char(' ')).toStdString());
+        try {
+            run(c.words, c.workingYear);
+            ADD_FAILURE() << "not refused";
+        } catch (const Error &e) {
+            EXPECT_TRUE(e.message().contains(c.message)) << e.message().toStdString();
+        }
+    }
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_P(SalaryCommandsTest, WrongUsageIsAUsageError)
+{
+    EXPECT_THROW(run({}), cli::UsageError);
+    EXPECT_THROW(run({QStringLiteral("delete")}), cli::UsageError);
+    EXPECT_THROW(run({QStringLiteral("approve"), QStringLiteral("--month"), QStringLiteral("1")}),
+                 cli::UsageError);
+    EXPECT_THROW(run({QStringLiteral("totals"), QStringLiteral("--month"), QStringLiteral("1"),
+                      QStringLiteral("--year"), year, QStringLiteral("--replace")}),
+                 cli::UsageError);
+}
+
+PENSION_BACKEND_TESTS(SalaryCommandsTest);
+
+} // namespace
+} // namespace pension::payroll::testing
