@@ -29,8 +29,8 @@ ReportDocument largeList()
                             QStringLiteral("رضا کریمی"), QStringLiteral("زهرا حسینی")};
     table.rows.reserve(Rows);
     for (int i = 0; i < Rows; ++i)
-        table.rows << ReportRow{{QVariant(), 100000 + i, names[i % names.size()],
-                                 qint64(12000000) + i * 137}};
+        table.rows << ReportRow{
+            {QVariant(), 100000 + i, names[i % names.size()], qint64(12000000) + i * 137}};
     document.sections << table;
     return document;
 }

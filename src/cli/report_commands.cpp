@@ -73,7 +73,8 @@ void printReport(Context &context)
 {
     const QString filter = context.args().option(QStringLiteral("--filter")).value_or(QString());
     const QString pdf = context.args().requiredOption(QStringLiteral("--pdf"));
-    const NamedReport report = findReport(context.args().requiredPositional(QStringLiteral("NAME")));
+    const NamedReport report =
+        findReport(context.args().requiredPositional(QStringLiteral("NAME")));
     context.args().finish();
     // Fonts and text layout need the GUI library's application object, even off screen.
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))

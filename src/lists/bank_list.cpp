@@ -14,8 +14,14 @@ BankList::BankList(data::Database &database)
 
 BankList::~BankList() = default;
 
-void BankList::sortByName() { m_rows->setSort(QStringLiteral("onvan_bank")); }
-void BankList::sortByAccountNumber() { m_rows->setSort(QStringLiteral("sh_hesab")); }
+void BankList::sortByName()
+{
+    m_rows->setSort(QStringLiteral("onvan_bank"));
+}
+void BankList::sortByAccountNumber()
+{
+    m_rows->setSort(QStringLiteral("sh_hesab"));
+}
 
 void BankList::setSearch(const QString &name)
 {
@@ -34,16 +40,14 @@ void BankList::store()
 
 reports::ReportDocument BankList::report(const reports::OrganisationHeading &heading) const
 {
-    return listReport(heading, QStringLiteral("ليست بانک ها"),
-                      {{QStringLiteral("نام بانک /موسسه"), QStringLiteral("onvan_bank"), 3},
-                       {QStringLiteral("شماره حساب"), QStringLiteral("sh_hesab"), 2,
-                        Qt::AlignHCenter},
-                       {QStringLiteral("شماره شبا"), QStringLiteral("sh_shaba"), 3,
-                        Qt::AlignHCenter},
-                       {QStringLiteral("کد شعبه"), QStringLiteral("cod_shobe"), 1,
-                        Qt::AlignHCenter},
-                       {QStringLiteral("عنوان شعبه"), QStringLiteral("onvan_shobe"), 2}},
-                      rows());
+    return listReport(
+        heading, QStringLiteral("ليست بانک ها"),
+        {{QStringLiteral("نام بانک /موسسه"), QStringLiteral("onvan_bank"), 3},
+         {QStringLiteral("شماره حساب"), QStringLiteral("sh_hesab"), 2, Qt::AlignHCenter},
+         {QStringLiteral("شماره شبا"), QStringLiteral("sh_shaba"), 3, Qt::AlignHCenter},
+         {QStringLiteral("کد شعبه"), QStringLiteral("cod_shobe"), 1, Qt::AlignHCenter},
+         {QStringLiteral("عنوان شعبه"), QStringLiteral("onvan_shobe"), 2}},
+        rows());
 }
 
 } // namespace pension::lists

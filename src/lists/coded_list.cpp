@@ -27,8 +27,14 @@ CodedList::CodedList(data::Database &database, Definition definition)
 
 CodedList::~CodedList() = default;
 
-void CodedList::sortByCode() { m_rows->setSort(m_definition.codeColumn); }
-void CodedList::sortByName() { m_rows->setSort(m_definition.nameColumn); }
+void CodedList::sortByCode()
+{
+    m_rows->setSort(m_definition.codeColumn);
+}
+void CodedList::sortByName()
+{
+    m_rows->setSort(m_definition.nameColumn);
+}
 
 void CodedList::setSearch(const QString &code, const QString &name)
 {
@@ -59,7 +65,10 @@ void CodedList::beginEdit()
     m_oldName = m_rows->value(m_definition.nameColumn);
 }
 
-int CodedList::pendingCode() const { return codeOf(m_rows->value(m_definition.codeColumn)); }
+int CodedList::pendingCode() const
+{
+    return codeOf(m_rows->value(m_definition.codeColumn));
+}
 
 bool CodedList::codeTaken(int code, const QVariant &exceptId)
 {

@@ -5,10 +5,10 @@
 namespace pension::lists {
 
 FundTypeList::FundTypeList(data::Database &database)
-    : CodedList(database, {QStringLiteral("list_vam"), QStringLiteral("cod_vam"),
-                           QStringLiteral("onvan_vam"),
-                           QStringLiteral("لطفا کد و عنوان وام را وارد کنید"),
-                           QStringLiteral("کد تکراری میباشد")})
+    : CodedList(database,
+                {QStringLiteral("list_vam"), QStringLiteral("cod_vam"), QStringLiteral("onvan_vam"),
+                 QStringLiteral("لطفا کد و عنوان وام را وارد کنید"),
+                 QStringLiteral("کد تکراری میباشد")})
 {
 }
 

@@ -17,16 +17,15 @@ ListPicker::~ListPicker() = default;
 
 std::unique_ptr<ListPicker> ListPicker::cities(data::Database &database)
 {
-    return std::unique_ptr<ListPicker>(new ListPicker(database, QStringLiteral("shahr"),
-                                                      QStringLiteral("cod"),
-                                                      QStringLiteral("shahr"),
-                                                      QStringLiteral("shahr")));
+    return std::unique_ptr<ListPicker>(
+        new ListPicker(database, QStringLiteral("shahr"), QStringLiteral("cod"),
+                       QStringLiteral("shahr"), QStringLiteral("shahr")));
 }
 
 std::unique_ptr<ListPicker> ListPicker::banks(data::Database &database)
 {
-    return std::unique_ptr<ListPicker>(new ListPicker(
-        database, QStringLiteral("bank"), {}, QStringLiteral("onvan_bank"), {}));
+    return std::unique_ptr<ListPicker>(
+        new ListPicker(database, QStringLiteral("bank"), {}, QStringLiteral("onvan_bank"), {}));
 }
 
 std::unique_ptr<ListPicker> ListPicker::fundTypes(data::Database &database)
@@ -44,7 +43,10 @@ void ListPicker::setSearch(const QString &code, const QString &name)
     m_rows->setFilter(searchFilter(terms));
 }
 
-void ListPicker::reload() { m_rows->refresh(); }
+void ListPicker::reload()
+{
+    m_rows->refresh();
+}
 
 std::optional<PickedRow> ListPicker::current() const
 {

@@ -8,13 +8,14 @@ OrganisationHeading OrganisationHeading::read(data::Database &database, const QS
 {
     const QString table = data::yearlyTableName(QStringLiteral("masolin"), year);
     database.requireTable(table);
-    auto column = [&database](const char *name) { return database.quote(QString::fromLatin1(name)); };
-    QSqlQuery query = database.exec(QStringLiteral("SELECT ") + column("nam_dasgah1") +
-                                    QStringLiteral(", ") + column("nam_dasgah2") +
-                                    QStringLiteral(", ") + column("image") + QStringLiteral(", ") +
-                                    column("date") + QStringLiteral(" FROM ") +
-                                    database.quote(table) + QStringLiteral(" ORDER BY ") +
-                                    column("ID") + QStringLiteral(" LIMIT 1"));
+    auto column = [&database](const char *name) {
+        return database.quote(QString::fromLatin1(name));
+    };
+    QSqlQuery query = database.exec(
+        QStringLiteral("SELECT ") + column("nam_dasgah1") + QStringLiteral(", ") +
+        column("nam_dasgah2") + QStringLiteral(", ") + column("image") + QStringLiteral(", ") +
+        column("date") + QStringLiteral(" FROM ") + database.quote(table) +
+        QStringLiteral(" ORDER BY ") + column("ID") + QStringLiteral(" LIMIT 1"));
     OrganisationHeading heading;
     if (!query.next())
         return heading;

@@ -12,13 +12,25 @@ constexpr double DefaultMarginMm = 10;
 const QSizeF A4Mm(210, 297);
 const QSizeF LetterMm(215.9, 279.4);
 
-QSizeF across(QSizeF portrait) { return portrait.transposed(); }
+QSizeF across(QSizeF portrait)
+{
+    return portrait.transposed();
+}
 
 } // namespace
 
-PageSetup PageSetup::a4Portrait() { return custom(A4Mm.width(), A4Mm.height()); }
-PageSetup PageSetup::a4Landscape() { return custom(across(A4Mm).width(), across(A4Mm).height()); }
-PageSetup PageSetup::letterPortrait() { return custom(LetterMm.width(), LetterMm.height()); }
+PageSetup PageSetup::a4Portrait()
+{
+    return custom(A4Mm.width(), A4Mm.height());
+}
+PageSetup PageSetup::a4Landscape()
+{
+    return custom(across(A4Mm).width(), across(A4Mm).height());
+}
+PageSetup PageSetup::letterPortrait()
+{
+    return custom(LetterMm.width(), LetterMm.height());
+}
 PageSetup PageSetup::letterLandscape()
 {
     return custom(across(LetterMm).width(), across(LetterMm).height());
@@ -42,7 +54,8 @@ PageSetup PageSetup::withMargins(const QMarginsF &marginsMm) const
     const double across = marginsMm.left() + marginsMm.right();
     const double down = marginsMm.top() + marginsMm.bottom();
     if (across >= m_sizeMm.width() || down >= m_sizeMm.height())
-        throw Error(QStringLiteral("حاشیه‌های گزارش از اندازه صفحه بزرگ‌تر است"));
+        throw Error(QStringLiteral(
+            "حاشیه‌های گزارش از اندازه صفحه بزرگ‌تر است"));
     return PageSetup(m_sizeMm, marginsMm);
 }
 

@@ -20,8 +20,8 @@ enum class CellFormat {
 
 // Text longer than its cell breaks into lines inside the cell; the row grows to hold it.
 struct ReportColumn {
-    QString heading;    // a "\n" puts the heading over two lines
-    double width = 1;   // share of the table's width
+    QString heading;  // a "\n" puts the heading over two lines
+    double width = 1; // share of the table's width
     CellFormat format = CellFormat::Text;
     Qt::Alignment alignment = Qt::AlignRight;
     bool summed = false; // added up in group footers and the closing total

@@ -24,11 +24,31 @@ constexpr double MmPerInch = 25.4;
 constexpr int PdfResolution = 600;
 const QColor HeadingFill(230, 230, 230);
 
-QString pageCaption() { return QStringLiteral(": صفحه"); }
-QString pageCountCaption() { return QStringLiteral(": از"); }
-QString dateCaption() { return QStringLiteral(": تاريخ"); }
+QString pageCaption()
+{
+    return QStringLiteral(": صفحه");
+}
+QString pageCountCaption()
+{
+    return QStringLiteral(": از");
+}
+QString dateCaption()
+{
+    return QStringLiteral(": تاريخ");
+}
 
-enum class BlockKind { TitleBand, PageHeader, Headings, Row, GroupHeader, SumLine, FieldLine, Text, Picture, Summary };
+enum class BlockKind {
+    TitleBand,
+    PageHeader,
+    Headings,
+    Row,
+    GroupHeader,
+    SumLine,
+    FieldLine,
+    Text,
+    Picture,
+    Summary
+};
 
 // One band placed on a page. `section` names the report section it belongs to, `index` the row,
 // sum line or field line within it.
@@ -201,7 +221,8 @@ void ReportRenderer::Layout::place()
             placeFields(i, *fields);
         } else if (const auto *text = std::get_if<ReportText>(&section)) {
             add({BlockKind::Text, i, -1, 0,
-                 textHeight(text->bold ? m_bold : m_font, text->text, m_body.width()) + mm(PaddingMm)});
+                 textHeight(text->bold ? m_bold : m_font, text->text, m_body.width()) +
+                     mm(PaddingMm)});
         } else {
             add({BlockKind::Picture, i, -1, 0, mm(std::get<ReportPicture>(section).heightMm)});
         }
@@ -305,8 +326,8 @@ double ReportRenderer::Layout::headingsHeight(int section) const
     const auto &widths = m_columnWidths[section];
     double height = lineHeight(m_bold);
     for (int c = 0; c < table.columns.size(); ++c)
-        height = std::max(height, textHeight(m_bold, table.columns[c].heading,
-                                             widths[c] - 2 * mm(PaddingMm)));
+        height = std::max(
+            height, textHeight(m_bold, table.columns[c].heading, widths[c] - 2 * mm(PaddingMm)));
     return height + 2 * mm(PaddingMm);
 }
 
@@ -352,16 +373,26 @@ void ReportRenderer::Layout::paintBlock(QPainter &painter, const Block &block, i
     painter.setBrush(Qt::NoBrush);
     painter.setFont(m_font);
     switch (block.kind) {
-    case BlockKind::TitleBand: return paintTitleBand(painter, block);
-    case BlockKind::PageHeader: return paintPageHeader(painter, block, pageNumber);
-    case BlockKind::Headings: return paintHeadings(painter, block);
-    case BlockKind::Row: return paintRow(painter, block);
-    case BlockKind::GroupHeader: return paintGroupHeader(painter, block);
-    case BlockKind::SumLine: return paintSumLine(painter, block);
-    case BlockKind::FieldLine: return paintFieldLine(painter, block);
-    case BlockKind::Text: return paintText(painter, block);
-    case BlockKind::Picture: return paintPicture(painter, block);
-    case BlockKind::Summary: return paintSummary(painter, block);
+    case BlockKind::TitleBand:
+        return paintTitleBand(painter, block);
+    case BlockKind::PageHeader:
+        return paintPageHeader(painter, block, pageNumber);
+    case BlockKind::Headings:
+        return paintHeadings(painter, block);
+    case BlockKind::Row:
+        return paintRow(painter, block);
+    case BlockKind::GroupHeader:
+        return paintGroupHeader(painter, block);
+    case BlockKind::SumLine:
+        return paintSumLine(painter, block);
+    case BlockKind::FieldLine:
+        return paintFieldLine(painter, block);
+    case BlockKind::Text:
+        return paintText(painter, block);
+    case BlockKind::Picture:
+        return paintPicture(painter, block);
+    case BlockKind::Summary:
+        return paintSummary(painter, block);
     }
 }
 
@@ -404,9 +435,9 @@ double ReportRenderer::Layout::drawLabelled(QPainter &painter, double right, dou
 void ReportRenderer::Layout::paintTitleBand(QPainter &painter, const Block &block)
 {
     if (!m_document.logo.isNull()) {
-        const QSizeF logo = QSizeF(m_document.logo.size())
-                                .scaled(QSizeF(mm(LogoHeightMm) * 2, mm(LogoHeightMm)),
-                                        Qt::KeepAspectRatio);
+        const QSizeF logo =
+            QSizeF(m_document.logo.size())
+                .scaled(QSizeF(mm(LogoHeightMm) * 2, mm(LogoHeightMm)), Qt::KeepAspectRatio);
         painter.drawImage(QRectF(QPointF(m_body.width() - logo.width(), block.top), logo),
                           m_document.logo);
     }
@@ -530,8 +561,8 @@ void ReportRenderer::Layout::paintPicture(QPainter &painter, const Block &block)
     const auto &picture = std::get<ReportPicture>(m_document.sections[block.section]);
     if (picture.image.isNull())
         return;
-    const QSizeF size =
-        QSizeF(picture.image.size()).scaled(QSizeF(m_body.width(), block.height), Qt::KeepAspectRatio);
+    const QSizeF size = QSizeF(picture.image.size())
+                            .scaled(QSizeF(m_body.width(), block.height), Qt::KeepAspectRatio);
     double left = (m_body.width() - size.width()) / 2;
     if (picture.alignment & Qt::AlignRight)
         left = m_body.width() - size.width();

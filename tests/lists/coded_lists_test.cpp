@@ -78,7 +78,8 @@ protected:
             read(QStringLiteral("SELECT cod_shahr, onvan_shahr FROM ") + table);
             read(QStringLiteral("SELECT cod_shahr_khedmat, onvan_shahr_khedmat FROM ") + table);
         }
-        read(QStringLiteral("SELECT cod_shahr_khedmat, onvan_shahr_khedmat FROM zir_form_movazafin_") +
+        read(QStringLiteral(
+                 "SELECT cod_shahr_khedmat, onvan_shahr_khedmat FROM zir_form_movazafin_") +
              year);
         read(QStringLiteral("SELECT cod_shahr, onvan_shahr FROM hoghogh_mahane WHERE sal = ?"),
              {year});
@@ -216,8 +217,7 @@ TEST_P(CodedListsTest, RenameCascadeCarriesCodeAndNameIntoTheWorkingYear)
         EXPECT_EQ(working.count(QStringLiteral("5 ساوه")), 6) << c.what << ": other cities kept";
         EXPECT_EQ(peopleCities(OtherYear).count(QStringLiteral("4 اراک")), 6)
             << c.what << ": other years kept";
-        EXPECT_EQ(db().scalar(QStringLiteral("SELECT shahr FROM shahr WHERE cod = ?"),
-                              {c.newCode})
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT shahr FROM shahr WHERE cod = ?"), {c.newCode})
                       .toString(),
                   QString::fromUtf8(c.newName));
     }
@@ -259,12 +259,13 @@ TEST_P(CodedListsTest, AFailingCascadeRollsEverythingBack)
     EXPECT_FALSE(messageOf([&] { editCity(cities, 4, 9, QStringLiteral("اراک نو")); }).isEmpty());
     EXPECT_EQ(cities.rows().state(), data::RecordSet::State::Edit) << "the edit stays pending";
     for (const char *table : {"moshakhasat_ashkhas_1397", "moshakhasat_movazafin_1397"})
-        EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromLatin1(table) +
-                                  QStringLiteral(" WHERE cod_shahr = 4 AND onvan_shahr = ? AND "
-                                                 "cod_shahr_khedmat = 4 AND onvan_shahr_khedmat = ?"),
-                              {QStringLiteral("اراک"), QStringLiteral("اراک")})
-                      .toInt(),
-                  1)
+        EXPECT_EQ(
+            db().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromLatin1(table) +
+                            QStringLiteral(" WHERE cod_shahr = 4 AND onvan_shahr = ? AND "
+                                           "cod_shahr_khedmat = 4 AND onvan_shahr_khedmat = ?"),
+                        {QStringLiteral("اراک"), QStringLiteral("اراک")})
+                .toInt(),
+            1)
             << table;
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT cod FROM shahr")).toInt(), 4);
 }

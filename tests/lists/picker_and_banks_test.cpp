@@ -40,9 +40,9 @@ TEST(SearchFilterTest, QuotesTypedTextAndSkipsBlankBoxes)
     EXPECT_EQ(searchFilter({{QStringLiteral("cod"), QStringLiteral(" "), Kind::Equals},
                             {QStringLiteral("shahr"), QStringLiteral("o'r"), Kind::Contains}}),
               QStringLiteral("shahr like '*o''r*'"));
-    EXPECT_EQ(searchFilter({{QStringLiteral("cod"), QStringLiteral("1' or cod > '0"),
-                             Kind::Equals}}),
-              QStringLiteral("cod = '1'' or cod > ''0'"));
+    EXPECT_EQ(
+        searchFilter({{QStringLiteral("cod"), QStringLiteral("1' or cod > '0"), Kind::Equals}}),
+        QStringLiteral("cod = '1'' or cod > ''0'"));
     EXPECT_TRUE(searchFilter({{QStringLiteral("shahr"), QString()}}).isEmpty());
 }
 
@@ -132,9 +132,8 @@ TEST_P(PickersAndBanksTest, BanksNeedOnlyANameAndMayRepeatIt)
         banks.rows().setValue(QStringLiteral("sh_hesab"), QString::fromLatin1(account));
         banks.store();
     }
-    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM bank WHERE sh_shaba IS NULL"))
-                  .toInt(),
-              2);
+    EXPECT_EQ(
+        db().scalar(QStringLiteral("SELECT COUNT(*) FROM bank WHERE sh_shaba IS NULL")).toInt(), 2);
 
     banks.beginNew();
     banks.rows().setValue(QStringLiteral("onvan_bank"), QStringLiteral("بانک آینده"));
@@ -148,8 +147,8 @@ TEST_P(PickersAndBanksTest, BanksNeedOnlyANameAndMayRepeatIt)
         return values;
     };
     banks.sortByAccountNumber();
-    EXPECT_EQ(column("sh_hesab"), QStringList({QStringLiteral("100"), QStringLiteral("150"),
-                                              QStringLiteral("200")}));
+    EXPECT_EQ(column("sh_hesab"),
+              QStringList({QStringLiteral("100"), QStringLiteral("150"), QStringLiteral("200")}));
     banks.sortByName();
     EXPECT_EQ(column("onvan_bank").first(), QStringLiteral("بانک آینده"));
     banks.setSearch(QStringLiteral("ملت"));

@@ -49,13 +49,17 @@ QString pdfText(const QString &path, int page)
     arguments << path << QStringLiteral("-");
     // The PDF names shaped letters by their presentation forms, and pdftotext marks runs with
     // direction controls; searching reads both back to plain letters.
-    QString text = run(QStringLiteral("pdftotext"), arguments)
-                       .normalized(QString::NormalizationForm_KC);
-    text.remove(QRegularExpression(QStringLiteral("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}]")));
+    QString text =
+        run(QStringLiteral("pdftotext"), arguments).normalized(QString::NormalizationForm_KC);
+    text.remove(QRegularExpression(
+        QStringLiteral("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}]")));
     return data::comparisonForm(text);
 }
 
-int pdfPageCount(const QString &path) { return pdfInfo(path, QStringLiteral("Pages")).toInt(); }
+int pdfPageCount(const QString &path)
+{
+    return pdfInfo(path, QStringLiteral("Pages")).toInt();
+}
 
 QString pdfPageSizeMm(const QString &path)
 {

@@ -62,7 +62,9 @@ TEST_P(ReportCommandTest, EachListReportCarriesTitleHeadingsRowsAndDate)
     };
     const Case cases[] = {
         {"cities", {"ليست", "شهرستان", "كد", "ساوه", "اراک"}},
-        {"banks", {"بانک", "موسسه", "حساب", "شبا", "شعبه", "ملت", "123456", "IR120000000000000000000001", "45", "مرکزی"}},
+        {"banks",
+         {"بانک", "موسسه", "حساب", "شبا", "شعبه", "ملت", "123456", "IR120000000000000000000001",
+          "45", "مرکزی"}},
         {"fund-types", {"انواع", "صندوق", "عنوان", "مسکن"}},
     };
     for (const Case &c : cases) {
@@ -93,7 +95,8 @@ TEST_P(ReportCommandTest, FilterNarrowsTheRowsAndOrderFollowsTheList)
 
 TEST_P(ReportCommandTest, WrongUseIsRefused)
 {
-    EXPECT_THROW(run({QStringLiteral("salaries"), QStringLiteral("--pdf"), pdf()}), cli::UsageError);
+    EXPECT_THROW(run({QStringLiteral("salaries"), QStringLiteral("--pdf"), pdf()}),
+                 cli::UsageError);
     EXPECT_THROW(run({QStringLiteral("cities")}), cli::UsageError);
     EXPECT_THROW(run({QStringLiteral("cities"), QStringLiteral("--filter"),
                       QStringLiteral("shahr like"), QStringLiteral("--pdf"), pdf()}),

@@ -46,8 +46,8 @@ protected:
         table.columns = {{QStringLiteral("كد "), 1, CellFormat::Text, Qt::AlignHCenter},
                          {QStringLiteral("شهرستان"), 4}};
         for (int i = 1; i <= rows; ++i)
-            table.rows << ReportRow{{i, i == 1 ? QStringLiteral("اصفهان")
-                                               : QStringLiteral("شهر%1").arg(i)}};
+            table.rows << ReportRow{
+                {i, i == 1 ? QStringLiteral("اصفهان") : QStringLiteral("شهر%1").arg(i)}};
         document.sections << table;
         return document;
     }
@@ -83,10 +83,11 @@ TEST_F(ReportRendererTest, LongReportNumbersEveryPageAndRepeatsHeadings)
         EXPECT_TRUE(holds(text, QStringLiteral("شهرستان"))) << "headings on page " << page;
         // The numbers stand above the column headings.
         const QString header = text.left(text.indexOf(data::comparisonForm(QStringLiteral("كد"))));
-        const QRegularExpression numbers(QStringLiteral("(^|\\s)%1\\s.*(^|\\s)%2(\\s|$)|(^|\\s)%2\\s.*(^|\\s)%1(\\s|$)")
-                                             .arg(page)
-                                             .arg(pages),
-                                         QRegularExpression::DotMatchesEverythingOption);
+        const QRegularExpression numbers(
+            QStringLiteral("(^|\\s)%1\\s.*(^|\\s)%2(\\s|$)|(^|\\s)%2\\s.*(^|\\s)%1(\\s|$)")
+                .arg(page)
+                .arg(pages),
+            QRegularExpression::DotMatchesEverythingOption);
         EXPECT_TRUE(numbers.match(header).hasMatch()) << header.toStdString();
     }
     // Every row is printed once: the last row's name is on the last page only.
@@ -107,8 +108,8 @@ TEST_F(ReportRendererTest, GroupsPrintTheirSumsAndTheTotal)
     table.columns = {{QStringLiteral("ردیف"), 1, CellFormat::RowNumber},
                      {QStringLiteral("نام"), 3},
                      {QStringLiteral("حقوق"), 2, CellFormat::Amount, Qt::AlignHCenter, true}};
-    table.grouping = ReportGrouping{QStringLiteral("شهرستان : %1"),
-                                    QStringLiteral("جمع شهرستان : ")};
+    table.grouping =
+        ReportGrouping{QStringLiteral("شهرستان : %1"), QStringLiteral("جمع شهرستان : ")};
     table.totalLabel = QStringLiteral(" جمع کل : ");
     table.rows = {{{QVariant(), QStringLiteral("علی"), 1500000}, QStringLiteral("اراک")},
                   {{QVariant(), QStringLiteral("رضا"), QVariant()}, QStringLiteral("اراک")},
@@ -131,10 +132,11 @@ TEST_F(ReportRendererTest, GroupsPrintTheirSumsAndTheTotal)
 TEST_F(ReportRendererTest, LongTextWrapsInsideItsCell)
 {
     ReportDocument document = cities(1);
-    const QStringList words = QStringLiteral(
-        "بازنشستگی حقوق مستمری کسورات بیمه تکمیلی عائله مندی اولاد وام صندوق سهام قسط مانده "
-        "شهرستان بانک شعبه حساب شبا دفتر ملی تاریخ سال ماه لیست گزارش پرداخت دریافتی سازمان")
-                                  .split(QLatin1Char(' '));
+    const QStringList words =
+        QStringLiteral(
+            "بازنشستگی حقوق مستمری کسورات بیمه تکمیلی عائله مندی اولاد وام صندوق سهام قسط مانده "
+            "شهرستان بانک شعبه حساب شبا دفتر ملی تاریخ سال ماه لیست گزارش پرداخت دریافتی سازمان")
+            .split(QLatin1Char(' '));
     auto &table = std::get<ReportTable>(document.sections[0]);
     table.rows << ReportRow{{2, words.join(QLatin1Char(' '))}};
     const QString text = pension::testing::pdfText(write(document));
@@ -143,7 +145,9 @@ TEST_F(ReportRendererTest, LongTextWrapsInsideItsCell)
         EXPECT_TRUE(holds(text, word)) << word.toStdString();
     int linesWithWords = 0;
     for (const QString &line : text.split(QLatin1Char('\n')))
-        linesWithWords += line.contains(QStringLiteral("سهام")) || line.contains(QStringLiteral("سازمان")) ? 1 : 0;
+        linesWithWords +=
+            line.contains(QStringLiteral("سهام")) || line.contains(QStringLiteral("سازمان")) ? 1
+                                                                                             : 0;
     EXPECT_GT(linesWithWords, 1);
 }
 
