@@ -44,21 +44,48 @@ void fillRegisters(Database &db, int payees)
     std::vector<PlanOwner> owners;
     owners.reserve(payees);
 
-    BatchWriter retireeRows = BatchWriter::insert(
-        db, QStringLiteral("moshakhasat_ashkhas_1397"),
-        {QStringLiteral("sh_daftar_kol"), QStringLiteral("name"), QStringLiteral("family"),
-         QStringLiteral("cod_meli"), QStringLiteral("vaziyat_hayati"),
-         QStringLiteral("khales_hoghogh"), QStringLiteral("aele_mandi"), QStringLiteral("hagh_olad"),
-         QStringLiteral("kasr_vam"), QStringLiteral("bime_takmili"), QStringLiteral("bime_salamat"),
-         QStringLiteral("tabai_2_mablagh"), QStringLiteral("tabai_3_mablagh"),
-         QStringLiteral("kanon1"), QStringLiteral("kanon2"), QStringLiteral("cod_shahr_khedmat"),
-         QStringLiteral("onvan_shahr_khedmat"), QStringLiteral("sh_hesab"),
-         QStringLiteral("bime_omr"), QStringLiteral("bime_omr_dastgah")});
+    BatchWriter retireeRows = BatchWriter::insert(db, QStringLiteral("moshakhasat_ashkhas_1397"),
+                                                  {QStringLiteral("sh_daftar_kol"),
+                                                   QStringLiteral("name"),
+                                                   QStringLiteral("family"),
+                                                   QStringLiteral("cod_meli"),
+                                                   QStringLiteral("vaziyat_hayati"),
+                                                   QStringLiteral("khales_hoghogh"),
+                                                   QStringLiteral("aele_mandi"),
+                                                   QStringLiteral("hagh_olad"),
+                                                   QStringLiteral("kasr_vam"),
+                                                   QStringLiteral("bime_takmili"),
+                                                   QStringLiteral("bime_salamat"),
+                                                   QStringLiteral("tabai_2_mablagh"),
+                                                   QStringLiteral("tabai_3_mablagh"),
+                                                   QStringLiteral("kanon1"),
+                                                   QStringLiteral("kanon2"),
+                                                   QStringLiteral("cod_shahr_khedmat"),
+                                                   QStringLiteral("onvan_shahr_khedmat"),
+                                                   QStringLiteral("sh_hesab"),
+                                                   QStringLiteral("bime_omr"),
+                                                   QStringLiteral("bime_omr_dastgah")});
     for (qint64 i = 1; i <= retirees; ++i) {
-        retireeRows.add({i, QString(QStringLiteral("نام ") + QString::number(i)), QStringLiteral("خانوادگی"),
-                         nationalCode(i), QStringLiteral("عادی"), 15'000'000 + i * 10, 1'200'000,
-                         800'000, 0, 250'000, 420'000, 0, 50'000, 20'000, 0, int(i % 30),
-                         QStringLiteral("شهر"), QString::number(1'000'000 + i), 40'000, 80'000});
+        retireeRows.add({i,
+                         QString(QStringLiteral("نام ") + QString::number(i)),
+                         QStringLiteral("خانوادگی"),
+                         nationalCode(i),
+                         QStringLiteral("عادی"),
+                         15'000'000 + i * 10,
+                         1'200'000,
+                         800'000,
+                         0,
+                         250'000,
+                         420'000,
+                         0,
+                         50'000,
+                         20'000,
+                         0,
+                         int(i % 30),
+                         QStringLiteral("شهر"),
+                         QString::number(1'000'000 + i),
+                         40'000,
+                         80'000});
         owners.push_back({i, i});
     }
     retireeRows.finish();
@@ -90,10 +117,11 @@ void fillRegisters(Database &db, int payees)
     deceasedRows.finish();
     heirRows.finish();
 
-    const QStringList planColumns{QStringLiteral("sh_daftar_kol"), QStringLiteral("cod_meli"),
-                                  QStringLiteral("shnase_vam"),    QStringLiteral("tarikh"),
-                                  QStringLiteral("mablagh_vam"),   QStringLiteral("mablagh_ghest"),
-                                  QStringLiteral("mande_kol"),     QStringLiteral("ghest_pardakht_shode")};
+    const QStringList planColumns{
+        QStringLiteral("sh_daftar_kol"), QStringLiteral("cod_meli"),
+        QStringLiteral("shnase_vam"),    QStringLiteral("tarikh"),
+        QStringLiteral("mablagh_vam"),   QStringLiteral("mablagh_ghest"),
+        QStringLiteral("mande_kol"),     QStringLiteral("ghest_pardakht_shode")};
     BatchWriter loans = BatchWriter::insert(db, QStringLiteral("vam_kasr"), planColumns);
     const int loanCount = payees * 6 / 5;
     for (int i = 0; i < loanCount; ++i) {
@@ -196,8 +224,9 @@ void registerAll(const QString &backend, const QString &serverUrl)
 {
     const auto add = [&](const char *name, void (*run)(benchmark::State &, const QString &),
                          int payees, int repetitions) {
-        benchmark::RegisterBenchmark((backend + QLatin1Char('/') + QLatin1String(name)).toUtf8().constData(),
-                                     [=](benchmark::State &state) { run(state, serverUrl); })
+        benchmark::RegisterBenchmark(
+            (backend + QLatin1Char('/') + QLatin1String(name)).toUtf8().constData(),
+            [=](benchmark::State &state) { run(state, serverUrl); })
             ->Arg(payees)
             ->Iterations(1)
             ->Repetitions(repetitions)

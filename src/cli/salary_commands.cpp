@@ -52,8 +52,7 @@ void nationalCodes(Context &context)
 {
     const payroll::SalaryMonth month = monthOption(context.args());
     context.args().finish();
-    const int rows =
-        payroll::applyNationalCodes(context.database(), month, context.workingYear());
+    const int rows = payroll::applyNationalCodes(context.database(), month, context.workingYear());
     context.out() << QStringLiteral("عملیات با موفقیت انجام شد: ") << rows
                   << QStringLiteral(" ردیف تغییر کرد") << '\n';
 }

@@ -20,8 +20,8 @@ int valuesPerStatement(const data::Dialect &dialect)
 QString sqlType(const data::Column &column)
 {
     return column.type == data::ColumnType::Int ? QStringLiteral("INTEGER")
-           : column.isNumeric()                  ? QStringLiteral("BIGINT")
-                                                 : QStringLiteral("TEXT");
+           : column.isNumeric()                 ? QStringLiteral("BIGINT")
+                                                : QStringLiteral("TEXT");
 }
 
 } // namespace
@@ -57,8 +57,7 @@ QString BatchWriter::rowMarks() const
         const data::TableDef &table = data::Schema::instance().table(m_table);
         marks << QStringLiteral("CAST(? AS BIGINT)");
         for (const QString &name : m_columns)
-            marks << QStringLiteral("CAST(? AS ") + sqlType(*table.column(name)) +
-                         QLatin1Char(')');
+            marks << QStringLiteral("CAST(? AS ") + sqlType(*table.column(name)) + QLatin1Char(')');
     }
     return QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
 }

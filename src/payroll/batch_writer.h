@@ -45,6 +45,7 @@ private:
 // a BatchWriter writes during the loop over them. Qt's PostgreSQL driver streams forward-only
 // results and drops the rest when another statement runs, so there the whole result is fetched
 // first; SQLite steps through its rows as they are read.
-QSqlQuery selectWhole(data::Database &database, const QString &sql, const QVariantList &values = {});
+QSqlQuery selectWhole(data::Database &database, const QString &sql,
+                      const QVariantList &values = {});
 
 } // namespace pension::payroll

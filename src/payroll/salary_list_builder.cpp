@@ -8,7 +8,6 @@
 #include "payroll/deduction_plan.h"
 
 #include <QHash>
-#include <QSet>
 #include <QSqlQuery>
 #include <vector>
 
@@ -74,44 +73,45 @@ QList<ListColumn> retireeColumns()
             {"vam_2", QStringLiteral("p.vam_2")},
             {"mande_ghest", QStringLiteral("p.mande_ghest")},
             {"daryafti_sazman", differenceOf("r.khales_hoghogh", {"r.bime_takmili", "r.kasr_vam"})},
-            {"jam_kosor", sumOf({"r.bime_salamat", "r.moavaghe_bime", "r.tabai_2_mablagh",
-                                 "r.tabai_3_mablagh", "r.kanon1", "r.kanon2", "r.bime_omr",
-                                 "p.vam_2"})}};
+            {"jam_kosor",
+             sumOf({"r.bime_salamat", "r.moavaghe_bime", "r.tabai_2_mablagh", "r.tabai_3_mablagh",
+                    "r.kanon1", "r.kanon2", "r.bime_omr", "p.vam_2"})}};
 }
 
 QList<ListColumn> heirColumns()
 {
-    return {{"sh_daftar_kol", QStringLiteral("h.sh_daftar_kol")},
-            {"name", QStringLiteral("h.name")},
-            {"family", QStringLiteral("h.family")},
-            {"hoghogh", QStringLiteral("h.hoghogh_nakhales")},
-            {"hagh_olad", QStringLiteral("h.hagh_olad")},
-            {"kasr_vam", QStringLiteral("h.kasr_vam")},
-            {"bime_takmili", QStringLiteral("h.bime_takmili")},
-            {"bime_salamat", QStringLiteral("h.bime_salamat")},
-            {"moavaghe_bime", QStringLiteral("h.moavaghe_bime")},
-            {"moavaghe_tabai_3", QStringLiteral("h.moavaghe_tabai_3")},
-            {"tabai_3", QStringLiteral("h.tabai_3_mablagh")},
-            {"kanon_1", QStringLiteral("h.kanon1")},
-            {"kanon_2", QStringLiteral("h.kanon2")},
-            {"cod_meli", QStringLiteral("h.cod_meli")},
-            {"cod_shahr", QStringLiteral("h.cod_shahr_khedmat")},
-            {"onvan_shahr", QStringLiteral("h.onvan_shahr_khedmat")},
-            {"moavaghe_hagh_olad", QStringLiteral("h.moavaghe_olad")},
-            {"cod_varase", QStringLiteral("h.cod")},
-            {"sh_hesab", QStringLiteral("h.sh_hesab")},
-            {"onvan_bank", QStringLiteral("h.onvan_bank")},
-            {"noe_list", QStringLiteral("2")},
-            // Without the deceased's record: a single space.
-            {"fot_shode", QStringLiteral("COALESCE(d.name, '') || ' ' || COALESCE(d.family, '')")},
-            {"aele_mandi", QStringLiteral("CASE WHEN p.first_spouse = 1 THEN d.aele_mandi END")},
-            {"moavaghe_aele_mandi",
-             QStringLiteral("CASE WHEN p.first_spouse = 1 THEN d.moavaghe_aele END")},
-            {"vam_2", QStringLiteral("p.vam_2")},
-            {"mande_ghest", QStringLiteral("p.mande_ghest")},
-            {"daryafti_sazman", differenceOf("h.hoghogh_nakhales", {"h.bime_takmili", "h.kasr_vam"})},
-            {"jam_kosor", sumOf({"h.bime_salamat", "h.moavaghe_bime", "h.tabai_3_mablagh",
-                                 "h.kanon1", "h.kanon2", "p.vam_2"})}};
+    return {
+        {"sh_daftar_kol", QStringLiteral("h.sh_daftar_kol")},
+        {"name", QStringLiteral("h.name")},
+        {"family", QStringLiteral("h.family")},
+        {"hoghogh", QStringLiteral("h.hoghogh_nakhales")},
+        {"hagh_olad", QStringLiteral("h.hagh_olad")},
+        {"kasr_vam", QStringLiteral("h.kasr_vam")},
+        {"bime_takmili", QStringLiteral("h.bime_takmili")},
+        {"bime_salamat", QStringLiteral("h.bime_salamat")},
+        {"moavaghe_bime", QStringLiteral("h.moavaghe_bime")},
+        {"moavaghe_tabai_3", QStringLiteral("h.moavaghe_tabai_3")},
+        {"tabai_3", QStringLiteral("h.tabai_3_mablagh")},
+        {"kanon_1", QStringLiteral("h.kanon1")},
+        {"kanon_2", QStringLiteral("h.kanon2")},
+        {"cod_meli", QStringLiteral("h.cod_meli")},
+        {"cod_shahr", QStringLiteral("h.cod_shahr_khedmat")},
+        {"onvan_shahr", QStringLiteral("h.onvan_shahr_khedmat")},
+        {"moavaghe_hagh_olad", QStringLiteral("h.moavaghe_olad")},
+        {"cod_varase", QStringLiteral("h.cod")},
+        {"sh_hesab", QStringLiteral("h.sh_hesab")},
+        {"onvan_bank", QStringLiteral("h.onvan_bank")},
+        {"noe_list", QStringLiteral("2")},
+        // Without the deceased's record: a single space.
+        {"fot_shode", QStringLiteral("COALESCE(d.name, '') || ' ' || COALESCE(d.family, '')")},
+        {"aele_mandi", QStringLiteral("CASE WHEN p.first_spouse = 1 THEN d.aele_mandi END")},
+        {"moavaghe_aele_mandi",
+         QStringLiteral("CASE WHEN p.first_spouse = 1 THEN d.moavaghe_aele END")},
+        {"vam_2", QStringLiteral("p.vam_2")},
+        {"mande_ghest", QStringLiteral("p.mande_ghest")},
+        {"daryafti_sazman", differenceOf("h.hoghogh_nakhales", {"h.bime_takmili", "h.kasr_vam"})},
+        {"jam_kosor", sumOf({"h.bime_salamat", "h.moavaghe_bime", "h.tabai_3_mablagh", "h.kanon1",
+                             "h.kanon2", "p.vam_2"})}};
 }
 
 // Scratch tables of one run, created and dropped inside its transaction.
@@ -241,8 +241,7 @@ PlanBook Run::readPlans(const QString &table, const QString &condition)
         QStringLiteral("SELECT ") + m_database.quote(QStringLiteral("ID")) +
             QStringLiteral(", sh_daftar_kol, cod_meli, shnase_vam, mablagh_ghest, mande_kol, "
                            "ghest_pardakht_shode FROM ") +
-            m_database.quote(table) + QStringLiteral(" WHERE ") + narrowed(condition) +
-            orderById(),
+            m_database.quote(table) + QStringLiteral(" WHERE ") + narrowed(condition) + orderById(),
         narrowedValues());
     PlanBook book;
     while (query.next()) {
@@ -273,19 +272,19 @@ QHash<PlanKey, QList<RecordedInstalment>> Run::readRecorded(const QString &table
 // The deceased's record of each case: the first row of the case's ledger number.
 QHash<qint64, Deceased> Run::readDeceased(const QString &table)
 {
-    QSqlQuery query = m_database.exec(
-        QStringLiteral("SELECT ") + m_database.quote(QStringLiteral("ID")) +
-            QStringLiteral(", sh_daftar_kol, name, family FROM ") + m_database.quote(table) +
-            QStringLiteral(" WHERE ") + narrowed(QStringLiteral("sh_daftar_kol IS NOT NULL")) +
-            orderById(),
-        narrowedValues());
+    QSqlQuery query =
+        m_database.exec(QStringLiteral("SELECT ") + m_database.quote(QStringLiteral("ID")) +
+                            QStringLiteral(", sh_daftar_kol, name, family FROM ") +
+                            m_database.quote(table) + QStringLiteral(" WHERE ") +
+                            narrowed(QStringLiteral("sh_daftar_kol IS NOT NULL")) + orderById(),
+                        narrowedValues());
     QHash<qint64, Deceased> deceased;
     while (query.next()) {
         const qint64 ledger = amountOrZero(query.value(1));
         if (!deceased.contains(ledger)) {
-            deceased.insert(ledger, {query.value(0).toLongLong(),
-                                     query.value(2).toString().size() + 1 +
-                                         query.value(3).toString().size()});
+            deceased.insert(ledger,
+                            {query.value(0).toLongLong(), query.value(2).toString().size() + 1 +
+                                                              query.value(3).toString().size()});
         }
     }
     return deceased;
@@ -293,21 +292,22 @@ QHash<qint64, Deceased> Run::readDeceased(const QString &table)
 
 void Run::createScratchTables()
 {
-    m_database.exec(QStringLiteral("CREATE TEMPORARY TABLE ") + m_database.quote(payeesTable) +
-                    QStringLiteral(" (source_id BIGINT, kind INTEGER, vam_2 BIGINT, "
-                                   "mande_ghest BIGINT, first_spouse INTEGER, deceased_id BIGINT)"));
+    m_database.exec(
+        QStringLiteral("CREATE TEMPORARY TABLE ") + m_database.quote(payeesTable) +
+        QStringLiteral(" (source_id BIGINT, kind INTEGER, vam_2 BIGINT, "
+                       "mande_ghest BIGINT, first_spouse INTEGER, deceased_id BIGINT)"));
     m_database.exec(QStringLiteral("CREATE TEMPORARY TABLE ") + m_database.quote(plansTable) +
                     QStringLiteral(" (seq BIGINT, kind INTEGER, plan_id BIGINT, taken BIGINT, "
                                    "balance BIGINT, paid BIGINT)"));
-    m_payees.emplace(BatchWriter::insert(
-        m_database, payeesTable,
-        {QStringLiteral("source_id"), QStringLiteral("kind"), QStringLiteral("vam_2"),
-         QStringLiteral("mande_ghest"), QStringLiteral("first_spouse"),
-         QStringLiteral("deceased_id")}));
-    m_plans.emplace(BatchWriter::insert(
-        m_database, plansTable,
-        {QStringLiteral("seq"), QStringLiteral("kind"), QStringLiteral("plan_id"),
-         QStringLiteral("taken"), QStringLiteral("balance"), QStringLiteral("paid")}));
+    m_payees.emplace(
+        BatchWriter::insert(m_database, payeesTable,
+                            {QStringLiteral("source_id"), QStringLiteral("kind"),
+                             QStringLiteral("vam_2"), QStringLiteral("mande_ghest"),
+                             QStringLiteral("first_spouse"), QStringLiteral("deceased_id")}));
+    m_plans.emplace(BatchWriter::insert(m_database, plansTable,
+                                        {QStringLiteral("seq"), QStringLiteral("kind"),
+                                         QStringLiteral("plan_id"), QStringLiteral("taken"),
+                                         QStringLiteral("balance"), QStringLiteral("paid")}));
 }
 
 void Run::retireePass(const QString &table)
@@ -340,22 +340,24 @@ void Run::heirPass(const QString &table, const QString &deceasedTable)
                               .plainTable(QStringLiteral("hoghogh_mahane"))
                               .column(QStringLiteral("fot_shode"))
                               ->width;
-    QSqlQuery query = selectWhole(
-        m_database,
-        QStringLiteral("SELECT ") + m_database.quote(QStringLiteral("ID")) +
-            QStringLiteral(", sh_daftar_kol, cod_meli, noe, vaziyat_hayati FROM ") +
-            m_database.quote(table) + QStringLiteral(" WHERE ") +
-            narrowed(QStringLiteral("sh_daftar_kol IS NOT NULL")) + orderById(),
-        narrowedValues());
+    QSqlQuery query =
+        selectWhole(m_database,
+                    QStringLiteral("SELECT ") + m_database.quote(QStringLiteral("ID")) +
+                        QStringLiteral(", sh_daftar_kol, cod_meli, noe, vaziyat_hayati FROM ") +
+                        m_database.quote(table) + QStringLiteral(" WHERE ") +
+                        narrowed(QStringLiteral("sh_daftar_kol IS NOT NULL")) + orderById(),
+                    narrowedValues());
     while (query.next()) {
         if (sameText(query.value(4), QStringLiteral("غیر فعال")))
             continue;
         const qint64 ledger = amountOrZero(query.value(1));
         const Deceased of = deceased.value(ledger);
         if (of.nameLength > nameWidth)
-            throw Error(QStringLiteral("نام و نام خانوادگی متوفی پرونده ") + QString::number(ledger) +
-                        QStringLiteral(" بیش از ") + QString::number(nameWidth) +
-                        QStringLiteral(" نویسه است و در ستون «fot_shode» جا نمی‌گیرد"));
+            throw Error(
+                QStringLiteral("نام و نام خانوادگی متوفی پرونده ") + QString::number(ledger) +
+                QStringLiteral(" بیش از ") + QString::number(nameWidth) +
+                QStringLiteral(
+                    " نویسه است و در ستون «fot_shode» جا نمی‌گیرد"));
         const Payee payee{ledger, true, digitsNumber(query.value(2).toString()).value_or(0)};
         const Deductions deductions = takeInstalments(payee);
         m_payees->add({query.value(0), 2, deductions.taken, deductions.balances,
@@ -417,8 +419,8 @@ void Run::takeShare(Plan &share, Deductions &deductions)
         return;
     share.balance += share.instalment;
     m_shareRecorded[key].append({share.nationalCode, share.instalment});
-    m_plans->add({++m_planSequence, SharePlan, share.id, share.instalment, share.balance,
-                  QVariant()});
+    m_plans->add(
+        {++m_planSequence, SharePlan, share.id, share.instalment, share.balance, QVariant()});
     ++m_summary.shareInstalments;
 }
 
@@ -445,15 +447,15 @@ void Run::writePlans(const QString &table, const QString &instalmentTable, PlanK
     const QString changed = m_database.quote(plansTable);
     const QString id = m_database.quote(QStringLiteral("ID"));
     const QString ofKind = QStringLiteral(" WHERE c.kind = ") + QString::number(kind);
-    m_database.exec(QStringLiteral("INSERT INTO ") + m_database.quote(instalmentTable) +
-                        QStringLiteral(" (sh_daftar_kol, cod_meli, shnase_vam, mablagh, mah, sal) "
-                                       "SELECT COALESCE(v.sh_daftar_kol, 0), COALESCE(v.cod_meli, 0), "
-                                       "COALESCE(v.shnase_vam, 0), c.taken, CAST(? AS TEXT), "
-                                       "CAST(? AS TEXT) FROM ") +
-                        changed + QStringLiteral(" AS c JOIN ") + plan + QStringLiteral(" AS v ON v.") +
-                        id + QStringLiteral(" = c.plan_id") + ofKind +
-                        QStringLiteral(" ORDER BY c.seq"),
-                    m_request.month.values());
+    m_database.exec(
+        QStringLiteral("INSERT INTO ") + m_database.quote(instalmentTable) +
+            QStringLiteral(" (sh_daftar_kol, cod_meli, shnase_vam, mablagh, mah, sal) "
+                           "SELECT COALESCE(v.sh_daftar_kol, 0), COALESCE(v.cod_meli, 0), "
+                           "COALESCE(v.shnase_vam, 0), c.taken, CAST(? AS TEXT), "
+                           "CAST(? AS TEXT) FROM ") +
+            changed + QStringLiteral(" AS c JOIN ") + plan + QStringLiteral(" AS v ON v.") + id +
+            QStringLiteral(" = c.plan_id") + ofKind + QStringLiteral(" ORDER BY c.seq"),
+        m_request.month.values());
     m_database.exec(QStringLiteral("UPDATE ") + plan + QStringLiteral(" SET ") + assignments +
                     QStringLiteral(" FROM ") + changed + QStringLiteral(" AS c") + ofKind +
                     QStringLiteral(" AND ") + plan + QLatin1Char('.') + id +
@@ -479,9 +481,10 @@ SalaryListSummary Run::execute(int replacedRows)
 
     const QString payees = m_database.quote(payeesTable);
     const QString id = m_database.quote(QStringLiteral("ID"));
-    insertListRows(retireeColumns(), m_database.quote(retirees) + QStringLiteral(" AS r JOIN ") +
-                                         payees + QStringLiteral(" AS p ON p.kind = 1 AND p.source_id = r.") +
-                                         id + orderById(QStringLiteral("r")));
+    insertListRows(retireeColumns(),
+                   m_database.quote(retirees) + QStringLiteral(" AS r JOIN ") + payees +
+                       QStringLiteral(" AS p ON p.kind = 1 AND p.source_id = r.") + id +
+                       orderById(QStringLiteral("r")));
     insertListRows(heirColumns(), m_database.quote(heirs) + QStringLiteral(" AS h JOIN ") + payees +
                                       QStringLiteral(" AS p ON p.kind = 2 AND p.source_id = h.") +
                                       id + QStringLiteral(" LEFT JOIN ") +
@@ -548,9 +551,9 @@ void SalaryListBuilder::refuseApprovedMonth()
 
 SalaryListSummary SalaryListBuilder::build()
 {
-    for (const QString &base : {QStringLiteral("moshakhasat_ashkhas"),
-                                QStringLiteral("moshakhasat_movazafin"),
-                                QStringLiteral("zir_form_movazafin")})
+    for (const QString &base :
+         {QStringLiteral("moshakhasat_ashkhas"), QStringLiteral("moshakhasat_movazafin"),
+          QStringLiteral("zir_form_movazafin")})
         m_database.requireTable(data::yearlyTableName(base, m_request.workingYear));
 
     data::Transaction transaction(m_database, m_request.month.lockKey());
@@ -561,11 +564,11 @@ SalaryListSummary SalaryListBuilder::build()
     if (scopeHasRows()) {
         if (!m_request.replace)
             throw Error(QStringLiteral("لیست حقوق در این ماه وجود دارد"));
-        replacedRows = m_database
-                           .exec(QStringLiteral("DELETE FROM hoghogh_mahane WHERE ") +
-                                     scopeCondition(),
-                                 scopeValues())
-                           .numRowsAffected();
+        replacedRows =
+            m_database
+                .exec(QStringLiteral("DELETE FROM hoghogh_mahane WHERE ") + scopeCondition(),
+                      scopeValues())
+                .numRowsAffected();
     }
     const SalaryListSummary summary = Run(m_database, m_request, m_ledger).execute(replacedRows);
     transaction.commit();

@@ -15,9 +15,9 @@ namespace {
 
 const QString notApproved = QStringLiteral(" AND (taid_nahai IS NULL OR taid_nahai <> 1)");
 
-const char *const totalColumns[] = {"hoghogh",    "bime_takmili",       "moavaghe_aele_mandi",
-                                    "aele_mandi", "bime_omr",           "moavaghe_hagh_olad",
-                                    "hagh_olad",  "moavaghe_bime",      "bime_salamat"};
+const char *const totalColumns[] = {"hoghogh",    "bime_takmili",  "moavaghe_aele_mandi",
+                                    "aele_mandi", "bime_omr",      "moavaghe_hagh_olad",
+                                    "hagh_olad",  "moavaghe_bime", "bime_salamat"};
 
 QString orderById(const data::Database &database)
 {
@@ -25,7 +25,7 @@ QString orderById(const data::Database &database)
 }
 
 // The first national code of each key, in table order.
-template<typename Key, typename MakeKey>
+template <typename Key, typename MakeKey>
 QHash<Key, QVariant> firstCodes(QSqlQuery query, MakeKey makeKey)
 {
     QHash<Key, QVariant> codes;
@@ -55,11 +55,12 @@ int approveSalaryList(data::Database &database, const SalaryMonth &month)
                     month.values())
             .isValid())
         throw Error(QStringLiteral("لیست حقوق قبلا تائید نهایی شده است"));
-    const int approved = database
-                             .exec(QStringLiteral("UPDATE hoghogh_mahane SET taid_nahai = 1 WHERE ") +
-                                       SalaryMonth::condition(),
-                                   month.values())
-                             .numRowsAffected();
+    const int approved =
+        database
+            .exec(QStringLiteral("UPDATE hoghogh_mahane SET taid_nahai = 1 WHERE ") +
+                      SalaryMonth::condition(),
+                  month.values())
+            .numRowsAffected();
     transaction.commit();
     return approved;
 }
@@ -69,10 +70,10 @@ QList<SalaryTotal> salaryListTotals(data::Database &database, const SalaryMonth 
     QStringList sums;
     for (const char *column : totalColumns)
         sums << QStringLiteral("SUM(") + QLatin1String(column) + QLatin1Char(')');
-    QSqlQuery query = database.exec(QStringLiteral("SELECT ") + sums.join(QStringLiteral(", ")) +
-                                        QStringLiteral(" FROM hoghogh_mahane WHERE ") +
-                                        SalaryMonth::condition(),
-                                    month.values());
+    QSqlQuery query =
+        database.exec(QStringLiteral("SELECT ") + sums.join(QStringLiteral(", ")) +
+                          QStringLiteral(" FROM hoghogh_mahane WHERE ") + SalaryMonth::condition(),
+                      month.values());
     query.next();
     QList<SalaryTotal> totals;
     for (int i = 0; i < int(std::size(totalColumns)); ++i)
@@ -83,7 +84,8 @@ QList<SalaryTotal> salaryListTotals(data::Database &database, const SalaryMonth 
 int applyNationalCodes(data::Database &database, const SalaryMonth &month,
                        const QString &workingYear)
 {
-    const QString retirees = data::yearlyTableName(QStringLiteral("moshakhasat_ashkhas"), workingYear);
+    const QString retirees =
+        data::yearlyTableName(QStringLiteral("moshakhasat_ashkhas"), workingYear);
     const QString heirs = data::yearlyTableName(QStringLiteral("zir_form_movazafin"), workingYear);
     database.requireTable(retirees);
     database.requireTable(heirs);

@@ -14,11 +14,12 @@ TEST(LoanRules, InstalmentCountIsRoundedUp)
         qint64 instalment;
         int count;
     };
-    const Case cases[] = {{1'000'000, 250'000, 4}, {1'000'000, 300'000, 4},
+    const Case cases[] = {{1'000'000, 250'000, 4},   {1'000'000, 300'000, 4},
                           {1'000'000, 1'000'000, 1}, {1'000'000, 2'000'000, 1},
-                          {1'000'001, 250'000, 5},  {0, 250'000, 0}};
+                          {1'000'001, 250'000, 5},   {0, 250'000, 0}};
     for (const Case &c : cases)
-        EXPECT_EQ(instalmentCount(c.total, c.instalment), c.count) << c.total << " / " << c.instalment;
+        EXPECT_EQ(instalmentCount(c.total, c.instalment), c.count)
+            << c.total << " / " << c.instalment;
 }
 
 TEST(LoanRules, InstalmentThatIsNotAboveZeroIsRefused)
@@ -41,9 +42,9 @@ TEST(LoanRules, BalanceOnSaveFollowsTheInstalmentsPaid)
         int paid;
         qint64 balance;
     };
-    const Case cases[] = {{1'000'000, 250'000, 3, 250'000}, {1'000'000, 250'000, 4, 0},
-                          {1'000'000, 300'000, 3, 100'000}, {1'000'000, 300'000, 4, 0},
-                          {1'000'000, 300'000, 2, 400'000}, {1'000'000, 300'000, 5, 0},
+    const Case cases[] = {{1'000'000, 250'000, 3, 250'000},  {1'000'000, 250'000, 4, 0},
+                          {1'000'000, 300'000, 3, 100'000},  {1'000'000, 300'000, 4, 0},
+                          {1'000'000, 300'000, 2, 400'000},  {1'000'000, 300'000, 5, 0},
                           {1'000'000, 300'000, 0, 1'000'000}};
     for (const Case &c : cases) {
         const int count = instalmentCount(c.total, c.instalment);
@@ -90,10 +91,10 @@ TEST_P(LoansTest, IncompleteOrZeroInstalmentLoanIsNotStored)
         qint64 instalment;
         QString message;
     };
-    const Case cases[] = {{QVariant(), 300'000, QStringLiteral("لطفا اطلاعات را تکمیل کنید")},
-                          {QStringLiteral("  "), 300'000, QStringLiteral("لطفا اطلاعات را تکمیل کنید")},
-                          {QStringLiteral("1397/02/01"), 0,
-                           QStringLiteral("مبلغ هر قسط باید بیشتر از صفر باشد")}};
+    const Case cases[] = {
+        {QVariant(), 300'000, QStringLiteral("لطفا اطلاعات را تکمیل کنید")},
+        {QStringLiteral("  "), 300'000, QStringLiteral("لطفا اطلاعات را تکمیل کنید")},
+        {QStringLiteral("1397/02/01"), 0, QStringLiteral("مبلغ هر قسط باید بیشتر از صفر باشد")}};
     for (const Case &c : cases) {
         data::RecordSet loans(db(), QStringLiteral("vam_kasr"));
         appendLoan(loans, c.date, 1'000'000, c.instalment, 0);

@@ -16,7 +16,8 @@ protected:
         EXPECT_EQ(commands.first().name, QStringLiteral("salary"));
         QString out, err;
         QTextStream outStream(&out), errStream(&err);
-        cli::Context context(cli::Arguments(words), outStream, errStream, m_test.url(), workingYear);
+        cli::Context context(cli::Arguments(words), outStream, errStream, m_test.url(),
+                             workingYear);
         commands.first().run(context);
         outStream.flush();
         return out;
@@ -36,8 +37,8 @@ protected:
 
 TEST_P(SalaryCommandsTest, CreateApproveAndTotalsOfAMonth)
 {
-    const QStringList month{QStringLiteral("--month"), QStringLiteral("7"), QStringLiteral("--year"),
-                            year};
+    const QStringList month{QStringLiteral("--month"), QStringLiteral("7"),
+                            QStringLiteral("--year"), year};
     EXPECT_EQ(run(QStringList{QStringLiteral("create")} + month),
               QStringLiteral("لیست حقوق با موفقیت ایجاد شد: 1 ردیف بازنشسته، 1 ردیف ورثه، 1 قسط "
                              "وام، 0 قسط سهام\n"));

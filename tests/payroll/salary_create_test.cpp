@@ -91,7 +91,8 @@ TEST_P(SalaryCreateTest, OnlyLivingRetireesAndActiveHeirsGetRows)
     addHeir(500, QStringLiteral("سارا"), QStringLiteral("3333333333"),
             {{QStringLiteral("vaziyat_hayati"), QStringLiteral("غير فعال")}});
     // A sub-record that belongs to no case.
-    insert(QStringLiteral("zir_form_movazafin_1397"), {{QStringLiteral("name"), QStringLiteral("بی‌پرونده")}});
+    insert(QStringLiteral("zir_form_movazafin_1397"),
+           {{QStringLiteral("name"), QStringLiteral("بی‌پرونده")}});
 
     const SalaryListSummary summary = create(QStringLiteral("1"));
 
@@ -104,8 +105,9 @@ TEST_P(SalaryCreateTest, OnlyLivingRetireesAndActiveHeirsGetRows)
 
 TEST_P(SalaryCreateTest, OnlyTheFirstSpouseGetsTheFamilyAllowance)
 {
-    addDeceased(500, QStringLiteral("حسن"), QStringLiteral("رضایی"),
-                {{QStringLiteral("aele_mandi"), 900'000}, {QStringLiteral("moavaghe_aele"), 90'000}});
+    addDeceased(
+        500, QStringLiteral("حسن"), QStringLiteral("رضایی"),
+        {{QStringLiteral("aele_mandi"), 900'000}, {QStringLiteral("moavaghe_aele"), 90'000}});
     addHeir(500, QStringLiteral("مریم"), QStringLiteral("1111111111"),
             {{QStringLiteral("noe"), QStringLiteral("همسر1")},
              {QStringLiteral("bime_takmili"), 100'000},
@@ -157,9 +159,8 @@ TEST_P(SalaryCreateTest, LoanIsTakenMonthByMonthUntilItIsPaidOff)
         int paid;
         qint64 instalmentRows;
     };
-    const Month months[] = {{"1", 1'000'000, 500'000, 1, 1},
-                            {"2", 500'000, 0, 2, 2},
-                            {"3", 0, 0, 2, 2}};
+    const Month months[] = {
+        {"1", 1'000'000, 500'000, 1, 1}, {"2", 500'000, 0, 2, 2}, {"3", 0, 0, 2, 2}};
     for (const Month &m : months) {
         SCOPED_TRACE(m.month);
         create(QLatin1String(m.month));
@@ -204,9 +205,9 @@ TEST_P(SalaryCreateTest, LoanCasesOfOneMonth)
         const QVariantMap r = listRow(QStringLiteral("4"), ++ledger);
         EXPECT_EQ(r.value(QStringLiteral("vam_2")).toLongLong(), c.taken);
         EXPECT_EQ(r.value(QStringLiteral("mande_ghest")).toLongLong(), c.balanceAfter);
-        EXPECT_EQ(count(QStringLiteral("zir_kasr_vam"), QStringLiteral("sh_daftar_kol = ?"),
-                        {ledger}),
-                  c.taken > 0 ? 1 : 0);
+        EXPECT_EQ(
+            count(QStringLiteral("zir_kasr_vam"), QStringLiteral("sh_daftar_kol = ?"), {ledger}),
+            c.taken > 0 ? 1 : 0);
     }
 }
 
@@ -252,10 +253,12 @@ TEST_P(SalaryCreateTest, SharePlanAddsOnePaymentPerMonth)
     create(QStringLiteral("2"));
     EXPECT_EQ(row(QStringLiteral("saham"), share).value(QStringLiteral("mande_kol")).toLongLong(),
               1'400'000);
-    EXPECT_EQ(count(QStringLiteral("zir_saham"), QStringLiteral("mablagh = 200000 AND shnase_vam = 4")),
-              2);
+    EXPECT_EQ(
+        count(QStringLiteral("zir_saham"), QStringLiteral("mablagh = 200000 AND shnase_vam = 4")),
+        2);
     EXPECT_EQ(count(QStringLiteral("zir_saham")), 2);
-    EXPECT_EQ(listRow(QStringLiteral("2"), 101).value(QStringLiteral("vam_2")).toLongLong(), 200'000);
+    EXPECT_EQ(listRow(QStringLiteral("2"), 101).value(QStringLiteral("vam_2")).toLongLong(),
+              200'000);
 }
 
 TEST_P(SalaryCreateTest, RebuildingAMonthAdvancesNothingTwice)
@@ -268,16 +271,22 @@ TEST_P(SalaryCreateTest, RebuildingAMonthAdvancesNothingTwice)
     // Month 2 closed the loan; rebuilding it must still count that last instalment.
     for (const char *month : {"1", "2"}) {
         SCOPED_TRACE(month);
-        const qint64 taken = listRow(QLatin1String(month), 101).value(QStringLiteral("vam_2")).toLongLong();
+        const qint64 taken =
+            listRow(QLatin1String(month), 101).value(QStringLiteral("vam_2")).toLongLong();
         const SalaryListSummary summary = create(QLatin1String(month), true);
         EXPECT_EQ(summary.replacedRows, 1);
         EXPECT_EQ(summary.loanInstalments, 0);
         EXPECT_EQ(summary.shareInstalments, 0);
-        EXPECT_EQ(listRow(QLatin1String(month), 101).value(QStringLiteral("vam_2")).toLongLong(), taken);
+        EXPECT_EQ(listRow(QLatin1String(month), 101).value(QStringLiteral("vam_2")).toLongLong(),
+                  taken);
     }
-    EXPECT_EQ(listRow(QStringLiteral("2"), 101).value(QStringLiteral("vam_2")).toLongLong(), 700'000);
-    EXPECT_EQ(row(QStringLiteral("vam_kasr"), loan).value(QStringLiteral("ghest_pardakht_shode")).toInt(), 2);
-    EXPECT_EQ(row(QStringLiteral("saham"), share).value(QStringLiteral("mande_kol")).toLongLong(), 400'000);
+    EXPECT_EQ(listRow(QStringLiteral("2"), 101).value(QStringLiteral("vam_2")).toLongLong(),
+              700'000);
+    EXPECT_EQ(
+        row(QStringLiteral("vam_kasr"), loan).value(QStringLiteral("ghest_pardakht_shode")).toInt(),
+        2);
+    EXPECT_EQ(row(QStringLiteral("saham"), share).value(QStringLiteral("mande_kol")).toLongLong(),
+              400'000);
     EXPECT_EQ(count(QStringLiteral("hoghogh_mahane")), 2);
     EXPECT_EQ(count(QStringLiteral("zir_kasr_vam")), 2);
 }
@@ -306,8 +315,8 @@ TEST_P(SalaryCreateTest, AnyApprovedRowClosesTheMonth)
                                               {QStringLiteral("sal"), year},
                                               {QStringLiteral("sh_daftar_kol"), 102},
                                               {QStringLiteral("taid_nahai"), 1}});
-    const QString refusal =
-        QStringLiteral("لیست حقوق ماه مورد نظر تائید نهایی شده است - امکان ایجاد مجدد لیست وجود ندارد");
+    const QString refusal = QStringLiteral(
+        "لیست حقوق ماه مورد نظر تائید نهایی شده است - امکان ایجاد مجدد لیست وجود ندارد");
     expectRefused([&] { create(QStringLiteral("1"), true); }, refusal);
     // In ledger mode too, even for a ledger number without a row in the month.
     addRetiree(103);
@@ -329,8 +338,10 @@ TEST_P(SalaryCreateTest, LedgerModeRebuildsOnlyThatLedger)
     EXPECT_EQ(summary.retireeRows, 1);
     EXPECT_EQ(summary.heirRows, 0); // the heirs' pass is narrowed to the ledger as well
     EXPECT_EQ(count(QStringLiteral("hoghogh_mahane")), 3);
-    EXPECT_EQ(listRow(QStringLiteral("1"), 101).value(QStringLiteral("hoghogh")).toLongLong(), 1'000);
-    EXPECT_EQ(listRow(QStringLiteral("1"), 102).value(QStringLiteral("hoghogh")).toLongLong(), 5'000);
+    EXPECT_EQ(listRow(QStringLiteral("1"), 101).value(QStringLiteral("hoghogh")).toLongLong(),
+              1'000);
+    EXPECT_EQ(listRow(QStringLiteral("1"), 102).value(QStringLiteral("hoghogh")).toLongLong(),
+              5'000);
 
     // A case's ledger number rebuilds that case's heirs.
     const SalaryListSummary heirs = create(QStringLiteral("1"), true, QStringLiteral("500"));

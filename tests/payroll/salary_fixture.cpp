@@ -20,13 +20,13 @@ qint64 SalaryTest::insert(const QString &table, const QVariantMap &values)
         marks << QStringLiteral("?");
         bound << it.value();
     }
-    db().exec(QStringLiteral("INSERT INTO ") + db().quote(table) +
-                                    QStringLiteral(" (") + columns.join(QStringLiteral(", ")) +
-                                    QStringLiteral(") VALUES (") +
-                                    marks.join(QStringLiteral(", ")) + QLatin1Char(')'),
-                                bound);
-    return db().scalar(QStringLiteral("SELECT MAX(") + db().quote(QStringLiteral("ID")) +
-                       QStringLiteral(") FROM ") + db().quote(table))
+    db().exec(QStringLiteral("INSERT INTO ") + db().quote(table) + QStringLiteral(" (") +
+                  columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+                  marks.join(QStringLiteral(", ")) + QLatin1Char(')'),
+              bound);
+    return db()
+        .scalar(QStringLiteral("SELECT MAX(") + db().quote(QStringLiteral("ID")) +
+                QStringLiteral(") FROM ") + db().quote(table))
         .toLongLong();
 }
 
@@ -111,10 +111,10 @@ SalaryListSummary SalaryTest::create(const QString &month, bool replace,
 
 QVariantMap SalaryTest::row(const QString &table, qint64 id)
 {
-    QSqlQuery query = db().exec(QStringLiteral("SELECT * FROM ") + db().quote(table) +
-                                    QStringLiteral(" WHERE ") + db().quote(QStringLiteral("ID")) +
-                                    QStringLiteral(" = ?"),
-                                {id});
+    QSqlQuery query =
+        db().exec(QStringLiteral("SELECT * FROM ") + db().quote(table) + QStringLiteral(" WHERE ") +
+                      db().quote(QStringLiteral("ID")) + QStringLiteral(" = ?"),
+                  {id});
     QVariantMap values;
     if (query.next()) {
         const QSqlRecord record = query.record();
@@ -137,24 +137,24 @@ QVariantMap SalaryTest::listRow(const QString &month, qint64 ledger, const QStri
     return id.isValid() ? row(QStringLiteral("hoghogh_mahane"), id.toLongLong()) : QVariantMap();
 }
 
-qint64 SalaryTest::count(const QString &table, const QString &condition,
-                         const QVariantList &values)
+qint64 SalaryTest::count(const QString &table, const QString &condition, const QVariantList &values)
 {
-    return db().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + db().quote(table) +
-                           QStringLiteral(" WHERE ") + condition,
-                       values)
+    return db()
+        .scalar(QStringLiteral("SELECT COUNT(*) FROM ") + db().quote(table) +
+                    QStringLiteral(" WHERE ") + condition,
+                values)
         .toLongLong();
 }
 
 QString SalaryTest::snapshot()
 {
     QString text;
-    for (const QString table : {QStringLiteral("hoghogh_mahane"), QStringLiteral("vam_kasr"),
-                                QStringLiteral("zir_kasr_vam"), QStringLiteral("saham"),
-                                QStringLiteral("zir_saham")}) {
-        QSqlQuery query = db().exec(QStringLiteral("SELECT * FROM ") + db().quote(table) +
-                                    QStringLiteral(" ORDER BY ") +
-                                    db().quote(QStringLiteral("ID")));
+    for (const QString table :
+         {QStringLiteral("hoghogh_mahane"), QStringLiteral("vam_kasr"),
+          QStringLiteral("zir_kasr_vam"), QStringLiteral("saham"), QStringLiteral("zir_saham")}) {
+        QSqlQuery query =
+            db().exec(QStringLiteral("SELECT * FROM ") + db().quote(table) +
+                      QStringLiteral(" ORDER BY ") + db().quote(QStringLiteral("ID")));
         text += table + QLatin1Char('\n');
         while (query.next()) {
             for (int i = 0; i < query.record().count(); ++i)

@@ -20,8 +20,7 @@ protected:
         return insert(QStringLiteral("hoghogh_mahane"), row);
     }
 
-    template<typename Work>
-    void expectDatabaseRefuses(Work work, const QString &message)
+    template <typename Work> void expectDatabaseRefuses(Work work, const QString &message)
     {
         try {
             work();
@@ -39,14 +38,17 @@ TEST_P(SalaryOperationsTest, ApprovalClosesTheWholeMonthOnce)
     addListRow("2", 101);
     EXPECT_EQ(approveSalaryList(db(), month("1")), 2);
     EXPECT_EQ(count(QStringLiteral("hoghogh_mahane"), QStringLiteral("taid_nahai = 1")), 2);
-    EXPECT_EQ(count(QStringLiteral("hoghogh_mahane"), QStringLiteral("mah = '2' AND taid_nahai IS NULL")), 1);
+    EXPECT_EQ(
+        count(QStringLiteral("hoghogh_mahane"), QStringLiteral("mah = '2' AND taid_nahai IS NULL")),
+        1);
 
     expectDatabaseRefuses([&] { approveSalaryList(db(), month("1")); },
                           QStringLiteral("لیست حقوق قبلا تائید نهایی شده است"));
     addRetiree(101);
     expectDatabaseRefuses(
         [&] { create(QStringLiteral("1"), true); },
-        QStringLiteral("لیست حقوق ماه مورد نظر تائید نهایی شده است - امکان ایجاد مجدد لیست وجود ندارد"));
+        QStringLiteral(
+            "لیست حقوق ماه مورد نظر تائید نهایی شده است - امکان ایجاد مجدد لیست وجود ندارد"));
     // An empty month is approved all the same.
     EXPECT_EQ(approveSalaryList(db(), month("5")), 0);
 }
@@ -57,10 +59,12 @@ TEST_P(SalaryOperationsTest, ApprovedRowsCannotBeChangedOrDeletedByAnyPath)
     const qint64 open = addListRow("2", 101, {{QStringLiteral("hoghogh"), 1'000}});
     approveSalaryList(db(), month("1"));
 
-    const QString edit = QStringLiteral("لیست حقوق تائید نهایی شده است لذا امکان ویرایش وجود ندارد");
-    const QString remove = QStringLiteral("لیست حقوق تائید نهایی شده است و امکان حذف رکورد وجود ندارد");
-    expectDatabaseRefuses([&] { db().exec(QStringLiteral("UPDATE hoghogh_mahane SET hoghogh = 5")); },
-                          edit);
+    const QString edit =
+        QStringLiteral("لیست حقوق تائید نهایی شده است لذا امکان ویرایش وجود ندارد");
+    const QString remove =
+        QStringLiteral("لیست حقوق تائید نهایی شده است و امکان حذف رکورد وجود ندارد");
+    expectDatabaseRefuses(
+        [&] { db().exec(QStringLiteral("UPDATE hoghogh_mahane SET hoghogh = 5")); }, edit);
     expectDatabaseRefuses(
         [&] { db().exec(QStringLiteral("UPDATE hoghogh_mahane SET taid_nahai = NULL")); }, edit);
     expectDatabaseRefuses([&] { db().exec(QStringLiteral("DELETE FROM hoghogh_mahane")); }, remove);
@@ -76,7 +80,9 @@ TEST_P(SalaryOperationsTest, ApprovedRowsCannotBeChangedOrDeletedByAnyPath)
     list.cancel();
     expectDatabaseRefuses([&] { list.remove(); }, remove);
 
-    EXPECT_EQ(row(QStringLiteral("hoghogh_mahane"), approved).value(QStringLiteral("hoghogh")).toLongLong(),
+    EXPECT_EQ(row(QStringLiteral("hoghogh_mahane"), approved)
+                  .value(QStringLiteral("hoghogh"))
+                  .toLongLong(),
               1'000);
     // Rows not approved stay open to every path.
     list.setNarrowing(QStringLiteral("mah = '2'"));
@@ -85,7 +91,9 @@ TEST_P(SalaryOperationsTest, ApprovedRowsCannotBeChangedOrDeletedByAnyPath)
     list.edit();
     list.setValue(QStringLiteral("hoghogh"), 9);
     list.post();
-    EXPECT_EQ(row(QStringLiteral("hoghogh_mahane"), open).value(QStringLiteral("hoghogh")).toLongLong(), 9);
+    EXPECT_EQ(
+        row(QStringLiteral("hoghogh_mahane"), open).value(QStringLiteral("hoghogh")).toLongLong(),
+        9);
     list.remove();
     EXPECT_EQ(count(QStringLiteral("hoghogh_mahane")), 1);
 }
@@ -95,38 +103,46 @@ TEST_P(SalaryOperationsTest, ApprovedInsuranceRowsAreGuardedToo)
     insert(QStringLiteral("list_bime_mahane"), {{QStringLiteral("mah"), QStringLiteral("1")},
                                                 {QStringLiteral("sal"), year},
                                                 {QStringLiteral("taid_nahai"), 1}});
-    insert(QStringLiteral("list_bime_mahane"), {{QStringLiteral("mah"), QStringLiteral("2")},
-                                                {QStringLiteral("sal"), year}});
+    insert(QStringLiteral("list_bime_mahane"),
+           {{QStringLiteral("mah"), QStringLiteral("2")}, {QStringLiteral("sal"), year}});
     expectDatabaseRefuses(
-        [&] { db().exec(QStringLiteral("UPDATE list_bime_mahane SET name = 'x' WHERE mah = '1'")); },
+        [&] {
+            db().exec(QStringLiteral("UPDATE list_bime_mahane SET name = 'x' WHERE mah = '1'"));
+        },
         QStringLiteral("لیست بیمه تائید نهایی شده است"));
-    expectDatabaseRefuses([&] { db().exec(QStringLiteral("DELETE FROM list_bime_mahane WHERE mah = '1'")); },
-                          QStringLiteral("لیست بیمه تائید نهایی شده است"));
+    expectDatabaseRefuses(
+        [&] { db().exec(QStringLiteral("DELETE FROM list_bime_mahane WHERE mah = '1'")); },
+        QStringLiteral("لیست بیمه تائید نهایی شده است"));
     db().exec(QStringLiteral("UPDATE list_bime_mahane SET taid_nahai = 1 WHERE mah = '2'"));
     EXPECT_EQ(count(QStringLiteral("list_bime_mahane"), QStringLiteral("taid_nahai = 1")), 2);
 }
 
 TEST_P(SalaryOperationsTest, TotalsAreTheNineColumnsInTheScreensOrder)
 {
-    addListRow("3", 101, {{QStringLiteral("hoghogh"), 10'000'000},
-                          {QStringLiteral("bime_takmili"), 100},
-                          {QStringLiteral("moavaghe_aele_mandi"), 200},
-                          {QStringLiteral("aele_mandi"), 300},
-                          {QStringLiteral("bime_omr"), 400},
-                          {QStringLiteral("moavaghe_hagh_olad"), 500},
-                          {QStringLiteral("hagh_olad"), 600},
-                          {QStringLiteral("moavaghe_bime"), 700},
-                          {QStringLiteral("bime_salamat"), 800}});
-    addListRow("3", 102, {{QStringLiteral("hoghogh"), 9'000'000'000'000LL}}); // empty others count 0
+    addListRow("3", 101,
+               {{QStringLiteral("hoghogh"), 10'000'000},
+                {QStringLiteral("bime_takmili"), 100},
+                {QStringLiteral("moavaghe_aele_mandi"), 200},
+                {QStringLiteral("aele_mandi"), 300},
+                {QStringLiteral("bime_omr"), 400},
+                {QStringLiteral("moavaghe_hagh_olad"), 500},
+                {QStringLiteral("hagh_olad"), 600},
+                {QStringLiteral("moavaghe_bime"), 700},
+                {QStringLiteral("bime_salamat"), 800}});
+    addListRow("3", 102,
+               {{QStringLiteral("hoghogh"), 9'000'000'000'000LL}}); // empty others count 0
     addListRow("4", 103, {{QStringLiteral("hoghogh"), 5}});
 
     const QList<SalaryTotal> totals = salaryListTotals(db(), month("3"));
-    const QList<SalaryTotal> expected = {
-        {QStringLiteral("hoghogh"), 9'000'010'000'000LL}, {QStringLiteral("bime_takmili"), 100},
-        {QStringLiteral("moavaghe_aele_mandi"), 200},    {QStringLiteral("aele_mandi"), 300},
-        {QStringLiteral("bime_omr"), 400},               {QStringLiteral("moavaghe_hagh_olad"), 500},
-        {QStringLiteral("hagh_olad"), 600},              {QStringLiteral("moavaghe_bime"), 700},
-        {QStringLiteral("bime_salamat"), 800}};
+    const QList<SalaryTotal> expected = {{QStringLiteral("hoghogh"), 9'000'010'000'000LL},
+                                         {QStringLiteral("bime_takmili"), 100},
+                                         {QStringLiteral("moavaghe_aele_mandi"), 200},
+                                         {QStringLiteral("aele_mandi"), 300},
+                                         {QStringLiteral("bime_omr"), 400},
+                                         {QStringLiteral("moavaghe_hagh_olad"), 500},
+                                         {QStringLiteral("hagh_olad"), 600},
+                                         {QStringLiteral("moavaghe_bime"), 700},
+                                         {QStringLiteral("bime_salamat"), 800}};
     ASSERT_EQ(totals.size(), expected.size());
     for (qsizetype i = 0; i < totals.size(); ++i) {
         EXPECT_EQ(totals[i].column, expected[i].column);
@@ -144,15 +160,18 @@ TEST_P(SalaryOperationsTest, NationalCodesComeFromTheRegisters)
     addHeir(500, QStringLiteral("كبري"), QStringLiteral("0022222222"));
     addHeir(500, QStringLiteral("زهرا"), QStringLiteral("0033333333"));
     const qint64 retiree = addListRow("1", 101, {{QStringLiteral("noe_list"), 1}});
-    const qint64 heir = addListRow("1", 500, {{QStringLiteral("noe_list"), 2},
-                                              {QStringLiteral("name"), QStringLiteral("کبری")},
-                                              {QStringLiteral("family"), QStringLiteral("رضایی")}});
-    const qint64 renamed = addListRow("1", 500, {{QStringLiteral("noe_list"), 2},
-                                                 {QStringLiteral("name"), QStringLiteral("زهره")},
-                                                 {QStringLiteral("family"), QStringLiteral("رضایی")},
-                                                 {QStringLiteral("cod_meli"), QStringLiteral("0033333333")}});
-    const qint64 unknown = addListRow("1", 999, {{QStringLiteral("noe_list"), 1},
-                                                 {QStringLiteral("cod_meli"), QStringLiteral("0044444444")}});
+    const qint64 heir = addListRow("1", 500,
+                                   {{QStringLiteral("noe_list"), 2},
+                                    {QStringLiteral("name"), QStringLiteral("کبری")},
+                                    {QStringLiteral("family"), QStringLiteral("رضایی")}});
+    const qint64 renamed = addListRow("1", 500,
+                                      {{QStringLiteral("noe_list"), 2},
+                                       {QStringLiteral("name"), QStringLiteral("زهره")},
+                                       {QStringLiteral("family"), QStringLiteral("رضایی")},
+                                       {QStringLiteral("cod_meli"), QStringLiteral("0033333333")}});
+    const qint64 unknown = addListRow("1", 999,
+                                      {{QStringLiteral("noe_list"), 1},
+                                       {QStringLiteral("cod_meli"), QStringLiteral("0044444444")}});
 
     EXPECT_EQ(applyNationalCodes(db(), month("1"), year), 4);
 
@@ -172,7 +191,8 @@ TEST_P(SalaryOperationsTest, NationalCodesLeaveApprovedRowsAlone)
     const qint64 id = addListRow("1", 101, {{QStringLiteral("noe_list"), 1}});
     approveSalaryList(db(), month("1"));
     EXPECT_EQ(applyNationalCodes(db(), month("1"), year), 0);
-    EXPECT_TRUE(row(QStringLiteral("hoghogh_mahane"), id).value(QStringLiteral("cod_meli")).isNull());
+    EXPECT_TRUE(
+        row(QStringLiteral("hoghogh_mahane"), id).value(QStringLiteral("cod_meli")).isNull());
 }
 
 PENSION_BACKEND_TESTS(SalaryOperationsTest);

@@ -32,8 +32,8 @@ TEST_P(SharesTest, TotalIsTheInitialAmountPlusThePaidInstalments)
 {
     addPaid(101, 12345678, 1, 50'000);
     addPaid(101, 12345678, 1, 50'000);
-    addPaid(101, 12345678, 2, 70'000);  // another plan
-    addPaid(101, 87654321, 1, 90'000);  // another heir's
+    addPaid(101, 12345678, 2, 70'000); // another plan
+    addPaid(101, 87654321, 1, 90'000); // another heir's
 
     data::RecordSet shares(db(), QStringLiteral("saham"));
     shares.open();
