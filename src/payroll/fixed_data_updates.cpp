@@ -95,13 +95,7 @@ private:
     void readRetirees()
     {
         m_retirees = people::readRows(m_database, m_tables.retirees, people::retireeRuleColumns());
-        const QList<Record> dependants =
-            people::readRows(m_database, m_tables.dependants,
-                             {QStringLiteral("sh_daftar_kol"), QStringLiteral("noe")});
-        for (const Record &dependant : dependants) {
-            if (const auto ledger = people::ledgerOf(dependant))
-                m_counts[*ledger].add(dependant.value(QStringLiteral("noe")));
-        }
+        m_counts = people::readDependantCounts(m_database, m_tables.dependants);
     }
 
     void readCases()

@@ -128,6 +128,20 @@ QList<Record> readRows(Database &database, const QString &table, const QStringLi
     return rows;
 }
 
+QHash<qint64, DependantCounts> readDependantCounts(Database &database, const QString &table)
+{
+    const QString ledger = QStringLiteral("sh_daftar_kol");
+    QSqlQuery query = database.exec(QStringLiteral("SELECT ") + database.quote(ledger) +
+                                    QStringLiteral(", ") + database.quote(QStringLiteral("noe")) +
+                                    QStringLiteral(" FROM ") + database.quote(table) +
+                                    QStringLiteral(" WHERE ") + database.quote(ledger) +
+                                    QStringLiteral(" IS NOT NULL"));
+    QHash<qint64, DependantCounts> counts;
+    while (query.next())
+        counts[query.value(0).toLongLong()].add(query.value(1));
+    return counts;
+}
+
 qint64 storeRecord(Database &database, const QString &table, const Record &row)
 {
     const QVariant id = row.value(idColumn());

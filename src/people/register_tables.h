@@ -28,6 +28,9 @@ FixedData readFixedData(data::Database &database, const QString &table);
 QList<Record> readRows(data::Database &database, const QString &table, const QStringList &columns,
                        const QString &keyColumn = {}, const QVariant &key = {});
 
+// The spouse and child counts of every ledger number's dependants, read in one pass.
+QHash<qint64, DependantCounts> readDependantCounts(data::Database &database, const QString &table);
+
 // Stores the columns a record carries: updated by its ID when it has one, inserted otherwise.
 // Text wider than its column is refused before anything is written. Returns the row's ID.
 qint64 storeRecord(data::Database &database, const QString &table, const Record &row);
