@@ -33,7 +33,7 @@ template <typename List>
 reports::ReportDocument listReport(List &list, Context &context, const QString &filter)
 {
     list.rows().setFilter(filter);
-    return list.report(heading(context));
+    return List::report(heading(context), list.rows());
 }
 
 QList<NamedReport> namedReports()

@@ -33,12 +33,18 @@ void BankList::store()
     const data::RecordSet::State state = m_rows->state();
     if (state != data::RecordSet::State::Insert && state != data::RecordSet::State::Edit)
         return;
-    if (m_rows->value(QStringLiteral("onvan_bank")).toString().trimmed().isEmpty())
-        throw Error(QStringLiteral("لطفآ تمامی فیلدها را کامل کنید"));
+    requireName(*m_rows);
     m_rows->refresh();
 }
 
-reports::ReportDocument BankList::report(const reports::OrganisationHeading &heading) const
+void BankList::requireName(const data::RecordSet &rows)
+{
+    if (rows.value(QStringLiteral("onvan_bank")).toString().trimmed().isEmpty())
+        throw Error(QStringLiteral("لطفآ تمامی فیلدها را کامل کنید"));
+}
+
+reports::ReportDocument BankList::report(const reports::OrganisationHeading &heading,
+                                         const data::RecordSet &rows)
 {
     return listReport(
         heading, QStringLiteral("ليست بانک ها"),
@@ -47,7 +53,7 @@ reports::ReportDocument BankList::report(const reports::OrganisationHeading &hea
          {QStringLiteral("شماره شبا"), QStringLiteral("sh_shaba"), 3, Qt::AlignHCenter},
          {QStringLiteral("کد شعبه"), QStringLiteral("cod_shobe"), 1, Qt::AlignHCenter},
          {QStringLiteral("عنوان شعبه"), QStringLiteral("onvan_shobe"), 2}},
-        rows());
+        rows);
 }
 
 } // namespace pension::lists

@@ -30,9 +30,13 @@ public:
     void beginEdit() { m_rows->edit(); }
     // Stores the pending row; refuses an empty name with the list's message (Error).
     void store();
+    // Refuses the pending row of `rows` when its name is empty (Error with the list's message).
+    static void requireName(const data::RecordSet &rows);
 
-    // "ليست بانک ها", in the list's current order and filter.
-    reports::ReportDocument report(const reports::OrganisationHeading &heading) const;
+    // "ليست بانک ها", in the rows' current order and filter
+    // (the list's own rows, or a screen's).
+    static reports::ReportDocument report(const reports::OrganisationHeading &heading,
+                                          const data::RecordSet &rows);
 
 private:
     std::unique_ptr<data::RecordSet> m_rows;

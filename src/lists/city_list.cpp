@@ -15,12 +15,13 @@ CityList::CityList(data::Database &database, const QString &workingYear)
     sortByCode();
 }
 
-reports::ReportDocument CityList::report(const reports::OrganisationHeading &heading) const
+reports::ReportDocument CityList::report(const reports::OrganisationHeading &heading,
+                                         const data::RecordSet &rows)
 {
     return listReport(heading, QStringLiteral("ليست شهرستان ها"),
                       {{QStringLiteral("كد "), QStringLiteral("cod"), 1, Qt::AlignHCenter},
                        {QStringLiteral("شهرستان"), QStringLiteral("shahr"), 4}},
-                      rows());
+                      rows);
 }
 
 void CityList::renameCascade(const QVariant &oldCode, const QVariant &newCode,

@@ -11,8 +11,10 @@ public:
     // Throws Error when the year is not four digits.
     CityList(data::Database &database, const QString &workingYear);
 
-    // "ليست شهرستان ها": code and name, in the list's current order and filter.
-    reports::ReportDocument report(const reports::OrganisationHeading &heading) const;
+    // "ليست شهرستان ها": code and name, in the rows' current order and filter
+    // (the list's own rows, or a screen's).
+    static reports::ReportDocument report(const reports::OrganisationHeading &heading,
+                                          const data::RecordSet &rows);
 
 protected:
     void renameCascade(const QVariant &oldCode, const QVariant &newCode, const QVariant &oldName,

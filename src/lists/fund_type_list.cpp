@@ -12,12 +12,13 @@ FundTypeList::FundTypeList(data::Database &database)
 {
 }
 
-reports::ReportDocument FundTypeList::report(const reports::OrganisationHeading &heading) const
+reports::ReportDocument FundTypeList::report(const reports::OrganisationHeading &heading,
+                                             const data::RecordSet &rows)
 {
     return listReport(heading, QStringLiteral("انواع صندوق"),
                       {{QStringLiteral("كد "), QStringLiteral("cod_vam"), 1, Qt::AlignHCenter},
                        {QStringLiteral("عنوان"), QStringLiteral("onvan_vam"), 4}},
-                      rows());
+                      rows);
 }
 
 void FundTypeList::renameCascade(const QVariant &oldCode, const QVariant &newCode,

@@ -10,8 +10,10 @@ class FundTypeList : public CodedList {
 public:
     explicit FundTypeList(data::Database &database);
 
-    // "انواع صندوق": code and title, in the list's current order and filter.
-    reports::ReportDocument report(const reports::OrganisationHeading &heading) const;
+    // "انواع صندوق": code and title, in the rows' current order and filter
+    // (the list's own rows, or a screen's).
+    static reports::ReportDocument report(const reports::OrganisationHeading &heading,
+                                          const data::RecordSet &rows);
 
 protected:
     void renameCascade(const QVariant &oldCode, const QVariant &newCode, const QVariant &oldName,
