@@ -55,9 +55,9 @@ QImage galleryPicture(int number)
     } else {
         const int step = 40 + number * 3;
         for (int x = -pictureHeight; x < pictureWidth; x += 2 * step)
-            painter.drawPolygon(QPolygon({QPoint(x, pictureHeight), QPoint(x + step, pictureHeight),
-                                          QPoint(x + step + pictureHeight, 0),
-                                          QPoint(x + pictureHeight, 0)}));
+            painter.drawPolygon(
+                QPolygon({QPoint(x, pictureHeight), QPoint(x + step, pictureHeight),
+                          QPoint(x + step + pictureHeight, 0), QPoint(x + pictureHeight, 0)}));
     }
     return image;
 }

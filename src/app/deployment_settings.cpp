@@ -52,8 +52,10 @@ int profileNumber(const QSettings &ini, const QString &iniPath, const QString &e
     bool ok = false;
     const int number = iniText(ini, group + editionKey).toInt(&ok);
     if (!ok || number < 1 || number > 4)
-        throw iniError(iniPath, QStringLiteral("نسخه کلید «") + editionKey +
-                                    QStringLiteral("» باید یکی از شماره‌های 1 تا 4 باشد"));
+        throw iniError(
+            iniPath,
+            QStringLiteral("نسخه کلید «") + editionKey +
+                QStringLiteral("» باید یکی از شماره‌های 1 تا 4 باشد"));
     return number;
 }
 
@@ -61,7 +63,8 @@ QString requiredText(const QSettings &ini, const QString &iniPath, const QString
 {
     const QString value = iniText(ini, key);
     if (value.isEmpty())
-        throw iniError(iniPath, QStringLiteral("مقدار «") + key + QStringLiteral("» تعیین نشده است"));
+        throw iniError(iniPath,
+                       QStringLiteral("مقدار «") + key + QStringLiteral("» تعیین نشده است"));
     return value;
 }
 
@@ -80,7 +83,8 @@ EditionProfile editionProfile(int number, const QString &folder, const QSettings
         profile.signInUser = iniText(ini, group + QStringLiteral("sign_in_user"));
         break;
     case 2:
-        profile.folder = resolved(folder, requiredText(ini, iniPath, group + QStringLiteral("folder")));
+        profile.folder =
+            resolved(folder, requiredText(ini, iniPath, group + QStringLiteral("folder")));
         break;
     case 3:
         profile.folder = QDir::cleanPath(folder);
@@ -113,9 +117,10 @@ QString databaseUrl(const EditionProfile &profile, const QString &serverName, co
     url.setHost(host, QUrl::StrictMode);
     const bool portWrong = colon >= 0 && (!portOk || port < 1 || port > 65535);
     if (portWrong || !url.isValid() || host.isEmpty() || host.contains(u'\\'))
-        throw Error(QStringLiteral("نام سرور «") + serverName + QStringLiteral("» در فایل «") +
-                    profile.serverNameFile() +
-                    QStringLiteral("» پذیرفته نیست؛ نمونه: HOST یا HOST:PORT یا نشانی کامل پایگاه داده"));
+        throw Error(
+            QStringLiteral("نام سرور «") + serverName + QStringLiteral("» در فایل «") +
+            profile.serverNameFile() +
+            QStringLiteral("» پذیرفته نیست؛ نمونه: HOST یا HOST:PORT یا نشانی کامل پایگاه داده"));
     url.setPort(port);
     url.setUserName(profile.login);
     url.setPath(u'/' + catalog);
@@ -128,7 +133,8 @@ MaintenanceAccount maintenanceAccount(const QSettings &ini, const QString &iniPa
     account.user = iniText(ini, QStringLiteral("maintenance/user"));
     account.passwordHash = iniText(ini, QStringLiteral("maintenance/password_hash"));
     if (account.isSet() && !isPasswordHash(account.passwordHash))
-        throw iniError(iniPath, QStringLiteral("رمز حساب نگهداری باید به صورت درهم‌سازی Argon2id "
+        throw iniError(iniPath, QStringLiteral("رمز حساب نگهداری باید به صورت درهم‌سازی "
+                                               "Argon2id "
                                                "در «maintenance/password_hash» نوشته شود"));
     return account;
 }

@@ -23,7 +23,7 @@ inline constexpr QLatin1StringView connectionSettingsFileName{"connection.ini"};
 
 enum class Authentication {
     Integrated, // the operating-system account signs in to the server
-    Login,      // the database login named in connection.ini; its password from PGPASSWORD or ~/.pgpass
+    Login, // the database login named in connection.ini; its password from PGPASSWORD or ~/.pgpass
 };
 
 // How an edition reaches its server and where it keeps its server-name and background files.
@@ -51,7 +51,7 @@ struct DeploymentSettings {
     QString folder;
     QString editionKey;
     std::optional<EditionProfile> profile; // none: the embedded database
-    QString databaseUrl;                    // empty: the embedded database
+    QString databaseUrl;                   // empty: the embedded database
     MaintenanceAccount maintenance;
 
     bool usesEmbeddedDatabase() const { return databaseUrl.isEmpty(); }

@@ -13,9 +13,8 @@ constexpr std::array<QStringView, 12> monthNames{u"فروردین", u"اردیب
                                                  u"آذر",     u"دی",       u"بهمن",  u"اسفند"};
 
 // By QDate::dayOfWeek(): Monday is 1, Sunday 7.
-constexpr std::array<QStringView, 7> weekdayNames{u"دوشنبه",  u"سه‌شنبه", u"چهارشنبه",
-                                                  u"پنجشنبه", u"جمعه",    u"شنبه",
-                                                  u"یکشنبه"};
+constexpr std::array<QStringView, 7> weekdayNames{
+    u"دوشنبه", u"سه‌شنبه", u"چهارشنبه", u"پنجشنبه", u"جمعه", u"شنبه", u"یکشنبه"};
 
 } // namespace
 

@@ -22,10 +22,11 @@ QString hashPassword(const QString &password)
     requireSodium();
     const QByteArray bytes = password.toUtf8();
     char hash[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str_alg(hash, bytes.constData(), quint64(bytes.size()),
-                              crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE,
-                              crypto_pwhash_ALG_ARGON2ID13) != 0)
-        throw Error(QStringLiteral("حافظه برای درهم‌سازی رمز عبور کافی نیست"));
+    if (crypto_pwhash_str_alg(
+            hash, bytes.constData(), quint64(bytes.size()), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+            crypto_pwhash_MEMLIMIT_INTERACTIVE, crypto_pwhash_ALG_ARGON2ID13) != 0)
+        throw Error(QStringLiteral(
+            "حافظه برای درهم‌سازی رمز عبور کافی نیست"));
     return QString::fromLatin1(hash);
 }
 
@@ -36,7 +37,8 @@ bool verifyPassword(const QString &stored, const QString &typed)
     requireSodium();
     const QByteArray hash = stored.toLatin1();
     const QByteArray bytes = typed.toUtf8();
-    return crypto_pwhash_str_verify(hash.constData(), bytes.constData(), quint64(bytes.size())) == 0;
+    return crypto_pwhash_str_verify(hash.constData(), bytes.constData(), quint64(bytes.size())) ==
+           0;
 }
 
 bool isPasswordHash(const QString &text)

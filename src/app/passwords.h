@@ -8,7 +8,8 @@ namespace pension::app {
 // "$argon2id$v=19$m=...,t=...,p=...$salt$hash"; a new salt each time.
 QString hashPassword(const QString &password);
 
-// True when `typed` is the password behind the hash `stored`; false for anything that is not a hash.
+// True when `typed` is the password behind the hash `stored`; false for anything that is not a
+// hash.
 bool verifyPassword(const QString &stored, const QString &typed);
 
 // True when `text` has the form of a hash made by hashPassword.

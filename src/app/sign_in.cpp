@@ -17,12 +17,16 @@ const QString passwordColumn = QStringLiteral("password");
 // Every flag an administrator holds: the access rights and the users screen's check boxes.
 const QStringList &rightColumns()
 {
-    static const QStringList columns{
-        QStringLiteral("delet"),     QStringLiteral("insert"),
-        QStringLiteral("read"),      QStringLiteral("all"),
-        QStringLiteral("a_shomaresh_ajnas"), QStringLiteral("a_list_kalaha"),
-        QStringLiteral("a_list_girandgan"),  QStringLiteral("v_anbar"),
-        QStringLiteral("v_havale"),  QStringLiteral("v_taid_sanad")};
+    static const QStringList columns{QStringLiteral("delet"),
+                                     QStringLiteral("insert"),
+                                     QStringLiteral("read"),
+                                     QStringLiteral("all"),
+                                     QStringLiteral("a_shomaresh_ajnas"),
+                                     QStringLiteral("a_list_kalaha"),
+                                     QStringLiteral("a_list_girandgan"),
+                                     QStringLiteral("v_anbar"),
+                                     QStringLiteral("v_havale"),
+                                     QStringLiteral("v_taid_sanad")};
     return columns;
 }
 
@@ -61,8 +65,7 @@ int SignIn::countUsers(const QString &name)
 
 bool SignIn::needsFirstAdministrator()
 {
-    return m_database
-               .scalar(QStringLiteral("SELECT COUNT(*) FROM ") + m_database.quote(usersTable))
+    return m_database.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + m_database.quote(usersTable))
                .toInt() == 0;
 }
 
@@ -87,10 +90,10 @@ std::optional<SignedInUser> SignIn::signInFromTable(const QString &name, const Q
     QSqlQuery query = m_database.exec(
         QStringLiteral("SELECT ") + db.quote(QStringLiteral("ID")) + u", " +
             db.quote(passwordColumn) + u", " + db.quote(QStringLiteral("all")) + u", " +
-            db.quote(QStringLiteral("delet")) + u", " + db.quote(QStringLiteral("insert")) +
-            u", " + db.quote(QStringLiteral("read")) + QStringLiteral(" FROM ") +
-            db.quote(usersTable) + QStringLiteral(" WHERE ") + db.quote(nameColumn) +
-            QStringLiteral(" = ? ORDER BY ") + db.quote(QStringLiteral("ID")),
+            db.quote(QStringLiteral("delet")) + u", " + db.quote(QStringLiteral("insert")) + u", " +
+            db.quote(QStringLiteral("read")) + QStringLiteral(" FROM ") + db.quote(usersTable) +
+            QStringLiteral(" WHERE ") + db.quote(nameColumn) + QStringLiteral(" = ? ORDER BY ") +
+            db.quote(QStringLiteral("ID")),
         {name});
     while (query.next()) {
         const QString stored = query.value(1).toString();
@@ -128,13 +131,15 @@ SignedInUser SignIn::createFirstAdministrator(const QString &name, const QString
         throw Error(QStringLiteral("نام کاربر بیش از ") + QString::number(nameWidth()) +
                     QStringLiteral(" نویسه است"));
     if (password.isEmpty())
-        throw Error(QStringLiteral("رمز عبور مدير سيستم نمی‌تواند خالی باشد"));
+        throw Error(QStringLiteral(
+            "رمز عبور مدير سيستم نمی‌تواند خالی باشد"));
 
     const QString hash = hashPassword(password);
     data::Transaction transaction(m_database, QStringLiteral("first-administrator"));
     // Checked inside the transaction, so two workstations cannot both create the first user.
     if (!needsFirstAdministrator())
-        throw Error(QStringLiteral("کاربران سيستم پيش از اين تعريف شده‌اند؛ با نام و رمز خود وارد شويد"));
+        throw Error(QStringLiteral("کاربران سيستم پيش از اين تعريف شده‌اند؛ با نام و رمز خود "
+                                   "وارد شويد"));
     QStringList columns{m_database.quote(nameColumn), m_database.quote(passwordColumn)};
     QVariantList values{name, hash};
     for (const QString &column : rightColumns()) {

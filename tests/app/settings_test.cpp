@@ -28,10 +28,9 @@ protected:
     void deploy(int profile, const QByteArray &profileSettings = {})
     {
         write(QStringLiteral("id.txt"), "office");
-        write(QStringLiteral("connection.ini"), "[editions]\noffice=" +
-                                                    QByteArray::number(profile) + "\n[profile" +
-                                                    QByteArray::number(profile) + "]\n" +
-                                                    profileSettings);
+        write(QStringLiteral("connection.ini"),
+              "[editions]\noffice=" + QByteArray::number(profile) + "\n[profile" +
+                  QByteArray::number(profile) + "]\n" + profileSettings);
     }
 
     // The message of the Error that reading the settings throws; empty when nothing is thrown.
@@ -59,7 +58,9 @@ TEST_F(SettingsFolder, ValueIsTheWholeFileWithoutOneTrailingLineBreak)
         {"db.office\r\n", QStringLiteral("db.office")},
         {"db.office\n\n", QStringLiteral("db.office\n")},
         {" spaced name ", QStringLiteral(" spaced name ")},
-        {"\xEF\xBB\xBF" "C:\\pics\\", QStringLiteral("C:\\pics\\")},
+        {"\xEF\xBB\xBF"
+         "C:\\pics\\",
+         QStringLiteral("C:\\pics\\")},
         {"\xD8\xB3\xD8\xB1\xD9\x88\xD8\xB1", QStringLiteral("سرور")},
     };
     for (const auto &c : cases) {
@@ -134,9 +135,8 @@ TEST_F(SettingsFolder, EachProfileReadsItsServerFromItsOwnPlace)
         EXPECT_EQ(settings.editionKey, u"office");
         EXPECT_EQ(settings.profile->number, c.profile);
         EXPECT_EQ(settings.profile->serverNameFile(), QDir::cleanPath(path(c.serverNameFile)));
-        EXPECT_EQ(settings.profile->authentication, c.profile == 1
-                                                        ? app::Authentication::Integrated
-                                                        : app::Authentication::Login);
+        EXPECT_EQ(settings.profile->authentication,
+                  c.profile == 1 ? app::Authentication::Integrated : app::Authentication::Login);
         EXPECT_EQ(settings.databaseUrl, c.url) << c.profile;
     }
 }
@@ -157,7 +157,8 @@ TEST_F(SettingsFolder, SqliteFileOnTheServerPathIsResolvedAgainstTheSettingsFold
     write(QStringLiteral("Server Name.txt"), "sqlite:office/pension.sqlite");
     const app::DeploymentSettings settings = app::readDeploymentSettings(m_dir.path());
     EXPECT_EQ(settings.databaseUrl,
-              QStringLiteral("sqlite:") + QDir::cleanPath(path(QStringLiteral("office/pension.sqlite"))));
+              QStringLiteral("sqlite:") +
+                  QDir::cleanPath(path(QStringLiteral("office/pension.sqlite"))));
     // The folder does not exist: the database cannot be reached.
     EXPECT_THROW(app::openDatabase(settings), Error);
 
@@ -175,28 +176,57 @@ TEST_F(SettingsFolder, WrongDeploymentsAreRefusedNamingWhatIsWrong)
         QByteArray serverName;
         QString named; // the message must contain this
     } cases[] = {
-        {"id.txt missing", "[editions]\noffice=3\n[profile3]\nlogin=c\n", {}, {}, {},
+        {"id.txt missing",
+         "[editions]\noffice=3\n[profile3]\nlogin=c\n",
+         {},
+         {},
+         {},
          QStringLiteral("id.txt")},
-        {"id.txt empty", "[editions]\noffice=3\n[profile3]\nlogin=c\n", "\n", {}, {},
+        {"id.txt empty",
+         "[editions]\noffice=3\n[profile3]\nlogin=c\n",
+         "\n",
+         {},
+         {},
          QStringLiteral("id.txt")},
-        {"key without profile", "[editions]\nbranch=3\n", "office", {}, {},
+        {"key without profile",
+         "[editions]\nbranch=3\n",
+         "office",
+         {},
+         {},
          QStringLiteral("office")},
-        {"profile out of range", "[editions]\noffice=7\n", "office", {}, {},
+        {"profile out of range",
+         "[editions]\noffice=7\n",
+         "office",
+         {},
+         {},
          QStringLiteral("office")},
-        {"login missing", "[editions]\noffice=4\n", "office", QStringLiteral("data/Server Name.txt"),
-         "db", QStringLiteral("profile4/login")},
-        {"shared folder missing", "[editions]\noffice=2\n[profile2]\nlogin=c\n", "office", {}, {},
+        {"login missing", "[editions]\noffice=4\n", "office",
+         QStringLiteral("data/Server Name.txt"), "db", QStringLiteral("profile4/login")},
+        {"shared folder missing",
+         "[editions]\noffice=2\n[profile2]\nlogin=c\n",
+         "office",
+         {},
+         {},
          QStringLiteral("profile2/folder")},
-        {"server-name file missing", "[editions]\noffice=1\n", "office", {}, {},
+        {"server-name file missing",
+         "[editions]\noffice=1\n",
+         "office",
+         {},
+         {},
          QStringLiteral("Server Name.txt")},
         {"server-name file empty", "[editions]\noffice=1\n", "office",
          QStringLiteral("data/Server Name.txt"), "", QStringLiteral("Server Name.txt")},
-        {"instance name", "[editions]\noffice=1\n", "office", QStringLiteral("data/Server Name.txt"),
-         "DBHOST\\SQLEXPRESS", QStringLiteral("DBHOST\\SQLEXPRESS")},
+        {"instance name", "[editions]\noffice=1\n", "office",
+         QStringLiteral("data/Server Name.txt"), "DBHOST\\SQLEXPRESS",
+         QStringLiteral("DBHOST\\SQLEXPRESS")},
         {"port not a number", "[editions]\noffice=1\n", "office",
          QStringLiteral("data/Server Name.txt"), "db.office:pg", QStringLiteral("db.office:pg")},
-        {"maintenance password not hashed", "[maintenance]\nuser=service\npassword_hash=secret\n",
-         {}, {}, {}, QStringLiteral("password_hash")},
+        {"maintenance password not hashed",
+         "[maintenance]\nuser=service\npassword_hash=secret\n",
+         {},
+         {},
+         {},
+         QStringLiteral("password_hash")},
     };
     for (const auto &c : cases) {
         QDir(m_dir.path()).removeRecursively();

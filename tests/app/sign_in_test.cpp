@@ -18,13 +18,15 @@ protected:
         QSqlQuery query = db().exec(
             QStringLiteral("INSERT INTO user_pas (\"user name\", password, \"all\", \"insert\") "
                            "VALUES (?, ?, ?, ?)"),
-            {name, password, all.isNull() ? QVariant() : all, insert.isNull() ? QVariant() : insert});
+            {name, password, all.isNull() ? QVariant() : all,
+             insert.isNull() ? QVariant() : insert});
         return db().lastInsertId(query);
     }
 
     QString storedPassword(qint64 id)
     {
-        return db().scalar(QStringLiteral("SELECT password FROM user_pas WHERE \"ID\" = ?"), {id})
+        return db()
+            .scalar(QStringLiteral("SELECT password FROM user_pas WHERE \"ID\" = ?"), {id})
             .toString();
     }
 
@@ -70,7 +72,8 @@ TEST_P(SignInTest, HashedPasswordSignsInWithTheRowsRights)
 
 TEST_P(SignInTest, PlainPasswordIsAcceptedOnceAndStoredAsAHash)
 {
-    const qint64 id = addUser(QStringLiteral("ali"), QStringLiteral("1234"), QStringLiteral("True"));
+    const qint64 id =
+        addUser(QStringLiteral("ali"), QStringLiteral("1234"), QStringLiteral("True"));
     app::SignIn users = signIn();
     EXPECT_FALSE(users.signIn(QStringLiteral("ali"), QStringLiteral("123")));
     EXPECT_EQ(storedPassword(id), u"1234"); // a failed attempt changes nothing

@@ -12,7 +12,8 @@ void setUpApplication(QApplication &application)
     application.setApplicationDisplayName(QString::fromUtf16(applicationTitle));
     application.setLayoutDirection(Qt::RightToLeft);
     const QStringList families = QFontDatabase::families();
-    for (const QString family : {QStringLiteral("Noto Sans Arabic"), QStringLiteral("Noto Naskh Arabic")}) {
+    for (const QString family :
+         {QStringLiteral("Noto Sans Arabic"), QStringLiteral("Noto Naskh Arabic")}) {
         if (families.contains(family)) {
             QFont font(family);
             font.setPointSize(10);

@@ -108,9 +108,9 @@ void BackgroundChooser::chooseGalleryPicture(int number)
 
 void BackgroundChooser::choosePictureFile()
 {
-    const QString file = QFileDialog::getOpenFileName(
-        this, QStringLiteral("عكس جديد"), m_menu.backgroundPrefix(),
-        QStringLiteral("تصوير (*.jpg *.jpeg *.png *.bmp)"));
+    const QString file =
+        QFileDialog::getOpenFileName(this, QStringLiteral("عكس جديد"), m_menu.backgroundPrefix(),
+                                     QStringLiteral("تصوير (*.jpg *.jpeg *.png *.bmp)"));
     if (!file.isEmpty())
         m_menu.chooseBackground(file);
 }

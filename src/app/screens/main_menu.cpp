@@ -498,8 +498,8 @@ void MainMenu::openYearPanel()
 void MainMenu::confirmYear(const QString &year)
 {
     try {
-        const OrganisationRecord record = switchWorkingYear(
-            m_session.database(), year, m_session.organisation().workingDate);
+        const OrganisationRecord record =
+            switchWorkingYear(m_session.database(), year, m_session.organisation().workingDate);
         m_session.setOrganisation(record);
         m_yearLabel->setText(QStringLiteral("سال ") + record.workingYear);
         m_yearPanel->hide();
@@ -556,8 +556,8 @@ void MainMenu::standby()
 {
     const QString xset = QStandardPaths::findExecutable(QStringLiteral("xset"));
     if (QGuiApplication::platformName() == QStringLiteral("xcb") && !xset.isEmpty())
-        QProcess::startDetached(xset, {QStringLiteral("dpms"), QStringLiteral("force"),
-                                       QStringLiteral("off")});
+        QProcess::startDetached(
+            xset, {QStringLiteral("dpms"), QStringLiteral("force"), QStringLiteral("off")});
 }
 
 void MainMenu::exitProgram()

@@ -47,7 +47,8 @@ OfficialsScreen::OfficialsScreen(Session &session, const MaintenanceAccount &mai
     };
     form->addRow(QStringLiteral("مدير كل"),
                  pair(QStringLiteral("modirkol1"), QStringLiteral("modirkol2")));
-    form->addRow(QStringLiteral("ذیحساب"), pair(QStringLiteral("zihsab1"), QStringLiteral("zihsab2")));
+    form->addRow(QStringLiteral("ذیحساب"),
+                 pair(QStringLiteral("zihsab1"), QStringLiteral("zihsab2")));
     form->addRow(QStringLiteral("مسئول بازنشستگان :"),
                  pair(QStringLiteral("masol1"), QStringLiteral("masol2")));
     const QList<std::pair<QString, QString>> singles{
@@ -138,8 +139,8 @@ void OfficialsScreen::openRecord()
     m_logo->clear();
     setEditing(false);
     try {
-        m_record = std::make_unique<data::RecordSet>(
-            m_session.database(), m_session.yearlyTable(organisationBase));
+        m_record = std::make_unique<data::RecordSet>(m_session.database(),
+                                                     m_session.yearlyTable(organisationBase));
         m_record->open();
         m_record->last();
     } catch (const Error &error) {
@@ -211,9 +212,9 @@ void OfficialsScreen::reject()
 
 void OfficialsScreen::choosePicture()
 {
-    const QString path = QFileDialog::getOpenFileName(
-        this, QStringLiteral("تصوير سازمان"), QString(),
-        QStringLiteral("( .JPG ) تصوير با فرمت (*.jpg)"));
+    const QString path =
+        QFileDialog::getOpenFileName(this, QStringLiteral("تصوير سازمان"), QString(),
+                                     QStringLiteral("( .JPG ) تصوير با فرمت (*.jpg)"));
     if (!path.isEmpty())
         loadLogo(path);
 }
@@ -229,8 +230,8 @@ bool OfficialsScreen::loadLogo(const QString &path)
     const QByteArray bytes = file.readAll();
     QPixmap picture;
     if (!picture.loadFromData(bytes, "JPG")) {
-        m_prompts.fail(this, QStringLiteral("«") + path +
-                                 QStringLiteral("» تصوير با فرمت JPG نيست"));
+        m_prompts.fail(this,
+                       QStringLiteral("«") + path + QStringLiteral("» تصوير با فرمت JPG نيست"));
         return false;
     }
     edit();
@@ -244,9 +245,9 @@ bool OfficialsScreen::loadLogo(const QString &path)
 void OfficialsScreen::askSettingsPassword()
 {
     bool ok = false;
-    const QString password = QInputDialog::getText(this, QStringLiteral("تنضيمات"),
-                                                   QStringLiteral(": رمز عبور"),
-                                                   QLineEdit::Password, QString(), &ok);
+    const QString password =
+        QInputDialog::getText(this, QStringLiteral("تنضيمات"), QStringLiteral(": رمز عبور"),
+                              QLineEdit::Password, QString(), &ok);
     if (ok && !unlockSettings(password))
         m_prompts.fail(this, QStringLiteral("رمز عبور اشتباه است"));
 }
@@ -255,9 +256,9 @@ bool OfficialsScreen::unlockSettings(const QString &password)
 {
     bool confirmed = false;
     try {
-        confirmed = m_session.user().managesUsers() &&
-                    SignIn(m_session.database(), m_maintenance)
-                        .confirmPassword(m_session.user(), password);
+        confirmed =
+            m_session.user().managesUsers() &&
+            SignIn(m_session.database(), m_maintenance).confirmPassword(m_session.user(), password);
     } catch (const Error &error) {
         m_prompts.fail(this, error.message());
         return false;

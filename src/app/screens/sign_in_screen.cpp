@@ -6,15 +6,15 @@
 #include "data/screens/screen_prompts.h"
 
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QProgressBar>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QTime>
 #include <QVBoxLayout>
@@ -37,8 +37,7 @@ QLabel *caption(const QString &text, QWidget *parent)
 SignInScreen::SignInScreen(Session &session, const DeploymentSettings &settings,
                            data::ScreenPrompts &prompts, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_session(session),
-      m_settings(settings), m_prompts(prompts),
-      m_signIn(session.database(), settings.maintenance)
+      m_settings(settings), m_prompts(prompts), m_signIn(session.database(), settings.maintenance)
 {
     auto *layout = new QVBoxLayout(this);
     layout->addStretch(1);

@@ -24,8 +24,8 @@ namespace pension::app {
 class SignInScreen : public QWidget {
     Q_OBJECT
 public:
-    SignInScreen(Session &session, const DeploymentSettings &settings,
-                 data::ScreenPrompts &prompts, QWidget *parent = nullptr);
+    SignInScreen(Session &session, const DeploymentSettings &settings, data::ScreenPrompts &prompts,
+                 QWidget *parent = nullptr);
 
     // Shown after start-up and for a new user: boxes cleared, progress at 0, focus in the user box.
     void showScreen();

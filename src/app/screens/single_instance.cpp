@@ -13,8 +13,7 @@ const QByteArray activate = QByteArrayLiteral("activate\n");
 
 } // namespace
 
-SingleInstance::SingleInstance(const QString &executablePath, QObject *parent)
-    : QObject(parent)
+SingleInstance::SingleInstance(const QString &executablePath, QObject *parent) : QObject(parent)
 {
     const QByteArray key = (QDir::homePath() + u'\n' + executablePath).toUtf8();
     m_name = QStringLiteral("pension-office-") +

@@ -147,9 +147,9 @@ void StartUpWindow::bringForward()
 {
     QWidget *window = QApplication::activeModalWidget();
     if (!window) {
-        for (QWidget *candidate : {static_cast<QWidget *>(m_menu.get()),
-                                   static_cast<QWidget *>(m_signIn.get()),
-                                   static_cast<QWidget *>(this)}) {
+        for (QWidget *candidate :
+             {static_cast<QWidget *>(m_menu.get()), static_cast<QWidget *>(m_signIn.get()),
+              static_cast<QWidget *>(this)}) {
             if (candidate && candidate->isVisible()) {
                 window = candidate;
                 break;

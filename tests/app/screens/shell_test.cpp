@@ -1,3 +1,4 @@
+#include "app/background_gallery.h"
 #include "app/passwords.h"
 #include "app/screens/about_dialog.h"
 #include "app/screens/application_style.h"
@@ -8,7 +9,6 @@
 #include "app/screens/single_instance.h"
 #include "app/screens/start_up_window.h"
 #include "app/screens/users_screen.h"
-#include "app/background_gallery.h"
 #include "app/user_row.h"
 #include "data/database.h"
 #include "data/screens/screen_prompts.h"
@@ -106,7 +106,8 @@ TEST(StartUpWindow, FailureShowsTheMessageAndThenThePanel)
     for (const auto &c : cases) {
         QTemporaryDir settings;
         if (c.serverName.isEmpty())
-            writeFile(settings.filePath(QStringLiteral("connection.ini")), "[editions]\noffice=3\n");
+            writeFile(settings.filePath(QStringLiteral("connection.ini")),
+                      "[editions]\noffice=3\n");
         else
             writeDeployment(settings.path(), c.serverName);
         FakePrompts prompts;
@@ -132,7 +133,8 @@ TEST(StartUpWindow, FailureShowsTheMessageAndThenThePanel)
 TEST(SingleInstance, SecondStartAsksTheFirstToComeForward)
 {
     ensureApplication();
-    const QString path = QStringLiteral("/test/") + QString::number(QCoreApplication::applicationPid());
+    const QString path =
+        QStringLiteral("/test/") + QString::number(QCoreApplication::applicationPid());
     SingleInstance first(path);
     QSignalSpy forward(&first, &SingleInstance::activationRequested);
     ASSERT_TRUE(first.claim());
@@ -320,7 +322,8 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        m_userId = addUser(QStringLiteral("ali"), QStringLiteral("1"), QStringLiteral("شهرستان نمونه"));
+        m_userId =
+            addUser(QStringLiteral("ali"), QStringLiteral("1"), QStringLiteral("شهرستان نمونه"));
         start();
         typeAndSignIn(QStringLiteral("ali"), QStringLiteral("1"));
         ASSERT_TRUE(menuShown());
@@ -446,7 +449,8 @@ TEST_F(SignedInShellTest, NewUserReturnsToAClearedSignInAndExitAsksFirst)
     QSignalSpy exits(menu(), &MainMenu::exitRequested);
     m_prompts.answer = false;
     menu()->command(QStringLiteral("خروج كامل از برنامه"))->click();
-    EXPECT_EQ(m_prompts.questions, QStringList{QStringLiteral("آبا مايل به خروج از برنامه هستيد ؟")});
+    EXPECT_EQ(m_prompts.questions,
+              QStringList{QStringLiteral("آبا مايل به خروج از برنامه هستيد ؟")});
     EXPECT_EQ(exits.count(), 0);
     menu()->close();
     EXPECT_EQ(m_prompts.questions.last(), u"آيا ميخواهيد بصورت کامل از برنامه خارج شويد ؟");
@@ -473,7 +477,8 @@ TEST_F(SignedInShellTest, NewUserReturnsToAClearedSignInAndExitAsksFirst)
 TEST_F(SignedInShellTest, OfficialsEditTheLastRowOfTheWorkingYear)
 {
     // A second row: the screen works on it, the start-up on the first.
-    m_database->exec(QStringLiteral("INSERT INTO masolin_1397 (sal, modirkol1) VALUES ('1397', 'old')"));
+    m_database->exec(
+        QStringLiteral("INSERT INTO masolin_1397 (sal, modirkol1) VALUES ('1397', 'old')"));
     OfficialsScreen screen(session(), {}, m_prompts, menu());
     screen.show();
     EXPECT_EQ(screen.box(QStringLiteral("modirkol1"))->text(), u"old");
@@ -487,9 +492,11 @@ TEST_F(SignedInShellTest, OfficialsEditTheLastRowOfTheWorkingYear)
     screenshot(&screen, QStringLiteral("officials"));
     screen.store();
     EXPECT_FALSE(screen.isEditing());
-    EXPECT_EQ(stored(QStringLiteral("SELECT modirkol1 FROM masolin_1397 ORDER BY \"ID\" DESC")).toString(),
+    EXPECT_EQ(stored(QStringLiteral("SELECT modirkol1 FROM masolin_1397 ORDER BY \"ID\" DESC"))
+                  .toString(),
               u"مدیر کل تازه");
-    EXPECT_TRUE(stored(QStringLiteral("SELECT modirkol1 FROM masolin_1397 ORDER BY \"ID\"")).isNull());
+    EXPECT_TRUE(
+        stored(QStringLiteral("SELECT modirkol1 FROM masolin_1397 ORDER BY \"ID\"")).isNull());
 
     // Edit and cancel: nothing stored, and the next showing starts disabled.
     screen.edit();
