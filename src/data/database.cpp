@@ -60,7 +60,9 @@ QSqlDatabase openPostgres(const QString &url, const QString &connection)
     db.setDatabaseName(name);
     db.setUserName(parsed.userName());
     // The password is never part of the URL: libpq reads PGPASSWORD or ~/.pgpass itself.
-    db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+    // Server notices ("already exists, skipping") are not the user's business.
+    db.setConnectOptions(
+        QStringLiteral("connect_timeout=10;options='-c client_min_messages=warning'"));
     return db;
 }
 

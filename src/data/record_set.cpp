@@ -87,13 +87,12 @@ void RecordSet::load()
     QString sql = QStringLiteral("SELECT ") + selectList(m_database, m_table) + from;
     if (m_idColumn >= 0)
         sql += QStringLiteral(" ORDER BY ") + m_database.quote(QStringLiteral("ID"));
-    QSqlQuery query = m_database.exec(sql, values);
     // Room for every row at once: growing the vector as rows arrived moved a large register
-    // several times over and made up half its load time. SQLite cannot tell the size in advance.
-    qint64 expectedRows = query.size();
-    if (expectedRows < 0)
-        expectedRows =
-            m_database.scalar(QStringLiteral("SELECT COUNT(*)") + from, values).toLongLong();
+    // several times over and made up half its load time. The count runs first, since a second
+    // statement on a PostgreSQL connection discards the rows of a forward-only query not yet read.
+    const qint64 expectedRows =
+        m_database.scalar(QStringLiteral("SELECT COUNT(*)") + from, values).toLongLong();
+    QSqlQuery query = m_database.exec(sql, values);
     m_values.clear();
     m_values.reserve(size_t(expectedRows) * size_t(m_columnCount));
     m_storedRows = 0;
