@@ -5,6 +5,7 @@
 #include "data/screens/persian_keyboard.h"
 #include "data/screens/screen_prompts.h"
 
+#include <QEvent>
 #include <QFormLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -85,6 +86,7 @@ QWidget *SignInScreen::makePanel()
     m_user->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_user, &QLineEdit::customContextMenuRequested, this, &SignInScreen::showUserMenu);
     connect(m_user, &QLineEdit::textChanged, this, &SignInScreen::userTyped);
+    m_user->installEventFilter(this);
     form->addRow(caption(QStringLiteral(": نام کاربر"), panel), m_user);
     m_password = new QLineEdit(panel);
     m_password->setEchoMode(QLineEdit::Password);
@@ -132,14 +134,7 @@ void SignInScreen::showScreen()
     m_date->setText(QStringLiteral("امروز : ") + persianLongDate(QDate::currentDate()));
     showClock();
     m_clockTimer.start();
-    try {
-        m_firstAdministrator = m_signIn.needsFirstAdministrator();
-    } catch (const Error &error) {
-        m_prompts.fail(this, error.message());
-    }
-    m_firstAdministratorHint->setVisible(m_firstAdministrator);
-    m_repeatLabel->setVisible(m_firstAdministrator);
-    m_repeat->setVisible(m_firstAdministrator);
+    offerFirstAdministrator();
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         setGeometry(screen->geometry());
     showFullScreen();
@@ -148,6 +143,32 @@ void SignInScreen::showScreen()
     data::switchToPersianKeyboard(m_session.organisation().keyboardFlag);
     if (m_settings.profile)
         m_user->setText(m_settings.profile->signInUser);
+}
+
+void SignInScreen::offerFirstAdministrator()
+{
+    try {
+        m_firstAdministrator = m_signIn.needsFirstAdministrator();
+    } catch (const Error &error) {
+        m_prompts.fail(this, error.message());
+    }
+    m_firstAdministratorHint->setVisible(m_firstAdministrator);
+    m_repeatLabel->setVisible(m_firstAdministrator);
+    m_repeat->setVisible(m_firstAdministrator);
+}
+
+void SignInScreen::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        data::switchToPersianKeyboard(m_session.organisation().keyboardFlag);
+    QWidget::changeEvent(event);
+}
+
+bool SignInScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_user && event->type() == QEvent::MouseButtonPress)
+        data::switchToPersianKeyboard(m_session.organisation().keyboardFlag);
+    return QWidget::eventFilter(watched, event);
 }
 
 void SignInScreen::showUserMenu(const QPoint &position)
@@ -200,6 +221,8 @@ void SignInScreen::signIn()
             user = createFirstAdministrator();
     } catch (const Error &error) {
         m_prompts.fail(this, error.message());
+        // Another workstation may have created the first administrator meanwhile.
+        offerFirstAdministrator();
         return;
     }
     if (user)

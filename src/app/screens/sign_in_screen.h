@@ -44,9 +44,13 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QWidget *makePanel();
+    // While user_pas is empty the typed name and password create the first administrator.
+    void offerFirstAdministrator();
     void showUserMenu(const QPoint &position);
     void userTyped(const QString &text);
     std::optional<SignedInUser> createFirstAdministrator();
