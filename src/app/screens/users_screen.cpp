@@ -190,7 +190,7 @@ void UsersScreen::followPosition(int row)
 
 void UsersScreen::loadFlags()
 {
-    const bool hasRow = m_records && m_records->isOpen() && m_records->position() >= 0;
+    const bool hasRow = isOpen() && m_records->position() >= 0;
     for (const auto &[column, box] : std::as_const(m_flags)) {
         box->setEnabled(hasRow);
         box->setValue(hasRow ? m_records->value(column) : QVariant());
@@ -206,9 +206,17 @@ void UsersScreen::flagClicked(const QString &column, data::FlagBox *box)
     });
 }
 
+// Text still in a cell's editor belongs to the row: taking the focus from the editor hands it
+// to the grid before a command stores or leaves the row.
+void UsersScreen::finishCellEdit()
+{
+    m_grid->setFocus();
+}
+
 // A new row left without a user name is dropped rather than stored empty.
 void UsersScreen::storePending()
 {
+    finishCellEdit();
     if (m_records->state() == data::RecordSet::State::Insert &&
         m_records->value(userNameColumn).toString().trimmed().isEmpty())
         m_records->cancel();
@@ -218,7 +226,7 @@ void UsersScreen::storePending()
 
 void UsersScreen::store()
 {
-    if (!attempt([this] { storePending(); }))
+    if (!isOpen() || !attempt([this] { storePending(); }))
         return;
     m_waitDialog->start();
     attempt([this] { m_records->refresh(); });
@@ -226,6 +234,8 @@ void UsersScreen::store()
 
 void UsersScreen::deleteUser()
 {
+    if (!isOpen())
+        return;
     if (!data::mayDelete(m_session.user())) {
         m_prompts->fail(this, data::deleteRefused);
         return;
@@ -243,6 +253,8 @@ void UsersScreen::deleteUser()
 
 void UsersScreen::newUser()
 {
+    if (!isOpen())
+        return;
     if (!data::mayInsert(m_session.user())) {
         m_prompts->fail(this, data::insertRefused);
         return;
@@ -263,7 +275,7 @@ void UsersScreen::newUser()
 
 void UsersScreen::reject()
 {
-    if (m_records && m_records->isOpen()) {
+    if (isOpen()) {
         if (!attempt([this] { applyExitRule(); }) &&
             m_records->state() != data::RecordSet::State::Browse)
             m_records->cancel();

@@ -55,6 +55,8 @@ private:
     void deleteUser();
     void newUser();
 
+    bool isOpen() const { return m_records && m_records->isOpen(); }
+    void finishCellEdit();
     void storePending();
     void applyExitRule();
     void rowEntered(const QModelIndex &current);

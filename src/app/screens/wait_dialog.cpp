@@ -20,6 +20,8 @@ WaitDialog::WaitDialog(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint), m_bar(new QProgressBar(this))
 {
     setWindowTitle(QStringLiteral("ثبت اطلاعات"));
+    // Nobody waits for it: the keyboard stays with the window the user works in.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("لطفا کمي صبر کنيد"), this));
     m_bar->setRange(0, 100);

@@ -172,6 +172,19 @@ TEST_P(UsersScreenTest, NewUserIsStoredWithHashedPassword)
     typeIntoCell(screen, 1, 1, QString());
     QTest::keyClick(&screen, Qt::Key_F2);
     EXPECT_EQ(stored(QStringLiteral("reza"), QStringLiteral("password")).toString(), hash);
+
+    // F2 stores what is still in the cell's editor.
+    QApplication::setActiveWindow(&screen); // the wait dialog may have taken it
+    const QModelIndex password = screen.grid().model()->index(1, 1);
+    screen.grid().setCurrentIndex(password);
+    screen.grid().edit(password);
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("other"));
+    QTest::keyClick(&screen, Qt::Key_F2);
+    EXPECT_TRUE(verifyPassword(
+        stored(QStringLiteral("reza"), QStringLiteral("password")).toString(),
+        QStringLiteral("other")));
 }
 
 TEST_P(UsersScreenTest, NewRowWithoutNameIsDropped)
@@ -258,6 +271,7 @@ TEST_P(UsersScreenTest, DeleteAsksAndRightsAreEnforced)
     QTest::keyClick(&screen, Qt::Key_F7);
     EXPECT_EQ(userCount(), 1);
     EXPECT_TRUE(stored(QStringLiteral("ali"), QStringLiteral("ID")).isNull());
+    EXPECT_FALSE(stored(QStringLiteral("reza"), QStringLiteral("ID")).isNull());
 }
 
 TEST_P(UsersScreenTest, ChangePasswordChecksTheCurrentOneAndTheRepeat)
@@ -266,7 +280,9 @@ TEST_P(UsersScreenTest, ChangePasswordChecksTheCurrentOneAndTheRepeat)
     const QString oldHash = hashPassword(QStringLiteral("old"));
     db().exec(QStringLiteral("UPDATE user_pas SET password = ?"), {oldHash});
     SignedInUser ali;
-    ali.id = db().scalar(QStringLiteral("SELECT ID FROM user_pas")).toLongLong();
+    ali.id = db().scalar(QStringLiteral("SELECT ") + db().quote(QStringLiteral("ID")) +
+                         QStringLiteral(" FROM user_pas"))
+                 .toLongLong();
     ali.name = QStringLiteral("ali");
     m_session.setUser(ali);
 
