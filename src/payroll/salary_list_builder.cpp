@@ -162,7 +162,7 @@ struct Deductions {
     bool anyLoan = false;
 };
 
-// The deceased's record of a case: its ID, and whether its name fits fot_shode.
+// The deceased's record of a case: its ID and the length of its name and family in fot_shode.
 struct Deceased {
     qint64 id = 0;
     qsizetype nameLength = 0;
@@ -541,11 +541,7 @@ bool SalaryListBuilder::scopeHasRows()
 // Any approved row closes the whole month, in ledger mode too: approval is given to a month.
 void SalaryListBuilder::refuseApprovedMonth()
 {
-    if (m_database
-            .scalar(QStringLiteral("SELECT 1 FROM hoghogh_mahane WHERE ") +
-                        SalaryMonth::condition() + QStringLiteral(" AND taid_nahai = 1 LIMIT 1"),
-                    m_request.month.values())
-            .isValid())
+    if (isApproved(m_database, m_request.month))
         throw Error(approvedMonthMessage);
 }
 

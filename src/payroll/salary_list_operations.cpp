@@ -49,11 +49,7 @@ QString personKey(const QVariant &ledger, const QVariant &name, const QVariant &
 int approveSalaryList(data::Database &database, const SalaryMonth &month)
 {
     data::Transaction transaction(database, month.lockKey());
-    if (database
-            .scalar(QStringLiteral("SELECT 1 FROM hoghogh_mahane WHERE ") +
-                        SalaryMonth::condition() + QStringLiteral(" AND taid_nahai = 1 LIMIT 1"),
-                    month.values())
-            .isValid())
+    if (isApproved(database, month))
         throw Error(QStringLiteral("لیست حقوق قبلا تائید نهایی شده است"));
     const int approved =
         database

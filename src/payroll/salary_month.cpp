@@ -29,6 +29,15 @@ QString SalaryMonth::condition()
     return QStringLiteral("mah = ? AND sal = ?");
 }
 
+bool isApproved(data::Database &database, const SalaryMonth &month)
+{
+    return database
+        .scalar(QStringLiteral("SELECT 1 FROM hoghogh_mahane WHERE ") + SalaryMonth::condition() +
+                    QStringLiteral(" AND taid_nahai = 1 LIMIT 1"),
+                month.values())
+        .isValid();
+}
+
 void lockAlso(data::Database &database, const QString &key)
 {
     const QString lock = database.dialect().transactionLock();

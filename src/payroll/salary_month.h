@@ -22,6 +22,9 @@ struct SalaryMonth {
     QVariantList values() const { return {month, year}; }
 };
 
+// Whether any row of the month's salary list is finally approved.
+bool isApproved(data::Database &database, const SalaryMonth &month);
+
 // Takes one more named lock inside the running transaction (nothing where the transaction already
 // serialises every writer).
 void lockAlso(data::Database &database, const QString &key);
