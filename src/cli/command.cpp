@@ -2,6 +2,7 @@
 
 #include "app/default_database.h"
 #include "app/working_year.h"
+#include "cli/app_commands.h"
 #include "cli/demo_commands.h"
 #include "cli/fixed_commands.h"
 #include "cli/report_commands.h"
@@ -87,7 +88,7 @@ namespace {
 
 QList<Command> allCommands()
 {
-    return foundationCommands() + demoCommands() + fixedCommands() + salaryCommands() +
+    return foundationCommands() + appCommands() + demoCommands() + fixedCommands() + salaryCommands() +
            reportCommands() + wordsCommands();
 }
 
