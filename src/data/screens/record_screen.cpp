@@ -259,6 +259,12 @@ void RecordScreen::enableTitleClickSort()
             &RecordScreen::sortByTitle);
 }
 
+void RecordScreen::enableGridEnterMoves()
+{
+    m_gridEnterMoves = true;
+    m_grid->installEventFilter(this);
+}
+
 void RecordScreen::addCommand(const QString &caption, const QKeySequence &key,
                               std::function<void()> action)
 {
@@ -618,6 +624,13 @@ void RecordScreen::writeBoxes()
 
 bool RecordScreen::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_grid && m_gridEnterMoves && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            moveInGrid(key->modifiers() & Qt::ShiftModifier);
+            return true;
+        }
+    }
     if (const Bound *bound = boundOf(watched)) {
         if (event->type() == QEvent::KeyPress && isEnter(*static_cast<QKeyEvent *>(event))) {
             enterPressed(bound->box);
@@ -641,6 +654,18 @@ void RecordScreen::enterPressed(QWidget *box)
     // The date is checked after the focus has moved on; it warns and never blocks the store.
     if (const Bound *bound = boundOf(box); bound->field.kind == FieldKind::Date)
         checkDate(*bound);
+}
+
+void RecordScreen::moveInGrid(bool backwards)
+{
+    const QModelIndex current = m_grid->currentIndex();
+    if (!current.isValid())
+        return;
+    const int columns = m_model->columnCount();
+    const int cell = current.row() * columns + current.column() + (backwards ? -1 : 1);
+    if (cell < 0 || cell >= m_model->rowCount() * columns)
+        return;
+    m_grid->setCurrentIndex(m_model->index(cell / columns, cell % columns));
 }
 
 void RecordScreen::checkDate(const Bound &bound)

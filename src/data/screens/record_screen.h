@@ -43,6 +43,7 @@ class ScreenPrompts;
  *      DateCheck, a Persian text field sets `persian`;
  *    - the filter terms in their fixed order: addFilterTerm({prefix, caption, FilterKind::...});
  *    - the sort: setDefaultSort("cod"), then addSortCommand() items and/or enableTitleClickSort();
+ *    - on registers, enableGridEnterMoves() for Enter moving through the grid's cells;
  *    - extra commands: addCommand(caption, key, action);
  *    - the report: setReport(action) for F12 (without one, F12 stays disabled).
  * 3. Override validateBeforeStore() to check or complete the row before it is stored: the typed
@@ -133,6 +134,9 @@ protected:
     void setDefaultSort(const QString &sort);
     void addSortCommand(const QString &caption, const QString &sort);
     void enableTitleClickSort();
+    // Enter in the grid moves to the next column, from the last column to the first of the next
+    // row; Shift+Enter moves back the same way (the registers' grids).
+    void enableGridEnterMoves();
     // A command of the command bar: its button comes before exit, its key works in the browse
     // state only.
     void addCommand(const QString &caption, const QKeySequence &key, std::function<void()> action);
@@ -189,6 +193,7 @@ private:
     QVariant typedValue(const Bound &bound) const;
     void writeBoxes();
     void enterPressed(QWidget *box);
+    void moveInGrid(bool backwards);
     void checkDate(const Bound &bound);
     const Bound *boundOf(const QObject *box) const;
     app::WaitDialog &waitDialog();
@@ -204,6 +209,7 @@ private:
     QList<QLineEdit *> m_filterBoxes;
     QString m_defaultSort;
     bool m_descendingNext = false; // the title-click sort flag
+    bool m_gridEnterMoves = false;
     std::function<void()> m_report;
 
     std::unique_ptr<RecordSet> m_records;

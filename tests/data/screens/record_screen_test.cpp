@@ -55,6 +55,7 @@ public:
             {QStringLiteral("shahr like "), QStringLiteral("نام"), FilterKind::Contains});
         setDefaultSort(QStringLiteral("cod"));
         enableTitleClickSort();
+        enableGridEnterMoves();
     }
 
     std::function<void()> validation;
@@ -422,6 +423,28 @@ TEST_P(RecordScreenTest, TitleClickTogglesAscendingAndDescending)
         EXPECT_EQ(screen.records().sort(), click.sort);
         screen.records().first();
         EXPECT_EQ(screen.records().value(QStringLiteral("cod")).toInt(), click.firstCode);
+    }
+}
+
+TEST_P(RecordScreenTest, EnterWalksTheGridCells)
+{
+    CityScreen screen(m_session);
+    open(screen);
+    auto *grid = screen.findChild<QTableView *>();
+    grid->setFocus();
+    const struct {
+        Qt::KeyboardModifiers modifiers;
+        int row, column; // where the cursor ends
+    } steps[] = {
+        {Qt::NoModifier, 0, 1},    {Qt::NoModifier, 1, 0},    {Qt::NoModifier, 1, 1},
+        {Qt::ShiftModifier, 1, 0}, {Qt::ShiftModifier, 0, 1}, {Qt::ShiftModifier, 0, 0},
+        {Qt::ShiftModifier, 0, 0}, // nothing before the first cell
+    };
+    for (const auto &step : steps) {
+        QTest::keyClick(grid, Qt::Key_Return, step.modifiers);
+        EXPECT_EQ(grid->currentIndex().row(), step.row);
+        EXPECT_EQ(grid->currentIndex().column(), step.column);
+        EXPECT_EQ(screen.records().position(), step.row);
     }
 }
 
