@@ -320,14 +320,67 @@ bool isEmptyValue(const QVariant &value)
 bool applyChanges(Record &row, const Record &changes)
 {
     bool changed = false;
-    for (auto it = changes.cbegin(); it != changes.cend(); ++it) {
-        QVariant &current = row[it.key()];
-        if (!sameValue(current, it.value())) {
-            current = it.value();
+    for (qsizetype i = 0; i < changes.size(); ++i) {
+        const QString &column = changes.columnAt(i);
+        if (!row.contains(column) || !sameValue(row.value(column), changes.valueAt(i))) {
+            row.insert(column, changes.valueAt(i));
             changed = true;
         }
     }
     return changed;
+}
+
+Record::Record(std::initializer_list<Entry> entries)
+{
+    for (const Entry &entry : entries)
+        insert(entry.first, entry.second);
+}
+
+Record::Record(QStringList columns, QList<QVariant> values)
+    : m_columns(std::move(columns)), m_values(std::move(values))
+{
+    Q_ASSERT(m_columns.size() == m_values.size());
+}
+
+qsizetype Record::indexOf(const QString &column) const
+{
+    for (qsizetype i = 0; i < m_columns.size(); ++i) {
+        if (m_columns.at(i) == column)
+            return i;
+    }
+    return -1;
+}
+
+QVariant Record::value(const QString &column) const
+{
+    const qsizetype at = indexOf(column);
+    return at < 0 ? QVariant() : m_values.at(at);
+}
+
+void Record::insert(const QString &column, const QVariant &value)
+{
+    const qsizetype at = indexOf(column);
+    if (at >= 0) {
+        m_values[at] = value;
+        return;
+    }
+    m_columns << column;
+    m_values << value;
+}
+
+void Record::insert(const Record &other)
+{
+    for (qsizetype i = 0; i < other.size(); ++i)
+        insert(other.columnAt(i), other.valueAt(i));
+}
+
+void Record::remove(const QString &column)
+{
+    const qsizetype at = indexOf(column);
+    if (at < 0)
+        return;
+    m_columns.removeAt(at);
+    m_values.removeAt(at);
 }
 
 } // namespace pension::people

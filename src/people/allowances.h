@@ -3,15 +3,45 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <initializer_list>
+#include <utility>
 
 namespace pension::people {
 
 // One row of a register, dependant or heir table: column name -> value as stored. A column that
 // is absent reads as NULL. The computations below return only the columns they assign, in the
-// same shape, and leave storing to the caller.
-using Record = QHash<QString, QVariant>;
+// same shape, and leave storing to the caller. Rows read together share one list of column names
+// (implicitly shared), so a year of rows costs little more than its values.
+class Record {
+public:
+    using Entry = std::pair<QString, QVariant>;
+
+    Record() = default;
+    Record(std::initializer_list<Entry> entries);
+    // A row with `values` under `columns`, in the same order.
+    Record(QStringList columns, QList<QVariant> values);
+
+    qsizetype size() const { return m_columns.size(); }
+    bool isEmpty() const { return m_columns.isEmpty(); }
+    const QString &columnAt(qsizetype i) const { return m_columns.at(i); }
+    const QVariant &valueAt(qsizetype i) const { return m_values.at(i); }
+
+    QVariant value(const QString &column) const;
+    bool contains(const QString &column) const { return indexOf(column) >= 0; }
+    // Sets the column, adding it when the row does not have it yet.
+    void insert(const QString &column, const QVariant &value);
+    // Sets every column of `other`.
+    void insert(const Record &other);
+    void remove(const QString &column);
+
+private:
+    qsizetype indexOf(const QString &column) const;
+
+    QStringList m_columns;
+    QList<QVariant> m_values;
+};
 
 // The year's fixed data as the computations read them: an empty table or field counts as 0.
 struct FixedData {

@@ -43,12 +43,12 @@ QString quotedColumns(Database &database, const data::TableDef &table, const QSt
 QStringList storedColumns(const data::TableDef &table, const Record &row)
 {
     QStringList columns;
-    for (auto it = row.cbegin(); it != row.cend(); ++it) {
-        const data::Column &column = columnOf(table, it.key());
+    for (qsizetype i = 0; i < row.size(); ++i) {
+        const data::Column &column = columnOf(table, row.columnAt(i));
         if (column.type == data::ColumnType::Id)
             continue;
-        checkWidth(column, it.value());
-        columns << it.key();
+        checkWidth(column, row.valueAt(i));
+        columns << row.columnAt(i);
     }
     return columns;
 }
@@ -119,11 +119,11 @@ QList<Record> readRows(Database &database, const QString &table, const QStringLi
     QSqlQuery query = database.exec(sql, values);
     QList<Record> rows;
     while (query.next()) {
-        Record row;
-        row.reserve(all.size());
+        QList<QVariant> values;
+        values.reserve(all.size());
         for (int i = 0; i < all.size(); ++i)
-            row.insert(all.at(i), query.value(i));
-        rows << row;
+            values << query.value(i);
+        rows << Record(all, std::move(values));
     }
     return rows;
 }
@@ -131,11 +131,10 @@ QList<Record> readRows(Database &database, const QString &table, const QStringLi
 QHash<qint64, DependantCounts> readDependantCounts(Database &database, const QString &table)
 {
     const QString ledger = QStringLiteral("sh_daftar_kol");
-    QSqlQuery query = database.exec(QStringLiteral("SELECT ") + database.quote(ledger) +
-                                    QStringLiteral(", ") + database.quote(QStringLiteral("noe")) +
-                                    QStringLiteral(" FROM ") + database.quote(table) +
-                                    QStringLiteral(" WHERE ") + database.quote(ledger) +
-                                    QStringLiteral(" IS NOT NULL"));
+    QSqlQuery query = database.exec(
+        QStringLiteral("SELECT ") + database.quote(ledger) + QStringLiteral(", ") +
+        database.quote(QStringLiteral("noe")) + QStringLiteral(" FROM ") + database.quote(table) +
+        QStringLiteral(" WHERE ") + database.quote(ledger) + QStringLiteral(" IS NOT NULL"));
     QHash<qint64, DependantCounts> counts;
     while (query.next())
         counts[query.value(0).toLongLong()].add(query.value(1));
