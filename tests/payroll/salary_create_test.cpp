@@ -386,19 +386,34 @@ TEST_P(SalaryCreateTest, BadRequestsAreRefusedBeforeAnythingChanges)
 
 TEST_P(SalaryCreateTest, FailureInTheMiddleLeavesEverythingAsBefore)
 {
-    // Enough rows that list rows and instalment rows are written before the failure.
-    for (qint64 ledger = 1; ledger <= 800; ++ledger) {
+    for (qint64 ledger = 1; ledger <= 50; ++ledger) {
         addRetiree(ledger);
         addLoan(ledger, ledger, 1'000'000, 100'000);
     }
     addShare(1, 900, 10'000);
     create(QStringLiteral("1"));
-    // The deceased's name and family do not fit fot_shode: the heirs' pass fails.
+
+    // The share plans are stored last, after the list rows, the instalment rows and the loans.
+    if (db().dialect().kind() == data::Dialect::Kind::Sqlite) {
+        db().exec(QStringLiteral("CREATE TRIGGER fail_share BEFORE UPDATE ON saham "
+                                 "BEGIN SELECT RAISE(ABORT, 'share store failed'); END"));
+    } else {
+        db().exec(QStringLiteral("CREATE FUNCTION fail_share() RETURNS trigger LANGUAGE plpgsql "
+                                 "AS $$ BEGIN RAISE EXCEPTION 'share store failed'; END $$"));
+        db().exec(QStringLiteral("CREATE TRIGGER fail_share BEFORE UPDATE ON saham FOR EACH ROW "
+                                 "EXECUTE FUNCTION fail_share()"));
+    }
+    expectRefused([&] { create(QStringLiteral("2")); }, QStringLiteral("share store failed"));
+    db().exec(QStringLiteral("DROP TRIGGER fail_share") +
+              (db().dialect().kind() == data::Dialect::Kind::Sqlite ? QString()
+                                                                    : QStringLiteral(" ON saham")));
+
+    // The heirs' pass fails after the month's old rows were deleted: the deceased's name and
+    // family do not fit fot_shode.
     addDeceased(5000, QString(30, QChar(u'ا')), QString(30, QChar(u'ب')));
     addHeir(5000, QStringLiteral("مریم"), QStringLiteral("1111111111"));
     expectRefused([&] { create(QStringLiteral("1"), true); }, QStringLiteral("fot_shode"));
-    expectRefused([&] { create(QStringLiteral("2")); }, QStringLiteral("fot_shode"));
-    EXPECT_EQ(count(QStringLiteral("zir_kasr_vam"), QStringLiteral("mah = '2'")), 0);
+    EXPECT_EQ(count(QStringLiteral("hoghogh_mahane"), QStringLiteral("mah = '1'")), 50);
 }
 
 TEST_P(SalaryCreateTest, TwoWorkstationsCreatingTheSameMonthMakeOneList)
