@@ -3,6 +3,7 @@
 #include "data/database.h"
 #include "people/register_rules.h"
 
+#include <QHash>
 #include <QSqlQuery>
 #include <QStringList>
 
