@@ -27,6 +27,33 @@ void guardApprovedRows(Database &database)
     guard(QStringLiteral("list_bime_mahane"), QStringLiteral("لیست بیمه"));
 }
 
+// Every monthly run reads its month's rows and each person's loans and share plans; these tables
+// grow by tens of thousands of rows a month.
+void createMonthlyIndexes(Database &database)
+{
+    const struct {
+        const char *name;
+        const char *table;
+        QStringList columns;
+    } indexes[] = {
+        {"hoghogh_mahane_by_month", "hoghogh_mahane", {QStringLiteral("sal"), QStringLiteral("mah")}},
+        {"list_bime_mahane_by_month", "list_bime_mahane", {QStringLiteral("sal"), QStringLiteral("mah")}},
+        {"zir_kasr_vam_by_month", "zir_kasr_vam", {QStringLiteral("sal"), QStringLiteral("mah")}},
+        {"zir_saham_by_month", "zir_saham", {QStringLiteral("sal"), QStringLiteral("mah")}},
+        {"vam_kasr_by_person", "vam_kasr", {QStringLiteral("sh_daftar_kol")}},
+        {"saham_by_person", "saham", {QStringLiteral("sh_daftar_kol")}},
+    };
+    for (const auto &index : indexes) {
+        QStringList columns;
+        for (const QString &column : index.columns)
+            columns << database.quote(column);
+        database.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ") +
+                      database.quote(QString::fromLatin1(index.name)) + QStringLiteral(" ON ") +
+                      database.quote(QString::fromLatin1(index.table)) + QStringLiteral(" (") +
+                      columns.join(QStringLiteral(", ")) + QLatin1Char(')'));
+    }
+}
+
 bool isEmpty(Database &database, const QString &table)
 {
     return !database
@@ -69,6 +96,7 @@ void initialiseDatabase(Database &database, const QString &year)
         database.exec(database.dialect().createTable(table.name, table));
     createYearlyTables(database, year);
     guardApprovedRows(database);
+    createMonthlyIndexes(database);
     if (isEmpty(database, QStringLiteral("sal_load")))
         database.exec(QStringLiteral("INSERT INTO sal_load (sal) VALUES (?)"), {year});
     if (isEmpty(database, organisation))
