@@ -48,9 +48,11 @@ class ScreenPrompts;
  *    - the report: setReport(action) for F12 (without one, F12 stays disabled).
  * 3. Override validateBeforeStore() to check or complete the row before it is stored: the typed
  *    values are already in records(); throw pension::Error with the user's message to refuse.
+ *    Override countText() where the counter reads differently (registers: "<n> رکورد").
  * 4. Open it modally: `CitiesScreen(session, this).exec()`.
  * States, keys, rights (insert, delete), the counter, the filter panel, the delete confirmation,
- * the date check and the wait dialog come from here; a screen does not repeat them.
+ * the date check and the wait dialog come from here; a screen does not repeat them. Every box
+ * goes through ScreenPrompts: a test hands the screen its own (setPrompts) to answer them.
  */
 
 enum class FieldKind {
