@@ -5,14 +5,24 @@
 
 namespace pension::lists {
 
+CodedList::Definition CityList::definition()
+{
+    return {QStringLiteral("shahr"), QStringLiteral("cod"), QStringLiteral("shahr"),
+            QStringLiteral("لطفا كد و نام شهرستان را وارد كنيد"),
+            QStringLiteral("كد شهرستان تكراري ميباشد")};
+}
+
 CityList::CityList(data::Database &database, const QString &workingYear)
-    : CodedList(database, {QStringLiteral("shahr"), QStringLiteral("cod"), QStringLiteral("shahr"),
-                           QStringLiteral("لطفا كد و نام شهرستان را وارد كنيد"),
-                           QStringLiteral("كد شهرستان تكراري ميباشد")}),
-      m_year(workingYear)
+    : CodedList(database, definition()), m_year(workingYear)
 {
     data::requireValidYear(m_year);
     sortByCode();
+}
+
+CityList::CityList(data::Database &database, const QString &workingYear, data::RecordSet &rows)
+    : CodedList(database, definition(), rows), m_year(workingYear)
+{
+    data::requireValidYear(m_year);
 }
 
 reports::ReportDocument CityList::report(const reports::OrganisationHeading &heading,

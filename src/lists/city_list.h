@@ -10,6 +10,8 @@ class CityList : public CodedList {
 public:
     // Throws Error when the year is not four digits.
     CityList(data::Database &database, const QString &workingYear);
+    // Over a screen's open rows of `shahr`, in the screen's order.
+    CityList(data::Database &database, const QString &workingYear, data::RecordSet &rows);
 
     // "ليست شهرستان ها": code and name, in the rows' current order and filter
     // (the list's own rows, or a screen's).
@@ -21,6 +23,8 @@ protected:
                        const QVariant &newName) override;
 
 private:
+    static Definition definition();
+
     QString m_year;
 };
 

@@ -20,9 +20,15 @@ int codeOf(const QVariant &value)
 
 CodedList::CodedList(data::Database &database, Definition definition)
     : m_database(database), m_definition(std::move(definition)),
-      m_rows(std::make_unique<data::RecordSet>(database, m_definition.table))
+      m_ownRows(std::make_unique<data::RecordSet>(database, m_definition.table)),
+      m_rows(m_ownRows.get())
 {
     m_rows->open();
+}
+
+CodedList::CodedList(data::Database &database, Definition definition, data::RecordSet &rows)
+    : m_database(database), m_definition(std::move(definition)), m_rows(&rows)
+{
 }
 
 CodedList::~CodedList() = default;

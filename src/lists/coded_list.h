@@ -24,7 +24,10 @@ public:
         QString duplicateMessage; // code already used by another row
     };
 
+    // Reads the list's own rows.
     CodedList(data::Database &database, Definition definition);
+    // Works on rows a screen has opened and sorted; they must outlive the list.
+    CodedList(data::Database &database, Definition definition, data::RecordSet &rows);
     virtual ~CodedList();
     CodedList(const CodedList &) = delete;
     CodedList &operator=(const CodedList &) = delete;
@@ -67,7 +70,8 @@ private:
 
     data::Database &m_database;
     Definition m_definition;
-    std::unique_ptr<data::RecordSet> m_rows;
+    std::unique_ptr<data::RecordSet> m_ownRows;
+    data::RecordSet *m_rows;
     QVariant m_oldCode;
     QVariant m_oldName;
 };

@@ -4,11 +4,16 @@
 
 namespace pension::lists {
 
-FundTypeList::FundTypeList(data::Database &database)
-    : CodedList(database,
-                {QStringLiteral("list_vam"), QStringLiteral("cod_vam"), QStringLiteral("onvan_vam"),
-                 QStringLiteral("لطفا کد و عنوان وام را وارد کنید"),
-                 QStringLiteral("کد تکراری میباشد")})
+CodedList::Definition FundTypeList::definition()
+{
+    return {QStringLiteral("list_vam"), QStringLiteral("cod_vam"), QStringLiteral("onvan_vam"),
+            QStringLiteral("لطفا کد و عنوان وام را وارد کنید"), QStringLiteral("کد تکراری میباشد")};
+}
+
+FundTypeList::FundTypeList(data::Database &database) : CodedList(database, definition()) {}
+
+FundTypeList::FundTypeList(data::Database &database, data::RecordSet &rows)
+    : CodedList(database, definition(), rows)
 {
 }
 

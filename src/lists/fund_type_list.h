@@ -9,6 +9,8 @@ namespace pension::lists {
 class FundTypeList : public CodedList {
 public:
     explicit FundTypeList(data::Database &database);
+    // Over a screen's open rows of `list_vam`, in the screen's order.
+    FundTypeList(data::Database &database, data::RecordSet &rows);
 
     // "انواع صندوق": code and title, in the rows' current order and filter
     // (the list's own rows, or a screen's).
@@ -18,6 +20,9 @@ public:
 protected:
     void renameCascade(const QVariant &oldCode, const QVariant &newCode, const QVariant &oldName,
                        const QVariant &newName) override;
+
+private:
+    static Definition definition();
 };
 
 } // namespace pension::lists

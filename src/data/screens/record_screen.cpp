@@ -402,9 +402,24 @@ void RecordScreen::search()
     applyFilter();
 }
 
+void RecordScreen::appendRow()
+{
+    m_records->append();
+}
+
+void RecordScreen::editCurrentRow()
+{
+    m_records->edit();
+}
+
+void RecordScreen::storeRow()
+{
+    m_records->post();
+}
+
 void RecordScreen::editRow()
 {
-    if (!ready(true) || !attempt([this] { m_records->edit(); }))
+    if (!ready(true) || !attempt([this] { editCurrentRow(); }))
         return;
     m_pending = Pending::Edit;
     enterMode(Mode::Edit);
@@ -418,7 +433,7 @@ void RecordScreen::newRow()
         m_prompts->fail(this, insertRefused);
         return;
     }
-    if (!attempt([this] { m_records->append(); }))
+    if (!attempt([this] { appendRow(); }))
         return;
     m_pending = Pending::New;
     enterMode(Mode::Edit);
@@ -507,12 +522,15 @@ void RecordScreen::select()
 
 void RecordScreen::storeEdit()
 {
+    if (!attempt([this] { writeBoxes(); }))
+        return; // the boxes keep what was typed
     if (!attempt([this] {
-            writeBoxes();
             validateBeforeStore();
-            m_records->post();
-        }))
+            storeRow();
+        })) {
+        loadBoxes();
         return;
+    }
     waitDialog().start();
     attempt([this] { m_records->refresh(); });
     enterMode(Mode::Browse);

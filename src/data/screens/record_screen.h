@@ -49,6 +49,8 @@ class ScreenPrompts;
  * 3. Override validateBeforeStore() to check or complete the row before it is stored: the typed
  *    values are already in records(); throw pension::Error with the user's message to refuse.
  *    Override countText() where the counter reads differently (registers: "<n> رکورد").
+ *    A list with rules of its own for new rows, edits and storing (a proposed code, a rename
+ *    carried into other tables) overrides appendRow(), editCurrentRow() and storeRow().
  * 4. Open it modally: `CitiesScreen(session, this).exec()`.
  * States, keys, rights (insert, delete), the counter, the filter panel, the delete confirmation,
  * the date check and the wait dialog come from here; a screen does not repeat them. Every box
@@ -146,6 +148,11 @@ protected:
 
     // Checks and completes the typed row (in records()) before it is stored; throw Error to refuse.
     virtual void validateBeforeStore() {}
+    // F5 and F6 start the pending row through these; F2 stores it (after validateBeforeStore)
+    // through storeRow. A refused store may start the row over: the boxes show what it then holds.
+    virtual void appendRow();
+    virtual void editCurrentRow();
+    virtual void storeRow();
     // The record counter for `count` rows; registers show "<n> رکورد".
     virtual QString countText(int count) const;
 

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "app/working_year.h"
+#include "data/screens/screen_prompts.h"
+#include "data/year_setup.h"
+#include "support/test_database.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QTest>
+#include <QWidget>
+
+namespace pension::lists::testing {
+
+// Answers every box of a screen: Yes to questions, messages collected.
+struct CollectingPrompts : data::ScreenPrompts {
+    QStringList messages;
+    bool confirm(QWidget *, const QString &) override { return true; }
+    void warn(QWidget *, const QString &message) override { messages << message; }
+    void fail(QWidget *, const QString &message) override { messages << message; }
+};
+
+// A signed-in session of the working year 1397 over a fresh database, for the list screens.
+class ListScreenTest : public pension::testing::DatabaseTest {
+protected:
+    static inline const QString Year = QStringLiteral("1397");
+
+    void SetUp() override
+    {
+        if (!QApplication::instance()) {
+            static int argc = 1;
+            static char name[] = "test_lists_screens";
+            static char *argv[] = {name, nullptr};
+            new QApplication(argc, argv); // lives for the whole run
+        }
+        data::initialiseDatabase(db(), Year);
+        m_session.setOrganisation(app::readOrganisationRecord(db(), Year));
+        app::SignedInUser user;
+        user.id = 1;
+        user.rights.all = true;
+        m_session.setUser(user);
+    }
+
+    void addCity(int code, const QString &name)
+    {
+        db().exec(QStringLiteral("INSERT INTO shahr (cod, shahr) VALUES (?, ?)"), {code, name});
+    }
+    void addFundType(int code, const QString &title)
+    {
+        db().exec(QStringLiteral("INSERT INTO list_vam (cod_vam, onvan_vam) VALUES (?, ?)"),
+                  {code, title});
+    }
+
+    static void showActive(QWidget &widget)
+    {
+        widget.show();
+        QApplication::setActiveWindow(&widget);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&widget));
+    }
+    static void retype(QWidget *box, const QString &text)
+    {
+        auto *edit = static_cast<QLineEdit *>(box);
+        edit->setFocus();
+        edit->selectAll();
+        edit->insert(text); // QTest types Latin keys only
+    }
+    // Saved as <name>.png when PENSION_SCREENSHOT_DIR is set, to look at the screen.
+    static void screenshot(QWidget &widget, const QString &name)
+    {
+        const QString folder = qEnvironmentVariable("PENSION_SCREENSHOT_DIR");
+        if (folder.isEmpty())
+            return;
+        QDir().mkpath(folder);
+        QTest::qWait(50);
+        EXPECT_TRUE(widget.grab().save(folder + u'/' + name + QStringLiteral(".png")));
+    }
+
+    app::Session m_session{db()};
+    CollectingPrompts m_prompts;
+};
+
+} // namespace pension::lists::testing
