@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace pension;
 
@@ -13,7 +14,11 @@ namespace {
 
 class SettingsFolder : public ::testing::Test {
 protected:
-    QString path(const QString &name) const { return m_dir.filePath(name); }
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+
+    // Each case of a table gets a folder of its own: QSettings keeps a file it has read and
+    // misses a rewrite of the same size within the same millisecond.
+    void useFreshFolder() { m_dir = std::make_unique<QTemporaryDir>(); }
 
     void write(const QString &name, const QByteArray &content)
     {
@@ -37,14 +42,14 @@ protected:
     QString readFailure()
     {
         try {
-            app::readDeploymentSettings(m_dir.path());
+            app::readDeploymentSettings(m_dir->path());
         } catch (const Error &error) {
             return error.message();
         }
         return {};
     }
 
-    QTemporaryDir m_dir;
+    std::unique_ptr<QTemporaryDir> m_dir = std::make_unique<QTemporaryDir>();
 };
 
 TEST_F(SettingsFolder, ValueIsTheWholeFileWithoutOneTrailingLineBreak)
@@ -95,7 +100,7 @@ TEST_F(SettingsFolder, MissingOrEmptyFileIsRefusedNamingIt)
 
 TEST_F(SettingsFolder, WithoutEditionsTheEmbeddedDatabaseIsUsed)
 {
-    app::DeploymentSettings settings = app::readDeploymentSettings(m_dir.path());
+    app::DeploymentSettings settings = app::readDeploymentSettings(m_dir->path());
     EXPECT_TRUE(settings.usesEmbeddedDatabase());
     EXPECT_FALSE(settings.profile.has_value());
     EXPECT_FALSE(settings.maintenance.isSet());
@@ -103,13 +108,12 @@ TEST_F(SettingsFolder, WithoutEditionsTheEmbeddedDatabaseIsUsed)
     // An id.txt alone does not name a server.
     write(QStringLiteral("id.txt"), "office");
     write(QStringLiteral("connection.ini"), "[maintenance]\n");
-    settings = app::readDeploymentSettings(m_dir.path());
+    settings = app::readDeploymentSettings(m_dir->path());
     EXPECT_TRUE(settings.usesEmbeddedDatabase());
 }
 
 TEST_F(SettingsFolder, EachProfileReadsItsServerFromItsOwnPlace)
 {
-    write(QStringLiteral("share/Server Name.txt"), "fileserver-db");
     const struct {
         int profile;
         QByteArray profileSettings;
@@ -128,9 +132,11 @@ TEST_F(SettingsFolder, EachProfileReadsItsServerFromItsOwnPlace)
          QStringLiteral("postgresql://other@db.office/pension")},
     };
     for (const auto &c : cases) {
+        useFreshFolder();
+        write(QStringLiteral("share/Server Name.txt"), "fileserver-db");
         deploy(c.profile, c.profileSettings);
         write(c.serverNameFile, c.serverName);
-        const app::DeploymentSettings settings = app::readDeploymentSettings(m_dir.path());
+        const app::DeploymentSettings settings = app::readDeploymentSettings(m_dir->path());
         ASSERT_TRUE(settings.profile.has_value());
         EXPECT_EQ(settings.editionKey, u"office");
         EXPECT_EQ(settings.profile->number, c.profile);
@@ -146,7 +152,7 @@ TEST_F(SettingsFolder, HeaderAndSignInNameComeFromTheSettings)
     deploy(1, "header=\"\xD8\xA7\xD8\xAF\xD8\xA7\xD8\xB1\xD9\x87, \xDA\xA9\xD9\x84\"\n"
               "sign_in_user=clerk\n");
     write(QStringLiteral("data/Server Name.txt"), "db.office");
-    const app::DeploymentSettings settings = app::readDeploymentSettings(m_dir.path());
+    const app::DeploymentSettings settings = app::readDeploymentSettings(m_dir->path());
     EXPECT_EQ(settings.profile->headerName, u"اداره, کل");
     EXPECT_EQ(settings.profile->signInUser, u"clerk");
 }
@@ -155,14 +161,14 @@ TEST_F(SettingsFolder, SqliteFileOnTheServerPathIsResolvedAgainstTheSettingsFold
 {
     deploy(3, "login=clerk\n");
     write(QStringLiteral("Server Name.txt"), "sqlite:office/pension.sqlite");
-    const app::DeploymentSettings settings = app::readDeploymentSettings(m_dir.path());
+    const app::DeploymentSettings settings = app::readDeploymentSettings(m_dir->path());
     EXPECT_EQ(settings.databaseUrl,
               QStringLiteral("sqlite:") +
                   QDir::cleanPath(path(QStringLiteral("office/pension.sqlite"))));
     // The folder does not exist: the database cannot be reached.
     EXPECT_THROW(app::openDatabase(settings), Error);
 
-    QDir(m_dir.path()).mkdir(QStringLiteral("office"));
+    QDir(m_dir->path()).mkdir(QStringLiteral("office"));
     EXPECT_NE(app::openDatabase(settings), nullptr);
 }
 
@@ -229,8 +235,7 @@ TEST_F(SettingsFolder, WrongDeploymentsAreRefusedNamingWhatIsWrong)
          QStringLiteral("password_hash")},
     };
     for (const auto &c : cases) {
-        QDir(m_dir.path()).removeRecursively();
-        QDir().mkpath(m_dir.path());
+        useFreshFolder();
         write(QStringLiteral("connection.ini"), c.ini);
         if (!c.id.isNull())
             write(QStringLiteral("id.txt"), c.id);
@@ -246,7 +251,7 @@ TEST_F(SettingsFolder, MaintenanceAccountNeedsAHash)
     const QString hash = app::hashPassword(QStringLiteral("s3cret"));
     write(QStringLiteral("connection.ini"),
           "[maintenance]\nuser=service\npassword_hash=" + hash.toLatin1() + "\n");
-    const app::DeploymentSettings settings = app::readDeploymentSettings(m_dir.path());
+    const app::DeploymentSettings settings = app::readDeploymentSettings(m_dir->path());
     EXPECT_TRUE(settings.maintenance.isSet());
     EXPECT_EQ(settings.maintenance.user, u"service");
     // The unquoted hash holds commas, which must survive the settings reader.
@@ -257,7 +262,7 @@ TEST_F(SettingsFolder, MaintenanceAccountNeedsAHash)
 TEST_F(SettingsFolder, BackgroundPrefixFromImageTxtOrTheGallery)
 {
     const QString gallery = path(QStringLiteral("gallery"));
-    app::DeploymentSettings settings = app::readDeploymentSettings(m_dir.path());
+    app::DeploymentSettings settings = app::readDeploymentSettings(m_dir->path());
     EXPECT_EQ(app::backgroundFolderPrefix(settings, gallery), gallery + u'/');
 
     write(QStringLiteral("image.txt"), "pictures/");
@@ -266,7 +271,7 @@ TEST_F(SettingsFolder, BackgroundPrefixFromImageTxtOrTheGallery)
 
     deploy(1);
     write(QStringLiteral("data/Server Name.txt"), "db.office");
-    settings = app::readDeploymentSettings(m_dir.path());
+    settings = app::readDeploymentSettings(m_dir->path());
     // The profile's image.txt is in data/ and must be there.
     EXPECT_THROW(app::backgroundFolderPrefix(settings, gallery), Error);
     write(QStringLiteral("data/image.txt"), "/srv/backgrounds");
