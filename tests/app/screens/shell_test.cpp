@@ -13,6 +13,7 @@
 #include "data/database.h"
 #include "data/screens/screen_prompts.h"
 #include "data/year_setup.h"
+#include "support/screen_testing.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -37,13 +38,7 @@ namespace {
 
 void ensureApplication()
 {
-    if (!QApplication::instance()) {
-        static int argc = 1;
-        static char name[] = "test_app_screens";
-        static char *argv[] = {name, nullptr};
-        new QApplication(argc, argv); // lives for the whole run
-    }
-    setUpApplication(*qApp);
+    setUpApplication(pension::testing::ensureApplication());
 }
 
 bool waitFor(const std::function<bool()> &condition, int ms = 3000)
@@ -57,19 +52,6 @@ bool waitFor(const std::function<bool()> &condition, int ms = 3000)
     }
     return true;
 }
-
-struct FakePrompts : data::ScreenPrompts {
-    bool answer = true;
-    QStringList questions, failures;
-
-    bool confirm(QWidget *, const QString &question) override
-    {
-        questions << question;
-        return answer;
-    }
-    void warn(QWidget *, const QString &message) override { failures << message; }
-    void fail(QWidget *, const QString &message) override { failures << message; }
-};
 
 void writeFile(const QString &path, const QByteArray &content)
 {
@@ -110,14 +92,14 @@ TEST(StartUpWindow, FailureShowsTheMessageAndThenThePanel)
                       "[editions]\noffice=3\n");
         else
             writeDeployment(settings.path(), c.serverName);
-        FakePrompts prompts;
+        pension::testing::RecordingPrompts prompts;
         StartUpWindow window(settings.path(), settings.path(), prompts);
         QSignalSpy ended(&window, &StartUpWindow::programEnded);
         window.show();
         ASSERT_TRUE(waitFor([&] { return window.hasFailed(); }, 15000)) << c.what;
-        ASSERT_EQ(prompts.failures.size(), 1) << c.what;
-        EXPECT_TRUE(prompts.failures.first().contains(c.named))
-            << c.what << ": " << prompts.failures.first().toStdString();
+        ASSERT_EQ(prompts.shown.size(), 1) << c.what;
+        EXPECT_TRUE(prompts.shown.first().contains(c.named))
+            << c.what << ": " << prompts.shown.first().toStdString();
         EXPECT_TRUE(window.isVisible());
         EXPECT_TRUE(window.failurePanel()->isVisible());
         const QList<QLabel *> labels = window.failurePanel()->findChildren<QLabel *>();
@@ -181,7 +163,7 @@ protected:
         m_window = std::make_unique<StartUpWindow>(m_folder.path(), m_gallery, m_prompts);
         m_window->show();
         ASSERT_TRUE(waitFor([&] { return signIn() && signIn()->isVisible(); }))
-            << m_prompts.failures.join(u'\n').toStdString();
+            << m_prompts.shown.join(u'\n').toStdString();
         QApplication::setActiveWindow(signIn());
     }
 
@@ -220,7 +202,7 @@ protected:
     QString m_databasePath;
     QString m_gallery;
     std::unique_ptr<data::Database> m_database;
-    FakePrompts m_prompts;
+    pension::testing::RecordingPrompts m_prompts;
     std::unique_ptr<StartUpWindow> m_window;
 };
 
@@ -234,7 +216,7 @@ TEST_F(ShellTest, StartUpStampsTheWorkingDateAndHandsOverToSignIn)
     EXPECT_EQ(stored(QStringLiteral("SELECT \"date\" FROM masolin_1397")).toString(),
               session().organisation().workingDate);
     EXPECT_TRUE(signIn()->dateLabel()->text().startsWith(u"امروز : "));
-    EXPECT_TRUE(m_prompts.failures.isEmpty());
+    EXPECT_TRUE(m_prompts.shown.isEmpty());
 }
 
 TEST_F(ShellTest, FirstSignInCreatesTheAdministrator)
@@ -246,7 +228,7 @@ TEST_F(ShellTest, FirstSignInCreatesTheAdministrator)
 
     signIn()->repeatBox()->setText(QStringLiteral("other"));
     typeAndSignIn(QStringLiteral("admin"), QStringLiteral("secret"));
-    EXPECT_EQ(m_prompts.failures, QStringList{QStringLiteral("رمز عبور و تکرار آن يکسان نيستند")});
+    EXPECT_EQ(m_prompts.shown, QStringList{QStringLiteral("رمز عبور و تکرار آن يکسان نيستند")});
     EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM user_pas")).toInt(), 0);
 
     QTest::qWait(int(failedSignInDelay.count()) + 50);
@@ -280,7 +262,7 @@ TEST_F(ShellTest, FailedSignInSaysSoAndWaitsBeforeTheNextAttempt)
     screenshot(signIn(), QStringLiteral("sign-in"));
 
     typeAndSignIn(QStringLiteral("ali"), QStringLiteral("2"));
-    EXPECT_EQ(m_prompts.failures, QStringList{QStringLiteral("چنين کاربری وجود ندارد")});
+    EXPECT_EQ(m_prompts.shown, QStringList{QStringLiteral("چنين کاربری وجود ندارد")});
     EXPECT_EQ(signIn()->userBox()->text(), u"ali"); // the boxes keep their text
 
     // Right away, even the right password is not taken.
@@ -348,7 +330,7 @@ TEST_F(SignedInShellTest, MenuShowsYearUnitDateAndUser)
     EXPECT_EQ(menu()->statusPanel(4)->text(), u" نام کاربر :  ali");
     // A user without a picture of their own sees the first of the gallery.
     EXPECT_EQ(menu()->backgroundPath(), m_gallery + QStringLiteral("/1.jpg"));
-    EXPECT_TRUE(m_prompts.failures.isEmpty()) << m_prompts.failures.join(u'\n').toStdString();
+    EXPECT_TRUE(m_prompts.shown.isEmpty()) << m_prompts.shown.join(u'\n').toStdString();
     screenshot(menu(), QStringLiteral("main-menu"));
 }
 
@@ -390,8 +372,8 @@ TEST_F(SignedInShellTest, YearSwitchFollowsTheChosenYearAndRefusesAYearWithoutTa
     screenshot(menu(), QStringLiteral("main-menu-year-panel"));
 
     menu()->confirmYear(QStringLiteral("1390"));
-    ASSERT_EQ(m_prompts.failures.size(), 1);
-    EXPECT_TRUE(m_prompts.failures.first().contains(u"masolin_1390"));
+    ASSERT_EQ(m_prompts.shown.size(), 1);
+    EXPECT_TRUE(m_prompts.shown.first().contains(u"masolin_1390"));
     EXPECT_EQ(session().workingYear(), u"1397");
     EXPECT_EQ(menu()->yearLabel()->text(), u"سال 1397");
     EXPECT_TRUE(menu()->yearPanel()->isVisible());
@@ -418,8 +400,8 @@ TEST_F(SignedInShellTest, PictureStepsStayWithinTheGalleryAndAreStoredForTheUser
 
     QFile::remove(m_gallery + QStringLiteral("/35.jpg"));
     menu()->previousPicture();
-    ASSERT_EQ(m_prompts.failures.size(), 1);
-    EXPECT_TRUE(m_prompts.failures.first().contains(u"35.jpg"));
+    ASSERT_EQ(m_prompts.shown.size(), 1);
+    EXPECT_TRUE(m_prompts.shown.first().contains(u"35.jpg"));
     EXPECT_EQ(userImage(), m_gallery + QStringLiteral("/36.jpg"));
 }
 
@@ -441,7 +423,7 @@ TEST_F(SignedInShellTest, ChooserOffersThirtyFivePicturesAndStoresTheChoice)
 
     chooser.stretchBox()->click();
     EXPECT_FALSE(menu()->backgroundStretched());
-    EXPECT_TRUE(m_prompts.failures.isEmpty());
+    EXPECT_TRUE(m_prompts.shown.isEmpty());
 }
 
 TEST_F(SignedInShellTest, NewUserReturnsToAClearedSignInAndExitAsksFirst)

@@ -5,6 +5,7 @@
 #include "data/screens/flag_box.h"
 #include "data/screens/record_screen.h"
 #include "data/screens/screen_prompts.h"
+#include "support/screen_testing.h"
 #include "support/test_database.h"
 
 #include <QApplication>
@@ -14,29 +15,6 @@
 
 namespace pension::app {
 namespace {
-
-void ensureApplication()
-{
-    if (QApplication::instance())
-        return;
-    static int argc = 1;
-    static char name[] = "test_app_screens";
-    static char *argv[] = {name, nullptr};
-    new QApplication(argc, argv); // lives for the whole run
-}
-
-struct FakePrompts : data::ScreenPrompts {
-    bool answer = true;
-    QStringList questions, failures;
-
-    bool confirm(QWidget *, const QString &question) override
-    {
-        questions << question;
-        return answer;
-    }
-    void warn(QWidget *, const QString &message) override { failures << message; }
-    void fail(QWidget *, const QString &message) override { failures << message; }
-};
 
 SignedInUser administrator()
 {
@@ -51,7 +29,7 @@ class UsersScreenTest : public testing::DatabaseTest {
 protected:
     void SetUp() override
     {
-        ensureApplication();
+        pension::testing::ensureApplication();
         db().exec(db().dialect().createTable(
             QStringLiteral("user_pas"),
             data::Schema::instance().plainTable(QStringLiteral("user_pas"))));
@@ -109,7 +87,7 @@ protected:
     }
 
     Session m_session{db()};
-    FakePrompts m_prompts;
+    pension::testing::RecordingPrompts m_prompts;
 };
 
 TEST_P(UsersScreenTest, ShowsFlagsAndHidesPasswords)
@@ -162,7 +140,7 @@ TEST_P(UsersScreenTest, NewUserIsStoredWithHashedPassword)
     typeIntoCell(screen, 1, 1, QStringLiteral("secret"));
     QTest::keyClick(&screen, Qt::Key_F2);
 
-    EXPECT_TRUE(m_prompts.failures.isEmpty()) << m_prompts.failures.join(u'\n').toStdString();
+    EXPECT_TRUE(m_prompts.shown.isEmpty()) << m_prompts.shown.join(u'\n').toStdString();
     const QString hash = stored(QStringLiteral("reza"), QStringLiteral("password")).toString();
     EXPECT_NE(hash, QStringLiteral("secret"));
     EXPECT_TRUE(verifyPassword(hash, QStringLiteral("secret")));
@@ -255,7 +233,7 @@ TEST_P(UsersScreenTest, DeleteAsksAndRightsAreEnforced)
         QTest::keyClick(&screen, Qt::Key_F7);
         QTest::keyClick(&screen, Qt::Key_F5);
         EXPECT_TRUE(m_prompts.questions.isEmpty());
-        EXPECT_EQ(m_prompts.failures,
+        EXPECT_EQ(m_prompts.shown,
                   (QStringList{data::deleteRefused, data::insertRefused}));
         EXPECT_EQ(screen.records().state(), data::RecordSet::State::Browse);
         EXPECT_EQ(userCount(), 2);
@@ -298,7 +276,7 @@ TEST_P(UsersScreenTest, ChangePasswordChecksTheCurrentOneAndTheRepeat)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.failure.toStdString());
-        m_prompts.failures.clear();
+        m_prompts.shown.clear();
         ChangePasswordDialog dialog(m_session, nullptr);
         dialog.setPrompts(m_prompts);
         dialog.findChild<QLineEdit *>(QStringLiteral("currentPassword"))->setText(c.current);
@@ -307,11 +285,11 @@ TEST_P(UsersScreenTest, ChangePasswordChecksTheCurrentOneAndTheRepeat)
         dialog.accept();
         const QString hash = stored(QStringLiteral("ali"), QStringLiteral("password")).toString();
         if (c.failure.isEmpty()) {
-            EXPECT_TRUE(m_prompts.failures.isEmpty());
+            EXPECT_TRUE(m_prompts.shown.isEmpty());
             EXPECT_EQ(dialog.result(), QDialog::Accepted);
             EXPECT_TRUE(verifyPassword(hash, QStringLiteral("new")));
         } else {
-            EXPECT_EQ(m_prompts.failures, QStringList{c.failure});
+            EXPECT_EQ(m_prompts.shown, QStringList{c.failure});
             EXPECT_EQ(hash, oldHash);
         }
     }

@@ -3,6 +3,7 @@
 #include "data/error.h"
 #include "data/screens/record_table_model.h"
 #include "data/screens/screen_prompts.h"
+#include "support/screen_testing.h"
 #include "support/test_database.h"
 
 #include <QApplication>
@@ -16,29 +17,6 @@ namespace pension::data {
 namespace {
 
 using testing::Backend;
-
-void ensureApplication()
-{
-    if (QApplication::instance())
-        return;
-    static int argc = 1;
-    static char name[] = "test_data_screens";
-    static char *argv[] = {name, nullptr};
-    new QApplication(argc, argv); // lives for the whole run
-}
-
-struct FakePrompts : ScreenPrompts {
-    bool answer = true;
-    QStringList questions, warnings, failures;
-
-    bool confirm(QWidget *, const QString &question) override
-    {
-        questions << question;
-        return answer;
-    }
-    void warn(QWidget *, const QString &message) override { warnings << message; }
-    void fail(QWidget *, const QString &message) override { failures << message; }
-};
 
 // The cities list in its plainest form.
 class CityScreen : public RecordScreen {
@@ -97,7 +75,7 @@ class RecordScreenTest : public testing::DatabaseTest {
 protected:
     void SetUp() override
     {
-        ensureApplication();
+        pension::testing::ensureApplication();
         for (const char *table : {"shahr", "list_vam"})
             db().exec(db().dialect().createTable(
                 QString::fromLatin1(table),
@@ -134,7 +112,7 @@ protected:
     }
 
     app::Session m_session{db()};
-    FakePrompts m_prompts;
+    pension::testing::RecordingPrompts m_prompts;
 };
 
 TEST_P(RecordScreenTest, OpensInBrowseStateWithCounterAndDefaultSort)
@@ -387,7 +365,7 @@ TEST_P(RecordScreenTest, RightsAreEnforced)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.who);
         m_session.setUser(c.user);
-        m_prompts = FakePrompts{};
+        m_prompts = pension::testing::RecordingPrompts{};
         CityScreen screen(m_session);
         open(screen);
 

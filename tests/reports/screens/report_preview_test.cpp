@@ -1,5 +1,7 @@
 #include "reports/screens/report_preview.h"
 
+#include "support/screen_testing.h"
+
 #include <QApplication>
 #include <QPrintPreviewWidget>
 #include <QToolBar>
@@ -9,18 +11,9 @@ using namespace pension::reports;
 
 namespace {
 
-QApplication &application()
-{
-    static int argc = 1;
-    static char name[] = "test";
-    static char *argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
-
 TEST(ReportPreviewTest, PreviewPaintsTheReportsPagesAndOffersPdf)
 {
-    application();
+    pension::testing::ensureApplication();
     ReportDocument document;
     document.title = QStringLiteral("ليست شهرستان ها");
     document.page = PageSetup::a4Landscape();
