@@ -230,11 +230,11 @@ void RecordSet::setFilter(const QString &text)
         rebuildView(-1);
 }
 
-void RecordSet::setSort(const QString &spec)
+void RecordSet::setSort(const QString &order)
 {
-    for (const QString &part : spec.split(QLatin1Char(','), Qt::SkipEmptyParts))
+    for (const QString &part : order.split(QLatin1Char(','), Qt::SkipEmptyParts))
         columnIndex(part.simplified().section(QLatin1Char(' '), 0, 0));
-    m_sortSpec = spec;
+    m_sortSpec = order;
     if (isOpen()) {
         const QVariant current = id();
         rebuildView(current.isValid() ? current.toLongLong() : -1);

@@ -55,7 +55,7 @@ public:
     void setFilter(const QString &text);
     const QString &filter() const { return m_filterText; }
     // Column names separated by commas, each optionally followed by " DESC".
-    void setSort(const QString &spec);
+    void setSort(const QString &order);
     const QString &sort() const { return m_sortSpec; }
     bool locate(const QString &column, const QVariant &value);
     bool locateId(qint64 id);
