@@ -4,6 +4,15 @@
 
 namespace pension::lists {
 
+void copyPicked(const PickedRow &row, data::RecordSet &target, const PickTarget &columns)
+{
+    if (target.state() == data::RecordSet::State::Browse)
+        target.edit();
+    if (!columns.codeColumn.isEmpty())
+        target.setValue(columns.codeColumn, row.code);
+    target.setValue(columns.nameColumn, row.name);
+}
+
 ListPicker::ListPicker(data::Database &database, const QString &table, QString codeColumn,
                        QString nameColumn, const QString &sort)
     : m_rows(std::make_unique<data::RecordSet>(database, table)),

@@ -17,6 +17,23 @@ struct PickedRow {
     QString name;
 };
 
+// Where a caller copies a chosen row: its code and name columns (banks: the name alone).
+struct PickTarget {
+    QString codeColumn;
+    QString nameColumn;
+};
+
+// The targets of the pickers' callers.
+inline const PickTarget residenceCity{QStringLiteral("cod_shahr"), QStringLiteral("onvan_shahr")};
+inline const PickTarget serviceCity{QStringLiteral("cod_shahr_khedmat"),
+                                    QStringLiteral("onvan_shahr_khedmat")};
+inline const PickTarget heirBank{{}, QStringLiteral("onvan_bank")};
+inline const PickTarget loanFundType{QStringLiteral("cod_vam"), QStringLiteral("onvan_vam")};
+
+// Writes the chosen row into the current row of `target`, putting it in edit first (a new row
+// stays new); nothing is stored.
+void copyPicked(const PickedRow &row, data::RecordSet &target, const PickTarget &columns);
+
 // The chooser other screens open to copy a city, bank or fund type: the list freshly read, sorted
 // as the picker shows it, narrowed by its search boxes.
 class ListPicker {

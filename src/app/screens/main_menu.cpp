@@ -16,6 +16,9 @@
 #include "data/record_set.h"
 #include "data/schema.h"
 #include "data/screens/screen_prompts.h"
+#include "lists/screens/banks_screen.h"
+#include "lists/screens/cities_screen.h"
+#include "lists/screens/fund_types_screen.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -75,6 +78,14 @@ QStringList organisationYears(data::Database &database)
     }
     years.sort();
     return years;
+}
+
+template <typename Screen>
+void openListScreen(Session &session, data::ScreenPrompts &prompts, QWidget *parent)
+{
+    Screen screen(session, parent);
+    screen.setPrompts(prompts);
+    screen.exec();
 }
 
 } // namespace
@@ -195,9 +206,9 @@ QWidget *MainMenu::makeCommandColumn()
     auto *layout = new QVBoxLayout(column);
     layout->setSpacing(2);
     addGroup(layout, QStringLiteral("ورود اطلاعات"),
-             {{QStringLiteral("لیست شهرستانها"), nullptr},
-              {QStringLiteral("لیست بانک ها"), nullptr},
-              {QStringLiteral("انوع صندوق"), nullptr},
+             {{QStringLiteral("لیست شهرستانها"), &MainMenu::openCities},
+              {QStringLiteral("لیست بانک ها"), &MainMenu::openBanks},
+              {QStringLiteral("انوع صندوق"), &MainMenu::openFundTypes},
               {QStringLiteral("مشخصات بازنشستگان"), nullptr},
               {QStringLiteral("مشخصات موظفین"), nullptr}});
     addGroup(layout, QStringLiteral("عملیات ماهانه"),
@@ -512,6 +523,21 @@ void MainMenu::closeYearPanel()
 {
     m_yearLabel->setText(QStringLiteral("سال ") + m_session.workingYear());
     m_yearPanel->hide();
+}
+
+void MainMenu::openCities()
+{
+    openListScreen<lists::CitiesScreen>(m_session, m_prompts, this);
+}
+
+void MainMenu::openBanks()
+{
+    openListScreen<lists::BanksScreen>(m_session, m_prompts, this);
+}
+
+void MainMenu::openFundTypes()
+{
+    openListScreen<lists::FundTypesScreen>(m_session, m_prompts, this);
 }
 
 void MainMenu::openOfficials()

@@ -64,6 +64,9 @@ public:
     const QList<QToolButton *> &groupHeaders() const { return m_groupHeaders; }
     void expandGroup(QToolButton *header);
 
+    void openCities();
+    void openBanks();
+    void openFundTypes();
     void openOfficials();
     void openBackgroundChooser();
     void openUsers();

@@ -15,9 +15,9 @@ struct CodedListLayout {
     QString table;
     QString codeColumn;
     QString nameColumn;
-    QString nameCaption;    // grid column, box and search box
-    QString codePrefix;     // search fragment: the code between quotes
-    QString namePrefix;     // search fragment: any part of the name
+    QString nameCaption; // grid column, box and search box
+    QString codePrefix;  // search fragment: the code between quotes
+    QString namePrefix;  // search fragment: any part of the name
     QString nameSortCaption;
 };
 

@@ -5,13 +5,12 @@
 namespace pension::lists {
 
 FundTypesScreen::FundTypesScreen(app::Session &session, QWidget *parent)
-    : CodedListScreen(session,
-                      {QStringLiteral("انواع صندوق"), QStringLiteral("list_vam"),
-                       QStringLiteral("cod_vam"), QStringLiteral("onvan_vam"),
-                       QStringLiteral("عنوان صندوق"), QStringLiteral("Cod_vam  ="),
-                       QStringLiteral("onvan_vam like "),
-                       QStringLiteral("&مرتب سازي براساس - عنوان صندوق")},
-                      parent)
+    : CodedListScreen(
+          session,
+          {QStringLiteral("انواع صندوق"), QStringLiteral("list_vam"), QStringLiteral("cod_vam"),
+           QStringLiteral("onvan_vam"), QStringLiteral("عنوان صندوق"), QStringLiteral("Cod_vam  ="),
+           QStringLiteral("onvan_vam like "), QStringLiteral("&مرتب سازي براساس - عنوان صندوق")},
+          parent)
 {
 }
 

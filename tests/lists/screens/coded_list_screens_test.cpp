@@ -1,12 +1,13 @@
+#include "list_screen_fixture.h"
 #include "lists/screens/cities_screen.h"
 #include "lists/screens/fund_types_screen.h"
-#include "list_screen_fixture.h"
 
-#include "data/error.h"
+#include "reports/screens/report_preview.h"
 
 #include <QAction>
 #include <QSqlQuery>
 #include <QTableView>
+#include <QTimer>
 
 namespace pension::lists {
 namespace {
@@ -51,9 +52,9 @@ protected:
     QStringList retireeCities()
     {
         QStringList found;
-        QSqlQuery query = db().exec(QStringLiteral(
-            "SELECT cod_shahr, onvan_shahr, cod_shahr_khedmat, onvan_shahr_khedmat "
-            "FROM moshakhasat_ashkhas_1397 ORDER BY \"ID\""));
+        QSqlQuery query = db().exec(
+            QStringLiteral("SELECT cod_shahr, onvan_shahr, cod_shahr_khedmat, onvan_shahr_khedmat "
+                           "FROM moshakhasat_ashkhas_1397 ORDER BY \"ID\""));
         while (query.next()) {
             found << query.value(0).toString() + u' ' + query.value(1).toString() + u'/' +
                          query.value(2).toString() + u' ' + query.value(3).toString();
@@ -101,6 +102,7 @@ TEST_P(CodedListScreensTest, NewProposesTheNextCodeOfTheListInItsCurrentOrder)
     showActive(m_fundTypes);
     QTest::keyClick(&m_fundTypes, Qt::Key_F5);
     EXPECT_EQ(text(m_fundTypes, "cod_vam"), QStringLiteral("8"));
+    screenshot(m_fundTypes, QStringLiteral("fund-types-new"));
 }
 
 TEST_P(CodedListScreensTest, NewCityIsStoredThroughTheEnterChainAndADuplicateStartsOver)
@@ -123,7 +125,8 @@ TEST_P(CodedListScreensTest, NewCityIsStoredThroughTheEnterChainAndADuplicateSta
     m_prompts.messages.clear();
     retype(m_cities.box(QStringLiteral("cod")), QStringLiteral("0"));
     QTest::keyClick(&m_cities, Qt::Key_F2);
-    EXPECT_EQ(m_prompts.messages, QStringList{QStringLiteral("لطفا كد و نام شهرستان را وارد كنيد")});
+    EXPECT_EQ(m_prompts.messages,
+              QStringList{QStringLiteral("لطفا كد و نام شهرستان را وارد كنيد")});
     EXPECT_EQ(m_cities.mode(), Mode::Edit);
 
     m_prompts.messages.clear();
@@ -196,6 +199,7 @@ TEST_P(CodedListScreensTest, SearchBuildsTheListsFilterStringsAndSelectsARow)
     addCity(13, QStringLiteral("ماهشهر"));
     addCity(14, QStringLiteral("ساوه"));
     showActive(m_cities);
+    screenshot(m_cities, QStringLiteral("cities-list"));
     QTest::keyClick(&m_cities, Qt::Key_F9);
     EXPECT_EQ(m_cities.mode(), Mode::Search);
     m_cities.filterBox(1)->insert(QStringLiteral("اه"));
@@ -203,6 +207,7 @@ TEST_P(CodedListScreensTest, SearchBuildsTheListsFilterStringsAndSelectsARow)
     QTest::keyClicks(m_cities.filterBox(0), QStringLiteral("13"));
     EXPECT_EQ(m_cities.filterString(), QStringLiteral("Cod  ='13' and shahr like '*اه*'"));
     ASSERT_EQ(m_cities.records().count(), 1);
+    screenshot(m_cities, QStringLiteral("cities-search"));
     QTest::keyClick(&m_cities, Qt::Key_F2);
     EXPECT_EQ(m_cities.mode(), Mode::Browse);
     EXPECT_EQ(m_cities.records().count(), 3);
@@ -215,7 +220,8 @@ TEST_P(CodedListScreensTest, SearchBuildsTheListsFilterStringsAndSelectsARow)
     QTest::keyClick(&m_fundTypes, Qt::Key_F9);
     QTest::keyClicks(m_fundTypes.filterBox(0), QStringLiteral("5"));
     m_fundTypes.filterBox(1)->insert(QStringLiteral("مسکن"));
-    EXPECT_EQ(m_fundTypes.filterString(), QStringLiteral("Cod_vam  ='5' and onvan_vam like '*مسکن*'"));
+    EXPECT_EQ(m_fundTypes.filterString(),
+              QStringLiteral("Cod_vam  ='5' and onvan_vam like '*مسکن*'"));
     EXPECT_EQ(m_fundTypes.records().count(), 1);
 }
 
@@ -244,8 +250,28 @@ TEST_P(CodedListScreensTest, FundTypeRenameRewritesTheLoansOfTheOldTitleOnly)
         db().exec(QStringLiteral("SELECT cod_vam, onvan_vam FROM vam_kasr ORDER BY \"ID\""));
     while (query.next())
         loans << query.value(0).toString() + u' ' + query.value(1).toString();
-    EXPECT_EQ(loans, QStringList({QStringLiteral("3 وام اضطراری"), QStringLiteral("3 وام مسکن ویژه")}));
+    EXPECT_EQ(loans,
+              QStringList({QStringLiteral("3 وام اضطراری"), QStringLiteral("3 وام مسکن ویژه")}));
     EXPECT_TRUE(m_prompts.messages.isEmpty());
+}
+
+TEST_P(CodedListScreensTest, F12PreviewsTheListReport)
+{
+    addCity(1, QStringLiteral("ساوه"));
+    showActive(m_cities);
+    bool previewed = false;
+    QTimer::singleShot(0, &m_cities, [&] {
+        if (auto *preview =
+                qobject_cast<reports::ReportPreview *>(QApplication::activeModalWidget())) {
+            previewed = true;
+            preview->reject();
+        }
+    });
+    QTest::keyClick(&m_cities, Qt::Key_F12);
+    EXPECT_TRUE(previewed);
+    EXPECT_TRUE(m_prompts.messages.isEmpty()) << m_prompts.messages.join(u'|').toStdString();
+    EXPECT_TRUE(m_cities.records().isOpen());
+    EXPECT_EQ(m_cities.records().count(), 1);
 }
 
 PENSION_BACKEND_TESTS(CodedListScreensTest);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/session.h"
 #include "app/working_year.h"
 #include "data/screens/screen_prompts.h"
 #include "data/year_setup.h"
