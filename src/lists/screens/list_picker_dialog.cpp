@@ -72,11 +72,11 @@ void ListPickerDialog::showEvent(QShowEvent *event)
     if (event->spontaneous())
         return; // back from minimised: the list is still read
     data::switchToPersianKeyboard(m_session.organisation().keyboardFlag);
-    if (!m_prompts->attempt(this, [this] { open(); }))
+    if (!m_prompts->attempt(this, [this] { readList(); }))
         QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
 }
 
-void ListPickerDialog::open()
+void ListPickerDialog::readList()
 {
     auto picker = m_open(m_session.database());
     auto *model = new data::RecordTableModel(picker->rows(), m_columns, this);

@@ -59,7 +59,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void open();
+    void readList();
     void search();
     void take();
     void followPosition(int row);
