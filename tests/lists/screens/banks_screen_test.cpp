@@ -2,6 +2,7 @@
 
 #include "data/screens/screen_prompts.h"
 #include "data/year_setup.h"
+#include "support/screen_testing.h"
 #include "support/test_database.h"
 
 #include <QApplication>
@@ -11,28 +12,11 @@
 namespace pension::lists {
 namespace {
 
-void ensureApplication()
-{
-    if (QApplication::instance())
-        return;
-    static int argc = 1;
-    static char name[] = "test_lists_screens";
-    static char *argv[] = {name, nullptr};
-    new QApplication(argc, argv); // lives for the whole run
-}
-
-struct FakePrompts : data::ScreenPrompts {
-    QStringList failures;
-    bool confirm(QWidget *, const QString &) override { return true; }
-    void warn(QWidget *, const QString &message) override { failures << message; }
-    void fail(QWidget *, const QString &message) override { failures << message; }
-};
-
 class BanksScreenTest : public pension::testing::DatabaseTest {
 protected:
     void SetUp() override
     {
-        ensureApplication();
+        pension::testing::ensureApplication();
         data::initialiseDatabase(db(), QStringLiteral("1397"));
         app::SignedInUser user;
         user.id = 1;
@@ -41,7 +25,7 @@ protected:
     }
 
     app::Session m_session{db()};
-    FakePrompts m_prompts;
+    pension::testing::RecordingPrompts m_prompts;
 };
 
 TEST_P(BanksScreenTest, StoresABankWithOnlyItsNameAndRefusesAnEmptyName)
@@ -54,7 +38,7 @@ TEST_P(BanksScreenTest, StoresABankWithOnlyItsNameAndRefusesAnEmptyName)
 
     QTest::keyClick(&screen, Qt::Key_F5);
     QTest::keyClick(&screen, Qt::Key_F2);
-    EXPECT_EQ(m_prompts.failures, QStringList{QStringLiteral("لطفآ تمامی فیلدها را کامل کنید")});
+    EXPECT_EQ(m_prompts.shown, QStringList{QStringLiteral("لطفآ تمامی فیلدها را کامل کنید")});
     EXPECT_EQ(screen.mode(), data::RecordScreen::Mode::Edit);
 
     auto *name = static_cast<QLineEdit *>(screen.box(QStringLiteral("onvan_bank")));

@@ -115,26 +115,26 @@ TEST_P(CodedListScreensTest, NewCityIsStoredThroughTheEnterChainAndADuplicateSta
     QTest::keyClick(m_cities.box(QStringLiteral("cod")), Qt::Key_Return);
     retype(m_cities.box(QStringLiteral("shahr")), QStringLiteral("اراک"));
     QTest::keyClick(m_cities.box(QStringLiteral("shahr")), Qt::Key_Return);
-    EXPECT_EQ(m_prompts.messages, QStringList{QStringLiteral("كد شهرستان تكراري ميباشد")});
+    EXPECT_EQ(m_prompts.shown, QStringList{QStringLiteral("كد شهرستان تكراري ميباشد")});
     EXPECT_EQ(m_cities.mode(), Mode::Edit);
     EXPECT_EQ(text(m_cities, "cod"), QString()) << "a fresh row, the typed values gone";
     EXPECT_EQ(text(m_cities, "shahr"), QString());
     EXPECT_TRUE(m_cities.box(QStringLiteral("cod"))->hasFocus());
     EXPECT_EQ(count(QStringLiteral("shahr")), 1);
 
-    m_prompts.messages.clear();
+    m_prompts.shown.clear();
     retype(m_cities.box(QStringLiteral("cod")), QStringLiteral("0"));
     QTest::keyClick(&m_cities, Qt::Key_F2);
-    EXPECT_EQ(m_prompts.messages,
+    EXPECT_EQ(m_prompts.shown,
               QStringList{QStringLiteral("لطفا كد و نام شهرستان را وارد كنيد")});
     EXPECT_EQ(m_cities.mode(), Mode::Edit);
 
-    m_prompts.messages.clear();
+    m_prompts.shown.clear();
     retype(m_cities.box(QStringLiteral("cod")), QStringLiteral("۴"));
     QTest::keyClick(m_cities.box(QStringLiteral("cod")), Qt::Key_Return);
     retype(m_cities.box(QStringLiteral("shahr")), QStringLiteral("اراک"));
     QTest::keyClick(m_cities.box(QStringLiteral("shahr")), Qt::Key_Return);
-    EXPECT_TRUE(m_prompts.messages.isEmpty()) << m_prompts.messages.join(u'|').toStdString();
+    EXPECT_TRUE(m_prompts.shown.isEmpty()) << m_prompts.shown.join(u'|').toStdString();
     EXPECT_EQ(m_cities.mode(), Mode::Browse);
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT shahr FROM shahr WHERE cod = 4")).toString(),
               QStringLiteral("اراک"));
@@ -163,7 +163,7 @@ TEST_P(CodedListScreensTest, EditedCityCarriesItsNewNameAndCodeIntoTheRegister)
     QTest::keyClick(&m_cities, Qt::Key_F2);
     EXPECT_EQ(retireeCities(), QStringList({QStringLiteral("9 اراک نو/9 اراک نو"),
                                             QStringLiteral("5 ساوه/5 ساوه")}));
-    EXPECT_TRUE(m_prompts.messages.isEmpty());
+    EXPECT_TRUE(m_prompts.shown.isEmpty());
 }
 
 TEST_P(CodedListScreensTest, EditToATakenCodeIsRefusedAndChangesNothing)
@@ -178,7 +178,7 @@ TEST_P(CodedListScreensTest, EditToATakenCodeIsRefusedAndChangesNothing)
     retype(m_cities.box(QStringLiteral("cod")), QStringLiteral("5"));
     retype(m_cities.box(QStringLiteral("shahr")), QStringLiteral("اراک نو"));
     QTest::keyClick(&m_cities, Qt::Key_F2);
-    EXPECT_EQ(m_prompts.messages, QStringList{QStringLiteral("كد شهرستان تكراري ميباشد")});
+    EXPECT_EQ(m_prompts.shown, QStringList{QStringLiteral("كد شهرستان تكراري ميباشد")});
     EXPECT_EQ(m_cities.mode(), Mode::Edit);
     EXPECT_EQ(m_cities.pendingCommand(), data::RecordScreen::Pending::Edit);
     EXPECT_EQ(text(m_cities, "cod"), QStringLiteral("4")) << "the stored values again";
@@ -238,10 +238,10 @@ TEST_P(CodedListScreensTest, FundTypeRenameRewritesTheLoansOfTheOldTitleOnly)
     QTest::keyClick(&m_fundTypes, Qt::Key_F6);
     retype(m_fundTypes.box(QStringLiteral("cod_vam")), QStringLiteral("9"));
     QTest::keyClick(&m_fundTypes, Qt::Key_F2);
-    EXPECT_EQ(m_prompts.messages, QStringList{QStringLiteral("کد تکراری میباشد")});
+    EXPECT_EQ(m_prompts.shown, QStringList{QStringLiteral("کد تکراری میباشد")});
     EXPECT_EQ(m_fundTypes.mode(), Mode::Edit);
 
-    m_prompts.messages.clear();
+    m_prompts.shown.clear();
     retype(m_fundTypes.box(QStringLiteral("onvan_vam")), QStringLiteral("وام اضطراری"));
     QTest::keyClick(m_fundTypes.box(QStringLiteral("onvan_vam")), Qt::Key_Return);
     EXPECT_EQ(m_fundTypes.mode(), Mode::Browse);
@@ -252,7 +252,7 @@ TEST_P(CodedListScreensTest, FundTypeRenameRewritesTheLoansOfTheOldTitleOnly)
         loans << query.value(0).toString() + u' ' + query.value(1).toString();
     EXPECT_EQ(loans,
               QStringList({QStringLiteral("3 وام اضطراری"), QStringLiteral("3 وام مسکن ویژه")}));
-    EXPECT_TRUE(m_prompts.messages.isEmpty());
+    EXPECT_TRUE(m_prompts.shown.isEmpty());
 }
 
 TEST_P(CodedListScreensTest, F12PreviewsTheListReport)
@@ -269,7 +269,7 @@ TEST_P(CodedListScreensTest, F12PreviewsTheListReport)
     });
     QTest::keyClick(&m_cities, Qt::Key_F12);
     EXPECT_TRUE(previewed);
-    EXPECT_TRUE(m_prompts.messages.isEmpty()) << m_prompts.messages.join(u'|').toStdString();
+    EXPECT_TRUE(m_prompts.shown.isEmpty()) << m_prompts.shown.join(u'|').toStdString();
     EXPECT_TRUE(m_cities.records().isOpen());
     EXPECT_EQ(m_cities.records().count(), 1);
 }

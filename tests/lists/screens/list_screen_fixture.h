@@ -4,6 +4,7 @@
 #include "app/working_year.h"
 #include "data/screens/screen_prompts.h"
 #include "data/year_setup.h"
+#include "support/screen_testing.h"
 #include "support/test_database.h"
 
 #include <QApplication>
@@ -14,14 +15,6 @@
 
 namespace pension::lists::testing {
 
-// Answers every box of a screen: Yes to questions, messages collected.
-struct CollectingPrompts : data::ScreenPrompts {
-    QStringList messages;
-    bool confirm(QWidget *, const QString &) override { return true; }
-    void warn(QWidget *, const QString &message) override { messages << message; }
-    void fail(QWidget *, const QString &message) override { messages << message; }
-};
-
 // A signed-in session of the working year 1397 over a fresh database, for the list screens.
 class ListScreenTest : public pension::testing::DatabaseTest {
 protected:
@@ -29,12 +22,7 @@ protected:
 
     void SetUp() override
     {
-        if (!QApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "test_lists_screens";
-            static char *argv[] = {name, nullptr};
-            new QApplication(argc, argv); // lives for the whole run
-        }
+        pension::testing::ensureApplication();
         data::initialiseDatabase(db(), Year);
         m_session.setOrganisation(app::readOrganisationRecord(db(), Year));
         app::SignedInUser user;
@@ -78,7 +66,7 @@ protected:
     }
 
     app::Session m_session{db()};
-    CollectingPrompts m_prompts;
+    pension::testing::RecordingPrompts m_prompts;
 };
 
 } // namespace pension::lists::testing

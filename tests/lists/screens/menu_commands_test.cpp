@@ -41,7 +41,7 @@ TEST_P(MenuCommandsTest, TheListCommandsOpenTheirScreensModally)
         command->click();
         EXPECT_TRUE(opened) << c.caption.toStdString();
     }
-    EXPECT_TRUE(m_prompts.messages.isEmpty()) << m_prompts.messages.join(u'|').toStdString();
+    EXPECT_TRUE(m_prompts.shown.isEmpty()) << m_prompts.shown.join(u'|').toStdString();
 }
 
 PENSION_BACKEND_TESTS(MenuCommandsTest);

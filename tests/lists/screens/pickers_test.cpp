@@ -154,7 +154,7 @@ TEST_P(PickersTest, FundTypePickerShowsTypesAddedThroughItsNewRecordCommand)
     ASSERT_TRUE(chosen);
     EXPECT_EQ(chosen->code.toInt(), 2);
     EXPECT_EQ(chosen->name, QStringLiteral("وام ضروری"));
-    EXPECT_TRUE(m_prompts.messages.isEmpty()) << m_prompts.messages.join(u'|').toStdString();
+    EXPECT_TRUE(m_prompts.shown.isEmpty()) << m_prompts.shown.join(u'|').toStdString();
 }
 
 PENSION_BACKEND_TESTS(PickersTest);
