@@ -1,8 +1,11 @@
 #include "cli/demo_data.h"
 
+#include "people/allowances.h"
+
 #include "data/error.h"
 #include "data/schema.h"
 #include "data/solar_date.h"
+#include "people/allowances.h"
 
 #include <QList>
 #include <QSqlQuery>
@@ -210,12 +213,6 @@ template <size_t N> QString pick(DemoRandom &random, const QStringView (&words)[
 template <typename T> const T &pick(DemoRandom &random, const QList<T> &items)
 {
     return items.at(random.between(0, items.size() - 1));
-}
-
-// Health insurance of a pension: 1.7 per cent, rounded as the registers round it.
-qint64 healthInsurance(qint64 pension)
-{
-    return (17 * pension + 5) / 1000;
 }
 
 QVariant nullWhen(bool empty, const QVariant &value)
@@ -701,7 +698,7 @@ private:
                          {"kasr_vam", loanDeduction},
                          {"bime_takmili", supplementary * m_fixed.supplementary},
                          {"sh_hesab", m_random.digits(13, true)},
-                         {"bime_salamat", sendsInsurance == kNo ? 0 : healthInsurance(pension)},
+                         {"bime_salamat", sendsInsurance == kNo ? 0 : people::healthInsuranceAmount(pension)},
                          {"tedad_daftarche", 1 + class1},
                          {"kanon1", m_random.chance(50) ? 150000 : 0},
                          {"kanon2", m_random.chance(20) ? 80000 : 0},
@@ -767,7 +764,7 @@ private:
 
         const qint64 pension = m_random.between(20000, 70000) * 1000;
         const QString sendsInsurance = m_random.chance(85) ? kYes : kNo;
-        const qint64 health = sendsInsurance == kYes ? healthInsurance(pension) : 0;
+        const qint64 health = sendsInsurance == kYes ? people::healthInsuranceAmount(pension) : 0;
         const int supplementary = m_random.chance(40) ? int(m_random.between(1, heirs.size())) : 0;
         const QString noChildAllowance = m_random.chance(5) ? kTrue : kFalse;
         const QString noFamilyAllowance = m_random.chance(5) ? kTrue : kFalse;
