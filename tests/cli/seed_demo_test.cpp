@@ -4,6 +4,7 @@
 #include "data/money.h"
 #include "data/schema.h"
 #include "data/year_setup.h"
+#include "payroll/fixed_data_updates.h"
 #include "support/test_database.h"
 
 #include <QRegularExpression>
@@ -207,6 +208,21 @@ TEST_P(SeedDemoTest, CountsAndRegisterAmountsAgreeWithDependantsAndHeirs)
         EXPECT_EQ(amountOrZero(c[2]), childAllowances);
         EXPECT_EQ(c[3].toInt(), activeChildren);
     }
+}
+
+// The generator writes the derived amounts itself, for speed; applying the fixed data through the
+// registers' own rules must find nothing to change.
+TEST_P(SeedDemoTest, RegistersAreAsTheRegisterRulesLeaveThem)
+{
+    seed(120, 30);
+    const QStringList registers{yearly("moshakhasat_ashkhas"), yearly("moshakhasat_movazafin"),
+                                yearly("zir_form_movazafin")};
+    QList<QStringList> before;
+    for (const QString &table : registers)
+        before << dump(db(), table);
+    payroll::FixedDataUpdates(db(), kYear).applyToAll();
+    for (qsizetype i = 0; i < registers.size(); ++i)
+        EXPECT_EQ(dump(db(), registers.at(i)), before.at(i)) << registers.at(i).toStdString();
 }
 
 TEST_P(SeedDemoTest, ThreeCasesAlreadyShowEveryRelationAndStatus)
