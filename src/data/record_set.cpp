@@ -384,24 +384,26 @@ void RecordSet::updatePending()
     if (assignments.isEmpty())
         return;
     values << m_pending[m_idColumn];
-    m_database.exec(QStringLiteral("UPDATE ") + m_database.quote(m_tableName) +
-                        QStringLiteral(" SET ") + assignments.join(QStringLiteral(", ")) +
-                        QStringLiteral(" WHERE ") + m_database.quote(QStringLiteral("ID")) +
-                        QStringLiteral(" = ?"),
-                    values);
+    const QSqlQuery query = m_database.exec(
+        QStringLiteral("UPDATE ") + m_database.quote(m_tableName) + QStringLiteral(" SET ") +
+            assignments.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") +
+            m_database.quote(QStringLiteral("ID")) + QStringLiteral(" = ?"),
+        values);
+    if (query.numRowsAffected() == 0) {
+        // Another workstation deleted the row meanwhile; the edit has nowhere to go.
+        m_pending.clear();
+        setState(State::Browse);
+        forgetCurrentRow();
+        throw Error(QStringLiteral("این رکورد توسط کاربر دیگری حذف شده است"));
+    }
 }
 
 void RecordSet::cancel()
 {
     if (m_state == State::Insert) {
-        m_values.resize(m_values.size() - m_columnCount);
-        --m_storedRows;
-        m_view.erase(m_view.begin() + m_position);
-        m_position = std::min(m_position, count() - 1);
         m_pending.clear();
         setState(State::Browse);
-        Q_EMIT rowsReset();
-        Q_EMIT positionChanged(m_position);
+        forgetCurrentRow();
         return;
     }
     m_pending.clear();
@@ -415,13 +417,26 @@ void RecordSet::remove()
     requireState(State::Browse, "delete");
     if (m_position < 0 || m_idColumn < 0)
         return;
-    const int stored = storedRowOfPosition();
     m_database.exec(QStringLiteral("DELETE FROM ") + m_database.quote(m_tableName) +
                         QStringLiteral(" WHERE ") + m_database.quote(QStringLiteral("ID")) +
                         QStringLiteral(" = ?"),
-                    {rowData(stored)[m_idColumn]});
-    // The stored row stays in m_values (unreachable) until the next load; only the view forgets it.
+                    {rowData(storedRowOfPosition())[m_idColumn]});
+    forgetCurrentRow();
+}
+
+// Later filters, sorts and stores work on the loaded rows, so a row gone from the table must
+// leave them too, not only the visible list.
+void RecordSet::forgetCurrentRow()
+{
+    const int stored = storedRowOfPosition();
+    const auto first = m_values.begin() + qsizetype(stored) * m_columnCount;
+    m_values.erase(first, first + m_columnCount);
+    --m_storedRows;
     m_view.erase(m_view.begin() + m_position);
+    for (int &row : m_view) {
+        if (row > stored)
+            --row;
+    }
     m_position = std::min(m_position, count() - 1);
     Q_EMIT rowsReset();
     Q_EMIT positionChanged(m_position);

@@ -64,7 +64,8 @@ public:
     void edit();
     void setValue(const QString &column, const QVariant &value);
     // Checks text widths and stores the pending row; on failure nothing is stored and the row
-    // stays pending.
+    // stays pending. An edited row that another workstation deleted meanwhile is refused with
+    // Error; the edit ends and the row leaves the set.
     void post();
     void cancel();
     void remove();
@@ -87,6 +88,7 @@ private:
     void checkWidths() const;
     void insertPending();
     void updatePending();
+    void forgetCurrentRow();
     int storedRowOfPosition() const;
 
     Database &m_database;

@@ -6,6 +6,9 @@
 
 #include <QSqlRecord>
 
+#include <algorithm>
+#include <map>
+
 using namespace pension;
 using namespace pension::data;
 
@@ -21,14 +24,20 @@ protected:
     }
 };
 
-TEST_P(DatabaseSchemaTest, EveryDeclaredTableExistsWithItsColumns)
+// Every table of a database initialised for 1397.
+QList<QString> tableNames()
 {
     QList<QString> tables;
     for (const TableDef &table : Schema::instance().plainTables())
         tables << table.name;
     for (const TableDef &table : Schema::instance().yearlyTables())
         tables << yearlyTableName(table.name, QStringLiteral("1397"));
-    for (const QString &name : tables) {
+    return tables;
+}
+
+TEST_P(DatabaseSchemaTest, EveryDeclaredTableExistsWithItsColumns)
+{
+    for (const QString &name : tableNames()) {
         SCOPED_TRACE(name.toStdString());
         ASSERT_TRUE(db().tableExists(name));
         const QSqlRecord record = db().connection().record(name);
@@ -36,6 +45,92 @@ TEST_P(DatabaseSchemaTest, EveryDeclaredTableExistsWithItsColumns)
         ASSERT_EQ(record.count(), table.columns.size());
         for (const Column &column : table.columns)
             EXPECT_GE(record.indexOf(column.name), 0) << column.name.toStdString();
+    }
+}
+
+// Each column's type as the database reports it: PostgreSQL's data type (with the width of a
+// text), SQLite's declared type.
+std::map<QString, QString> storedTypes(Database &db, pension::testing::Backend backend,
+                                       const QString &table)
+{
+    std::map<QString, QString> types;
+    if (backend == pension::testing::Backend::Postgres) {
+        QSqlQuery query = db.exec(
+            QStringLiteral("SELECT column_name, data_type, character_maximum_length FROM "
+                           "information_schema.columns WHERE table_name = ? AND "
+                           "table_schema = ANY (current_schemas(false))"),
+            {table});
+        while (query.next())
+            types[query.value(0).toString()] =
+                query.value(1).toString() +
+                (query.value(2).isNull() ? QString()
+                                         : u'(' + query.value(2).toString() + u')');
+    } else {
+        QSqlQuery query = db.exec(QStringLiteral("PRAGMA table_info(") + db.quote(table) + u')');
+        while (query.next())
+            types[query.value(1).toString()] = query.value(2).toString();
+    }
+    return types;
+}
+
+QString expectedType(pension::testing::Backend backend, const Column &column)
+{
+    const bool postgres = backend == pension::testing::Backend::Postgres;
+    switch (column.type) {
+    case ColumnType::Id:
+    case ColumnType::Int:
+        return postgres ? QStringLiteral("integer") : QStringLiteral("INTEGER");
+    case ColumnType::Dec:
+        return postgres ? QStringLiteral("bigint") : QStringLiteral("INTEGER");
+    case ColumnType::Text:
+        return postgres ? QStringLiteral("character varying(%1)").arg(column.width)
+                        : QStringLiteral("TEXT");
+    case ColumnType::Blob:
+        return postgres ? QStringLiteral("bytea") : QStringLiteral("BLOB");
+    case ColumnType::DateTime:
+        return postgres ? QStringLiteral("timestamp without time zone") : QStringLiteral("TEXT");
+    }
+    return {};
+}
+
+TEST_P(DatabaseSchemaTest, EveryColumnHasItsDeclaredType)
+{
+    for (const QString &name : tableNames()) {
+        std::map<QString, QString> types = storedTypes(db(), GetParam(), name);
+        for (const Column &column : Schema::instance().table(name).columns)
+            EXPECT_EQ(types[column.name], expectedType(GetParam(), column))
+                << name.toStdString() << "." << column.name.toStdString();
+    }
+}
+
+// Amounts and ledger numbers exceed 32 bits; codes and counts do not; texts keep their widths.
+TEST_P(DatabaseSchemaTest, AmountsAreSixtyFourBitWholeNumbers)
+{
+    const bool postgres = GetParam() == pension::testing::Backend::Postgres;
+    const struct {
+        const char *table;
+        const char *column;
+        const char *postgresType;
+        const char *sqliteType;
+    } columns[] = {
+        {"hoghogh_mahane", "hoghogh", "bigint", "INTEGER"},
+        {"list_bime_mahane", "khales_hoghogh", "bigint", "INTEGER"},
+        {"hoghogh_mahane", "daryafti_sazman", "bigint", "INTEGER"},
+        {"hoghogh_mahane", "sh_daftar_kol", "bigint", "INTEGER"},
+        {"vam_kasr", "mande_kol", "bigint", "INTEGER"},
+        {"moshakhasat_ashkhas_1397", "khales_hoghogh", "bigint", "INTEGER"},
+        {"moshakhasat_ashkhas_1397", "bime_salamat", "bigint", "INTEGER"},
+        {"moshakhasat_ashkhas_1397", "tedad_olad", "integer", "INTEGER"},
+        {"moshakhasat_ashkhas_1397", "cod_meli", "character varying(10)", "TEXT"},
+        {"hoghogh_mahane", "taid_nahai", "integer", "INTEGER"},
+        {"shahr", "cod", "integer", "INTEGER"},
+        {"shahr", "shahr", "character varying(50)", "TEXT"},
+    };
+    for (const auto &c : columns) {
+        const QString table = QString::fromLatin1(c.table);
+        EXPECT_EQ(storedTypes(db(), GetParam(), table)[QString::fromLatin1(c.column)],
+                  QString::fromLatin1(postgres ? c.postgresType : c.sqliteType))
+            << c.table << "." << c.column;
     }
 }
 
@@ -129,6 +224,91 @@ TEST_P(DatabaseSchemaTest, UpdatesAndDeletesFindTheRowByIdOnly)
     EXPECT_EQ(count(QStringLiteral("shahr")), 0);
 }
 
+TEST_P(DatabaseSchemaTest, ADeletedRowIsGoneOnEveryPath)
+{
+    const auto codes = [](const RecordSet &set) {
+        const auto column = int(set.table().indexOf(u"cod"));
+        QList<int> found;
+        for (int row = 0; row < set.count(); ++row)
+            found << set.value(row, column).toInt();
+        return found;
+    };
+    const struct {
+        const char *path;
+        int deleted;
+        std::function<void(RecordSet &)> act;
+        QList<int> visible;
+    } cases[] = {
+        {"filter", 2, [](RecordSet &s) { s.setFilter(QStringLiteral("cod > 0")); }, {1, 3, 4}},
+        {"filter, then clear it", 2,
+         [](RecordSet &s) {
+             s.setFilter(QStringLiteral("cod = 3"));
+             s.setFilter({});
+         },
+         {1, 3, 4}},
+        {"sort", 1, [](RecordSet &s) { s.setSort(QStringLiteral("cod DESC")); }, {4, 3, 2}},
+        {"last row, then clear the filter", 4, [](RecordSet &s) { s.setFilter({}); }, {1, 2, 3}},
+        {"new row cancelled", 3,
+         [](RecordSet &s) {
+             s.append();
+             s.cancel();
+         },
+         {1, 2, 4}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path);
+        db().exec(QStringLiteral("DELETE FROM shahr"));
+        for (int code = 1; code <= 4; ++code)
+            db().exec(QStringLiteral("INSERT INTO shahr (cod, shahr) VALUES (?, ?)"),
+                      {code, QString(QStringLiteral("شهر ") + QString::number(code))});
+        RecordSet set(db(), QStringLiteral("shahr"));
+        set.setSort(QStringLiteral("cod"));
+        set.open();
+        ASSERT_TRUE(set.locate(QStringLiteral("cod"), c.deleted));
+        set.remove();
+        c.act(set);
+        EXPECT_EQ(codes(set), c.visible);
+        EXPECT_FALSE(set.locate(QStringLiteral("cod"), c.deleted));
+
+        // The rows loaded after the deleted one still store into their own row.
+        set.last();
+        const int edited = set.value(QStringLiteral("cod")).toInt();
+        set.edit();
+        set.setValue(QStringLiteral("shahr"), QStringLiteral("ویرایش شده"));
+        set.post();
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT cod FROM shahr WHERE shahr = ?"),
+                              {QStringLiteral("ویرایش شده")})
+                      .toInt(),
+                  edited);
+        EXPECT_EQ(count(QStringLiteral("shahr")), 3);
+    }
+}
+
+// An edit whose row another workstation deleted is refused, not reported as stored.
+TEST_P(DatabaseSchemaTest, AnEditOfARowDeletedElsewhereIsRefused)
+{
+    for (const auto &[code, name] : {std::pair{1, u"قم"}, {2, u"کاشان"}})
+        db().exec(QStringLiteral("INSERT INTO shahr (cod, shahr) VALUES (?, ?)"),
+                  {code, QString::fromUtf16(name)});
+    RecordSet set(db(), QStringLiteral("shahr"));
+    set.open();
+    ASSERT_TRUE(set.locate(QStringLiteral("cod"), 1));
+    set.edit();
+    set.setValue(QStringLiteral("shahr"), QStringLiteral("قم نو"));
+    m_test.connectAgain()->exec(QStringLiteral("DELETE FROM shahr WHERE cod = 1"));
+    try {
+        set.post();
+        ADD_FAILURE() << "the edit was reported as stored";
+    } catch (const Error &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("این رکورد توسط کاربر دیگری حذف شده است"));
+    }
+    EXPECT_EQ(set.state(), RecordSet::State::Browse);
+    EXPECT_EQ(set.count(), 1);
+    EXPECT_EQ(set.value(QStringLiteral("cod")).toInt(), 2);
+    EXPECT_EQ(count(QStringLiteral("shahr")), 1);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT shahr FROM shahr")).toString(), u"کاشان");
+}
+
 TEST_P(DatabaseSchemaTest, CancelDiscardsAndNewRowDisappears)
 {
     RecordSet set(db(), QStringLiteral("shahr"));
@@ -180,6 +360,41 @@ TEST_P(DatabaseSchemaTest, FilterSortLocateAndNarrowing)
     narrowed.setNarrowing(QStringLiteral("cod >= 7"));
     narrowed.open();
     EXPECT_EQ(narrowed.count(), 2);
+}
+
+// In code-point order پ چ ژ ک گ ی come after every Arabic letter, and ك ي before them; a sort
+// that fell back to it, or to a database's "C" collation, would put this list out of order.
+TEST_P(DatabaseSchemaTest, TextSortsInPersianAlphabeticalOrder)
+{
+    const QStringList persianOrder{
+        QStringLiteral("آبان"),  QStringLiteral("احمد"),  QStringLiteral("بهرام"),
+        QStringLiteral("پروین"), QStringLiteral("تقی"),   QStringLiteral("چنگیز"),
+        QStringLiteral("حسن"),   QStringLiteral("ژاله"),  QStringLiteral("كامران"), // Arabic kaf
+        QStringLiteral("کاوه"),  QStringLiteral("گلناز"), QStringLiteral("لیلا"),
+        QStringLiteral("یاسر"),  QStringLiteral("يوسف"), // Arabic yeh
+    };
+    QStringList stored = persianOrder;
+    std::reverse(stored.begin(), stored.end());
+    std::rotate(stored.begin(), stored.begin() + 5, stored.end());
+    for (qsizetype i = 0; i < stored.size(); ++i)
+        db().exec(QStringLiteral("INSERT INTO shahr (cod, shahr) VALUES (?, ?)"),
+                  {int(i + 1), stored[i]});
+
+    RecordSet set(db(), QStringLiteral("shahr"));
+    set.open();
+    const auto names = [&set] {
+        QStringList found;
+        const auto column = int(set.table().indexOf(u"shahr"));
+        for (int row = 0; row < set.count(); ++row)
+            found << set.value(row, column).toString();
+        return found;
+    };
+    set.setSort(QStringLiteral("shahr"));
+    EXPECT_EQ(names(), persianOrder);
+    set.setSort(QStringLiteral("shahr DESC"));
+    QStringList descending = persianOrder;
+    std::reverse(descending.begin(), descending.end());
+    EXPECT_EQ(names(), descending);
 }
 
 TEST_P(DatabaseSchemaTest, TransactionRollsBackUnlessCommitted)

@@ -528,8 +528,11 @@ void RecordScreen::storeEdit()
             validateBeforeStore();
             storeRow();
         })) {
-        loadBoxes();
-        return;
+        if (m_records->state() == RecordSet::State::Browse)
+            attempt([this] { m_records->refresh(); }); // the row was deleted elsewhere
+        else
+            loadBoxes();
+        return; // either way the boxes keep what was typed
     }
     waitDialog().start();
     attempt([this] { m_records->refresh(); });

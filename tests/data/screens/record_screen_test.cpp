@@ -224,6 +224,34 @@ TEST_P(RecordScreenTest, EditWritesOnlyChangedBoxes)
               13);
 }
 
+TEST_P(RecordScreenTest, AnEditOfARowDeletedElsewhereKeepsWhatWasTypedAndRereadsTheList)
+{
+    CityScreen screen(m_session);
+    open(screen);
+    QTest::keyClick(&screen, Qt::Key_F6); // the current row is اهواز
+    auto *name = static_cast<QLineEdit *>(screen.box(QStringLiteral("shahr")));
+    name->clear();
+    type(name, QStringLiteral("اهواز جديد"));
+    auto other = m_test.connectAgain();
+    other->exec(QStringLiteral("DELETE FROM shahr WHERE cod = 12"));
+    other->exec(QStringLiteral("INSERT INTO shahr (cod, shahr) VALUES (40, ?)"),
+                {QStringLiteral("قم")});
+    QTest::keyClick(&screen, Qt::Key_F2);
+
+    EXPECT_EQ(m_prompts.failures,
+              QStringList{QStringLiteral("این رکورد توسط کاربر دیگری حذف شده است")});
+    EXPECT_EQ(screen.mode(), RecordScreen::Mode::Edit);
+    EXPECT_EQ(name->text(), QStringLiteral("اهواز جديد"));
+    EXPECT_EQ(screen.counterText(), QStringLiteral("تعداد ركورد ها :3")) << "the list was read again";
+    EXPECT_EQ(storedNames(), (QStringList{QStringLiteral("شاهرود"), QStringLiteral("تهران"),
+                                          QStringLiteral("قم")}));
+
+    QTest::keyClick(&screen, Qt::Key_Escape);
+    EXPECT_EQ(screen.mode(), RecordScreen::Mode::Browse);
+    EXPECT_FALSE(screen.records().locate(QStringLiteral("cod"), 12));
+    EXPECT_TRUE(screen.records().locate(QStringLiteral("cod"), 40));
+}
+
 TEST_P(RecordScreenTest, RefusedStoreKeepsTheEditState)
 {
     CityScreen screen(m_session);
