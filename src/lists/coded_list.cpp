@@ -2,6 +2,7 @@
 
 #include "data/error.h"
 #include "data/persian_text.h"
+#include "data/schema.h"
 #include "lists/search_filter.h"
 
 namespace pension::lists {
@@ -143,6 +144,9 @@ void CodedList::replaceValue(const QString &table, const QString &column, const 
         sql += QStringLiteral(" AND ") + m_database.quote(extraColumn) + QStringLiteral(" = ?");
         values << extraValue;
     }
+    // An approved list keeps the names it was paid under (and the database refuses to change it).
+    if (data::Schema::instance().table(table).column(u"taid_nahai"))
+        sql += QStringLiteral(" AND (taid_nahai IS NULL OR taid_nahai <> 1)");
     m_database.exec(sql, values);
 }
 

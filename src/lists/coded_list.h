@@ -57,7 +57,8 @@ protected:
     // transaction. Codes are null when the row had none.
     virtual void renameCascade(const QVariant &oldCode, const QVariant &newCode,
                                const QVariant &oldName, const QVariant &newName) = 0;
-    // UPDATE table SET column = ? WHERE column = ? [AND extra]; identifiers quoted.
+    // UPDATE table SET column = ? WHERE column = ? [AND extra]; identifiers quoted. Approved rows
+    // of a monthly list are left as they are.
     void replaceValue(const QString &table, const QString &column, const QVariant &from,
                       const QVariant &to, const QString &extraColumn = {},
                       const QVariant &extraValue = {});

@@ -223,6 +223,37 @@ TEST_P(CodedListsTest, RenameCascadeCarriesCodeAndNameIntoTheWorkingYear)
     }
 }
 
+// Once a month is approved its salary rows keep the city they were paid under; the registers
+// and the months not yet approved follow the edit.
+TEST_P(CodedListsTest, ACityIsEditedWhileAMonthIsApproved)
+{
+    addCity(4, QStringLiteral("اراک"));
+    addPeople(Year, 4, QStringLiteral("اراک")); // with a salary row of month 1
+    db().exec(QStringLiteral("UPDATE hoghogh_mahane SET taid_nahai = 1 WHERE mah = '1'"));
+    db().exec(QStringLiteral("INSERT INTO hoghogh_mahane (sal, mah, cod_shahr, onvan_shahr) "
+                             "VALUES (?, '2', 4, ?)"),
+              {Year, QStringLiteral("اراک")});
+    const auto salaryCity = [&](const char *month) {
+        QSqlQuery row = db().exec(QStringLiteral("SELECT cod_shahr, onvan_shahr FROM "
+                                                 "hoghogh_mahane WHERE sal = ? AND mah = ?"),
+                                  {Year, QString::fromLatin1(month)});
+        return row.next() ? row.value(0).toString() + u' ' + row.value(1).toString() : QString();
+    };
+
+    CityList cities(db(), Year);
+    EXPECT_EQ(messageOf([&] { editCity(cities, 4, 4, QStringLiteral("اراک")); }), QString())
+        << "an edit that changes nothing";
+    EXPECT_EQ(peopleCities(Year).count(QStringLiteral("4 اراک")), 7);
+
+    EXPECT_EQ(messageOf([&] { editCity(cities, 4, 9, QStringLiteral("اراک نو")); }), QString());
+    EXPECT_EQ(salaryCity("1"), QStringLiteral("4 اراک")) << "the approved month";
+    EXPECT_EQ(salaryCity("2"), QStringLiteral("9 اراک نو"));
+    EXPECT_EQ(peopleCities(Year).count(QStringLiteral("9 اراک نو")), 6)
+        << "registers, heirs and month 2";
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT shahr FROM shahr")).toString(),
+              QStringLiteral("اراک نو"));
+}
+
 TEST_P(CodedListsTest, RecodingToATakenCodeChangesNothing)
 {
     addCity(4, QStringLiteral("اراک"));
