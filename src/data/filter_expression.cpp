@@ -5,52 +5,81 @@
 #include "data/persian_text.h"
 
 #include <QHash>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <string_view>
 
 namespace pension::data {
 
 namespace {
 
-// Every UTF-16 unit's comparison form, read off comparisonForm itself (which works unit by
-// unit), so rows fold without an allocation and exactly as everywhere else in the system.
+// Every UTF-16 unit's comparison form, read off comparisonForm itself (which folds unit by
+// unit), so rows fold without a heap allocation and exactly as everywhere else in the system.
 class FoldTable {
 public:
+    // A folded row; texts as wide as the widest column stay on the stack.
+    using Folded = QVarLengthArray<char16_t, 256>;
+
     explicit FoldTable(bool ignoreCase)
     {
-        QString units(qsizetype(m_map.size()), Qt::Uninitialized);
-        for (qsizetype u = 0; u < units.size(); ++u)
-            units[u] = QChar(char16_t(u));
-        const QString folded = comparisonForm(units);
-        Q_ASSERT(folded.size() == units.size());
-        for (qsizetype u = 0; u < units.size(); ++u)
-            m_map[u] = ignoreCase ? folded[u].toCaseFolded().unicode() : folded[u].unicode();
+        for (qsizetype u = 0; u < qsizetype(m_single.size()); ++u) {
+            const QChar unit{char16_t(u)};
+            QString folded = comparisonForm(QStringView(&unit, 1));
+            if (ignoreCase) {
+                for (QChar &c : folded)
+                    c = c.toCaseFolded();
+            }
+            if (folded.size() == 1 && folded.front().unicode() != irregular) {
+                m_single[u] = folded.front().unicode();
+            } else {
+                m_single[u] = irregular;
+                m_irregular.insert(unit, folded);
+            }
+        }
     }
 
-    char16_t operator()(QChar c) const { return m_map[c.unicode()]; }
+    void fold(QStringView text, Folded &out) const
+    {
+        out.clear();
+        for (const QChar c : text) {
+            const char16_t single = m_single[c.unicode()];
+            if (single != irregular) {
+                out.append(single);
+                continue;
+            }
+            for (const QChar unit : m_irregular.value(c))
+                out.append(unit.unicode());
+        }
+    }
 
     QString apply(QStringView text) const
     {
-        QString result(text.size(), Qt::Uninitialized);
-        for (qsizetype i = 0; i < text.size(); ++i)
-            result[i] = QChar((*this)(text[i]));
-        return result;
+        Folded folded;
+        fold(text, folded);
+        return QString(reinterpret_cast<const QChar *>(folded.constData()), folded.size());
     }
 
-    // For each folded character, the characters that fold into it.
-    QHash<QChar, QString> sources() const
+    // For each unit that does not fold into itself, what it folds into (possibly nothing).
+    QList<std::pair<QChar, QString>> changes() const
     {
-        QHash<QChar, QString> result;
-        for (qsizetype u = 0; u < qsizetype(m_map.size()); ++u) {
-            if (m_map[u] != u)
-                result[QChar(m_map[u])] += QChar(char16_t(u));
+        QList<std::pair<QChar, QString>> result;
+        for (qsizetype u = 0; u < qsizetype(m_single.size()); ++u) {
+            const QChar unit{char16_t(u)};
+            if (m_single[u] == irregular)
+                result.append({unit, m_irregular.value(unit)});
+            else if (m_single[u] != u)
+                result.append({unit, QString(QChar(m_single[u]))});
         }
         return result;
     }
 
 private:
-    std::array<char16_t, 0x10000> m_map;
+    // Marks a unit that folds into none or several units; U+FFFF is no character.
+    static constexpr char16_t irregular = 0xFFFF;
+    std::array<char16_t, 0x10000> m_single;
+    QHash<QChar, QString> m_irregular;
 };
 
 const FoldTable &exactFold()
@@ -68,15 +97,13 @@ const FoldTable &caselessFold()
 // Ordinal comparison of a row's text, folded on the fly, with an already folded literal.
 int compareFolded(QStringView row, QStringView literal)
 {
-    const FoldTable &fold = exactFold();
-    const qsizetype common = std::min(row.size(), literal.size());
-    for (qsizetype i = 0; i < common; ++i) {
-        const char16_t a = fold(row[i]);
-        const char16_t b = literal[i].unicode();
-        if (a != b)
-            return a < b ? -1 : 1;
-    }
-    return row.size() < literal.size() ? -1 : (row.size() > literal.size() ? 1 : 0);
+    FoldTable::Folded folded;
+    exactFold().fold(row, folded);
+    const std::u16string_view a(folded.constData(), size_t(folded.size()));
+    const std::u16string_view b(reinterpret_cast<const char16_t *>(literal.utf16()),
+                                size_t(literal.size()));
+    const int order = a.compare(b);
+    return order < 0 ? -1 : (order > 0 ? 1 : 0);
 }
 
 bool isWildcard(QChar c)
@@ -101,19 +128,22 @@ public:
         }
     }
 
-    bool matches(QStringView text) const
+    bool matches(QStringView row) const
     {
+        FoldTable::Folded folded;
+        caselessFold().fold(row, folded);
+        const QStringView text(folded.constData(), folded.size());
         if (m_runs.size() == 1)
-            return text.size() == m_runs.first().size() && runAt(text, 0, m_runs.first());
+            return text == m_runs.first();
         const QString &head = m_runs.first();
         const QString &tail = m_runs.last();
-        if (text.size() < head.size() + tail.size() || !runAt(text, 0, head) ||
-            !runAt(text, text.size() - tail.size(), tail))
+        if (text.size() < head.size() + tail.size() || !text.startsWith(head) ||
+            !text.endsWith(tail))
             return false;
         qsizetype from = head.size();
-        const qsizetype to = text.size() - tail.size();
+        const QStringView middle = text.first(text.size() - tail.size());
         for (qsizetype r = 1; r + 1 < m_runs.size(); ++r) {
-            const qsizetype found = find(text, from, to, m_runs[r]);
+            const qsizetype found = middle.indexOf(m_runs[r], from);
             if (found < 0)
                 return false;
             from = found + m_runs[r].size();
@@ -122,26 +152,6 @@ public:
     }
 
 private:
-    static bool runAt(QStringView text, qsizetype at, QStringView run)
-    {
-        const FoldTable &fold = caselessFold();
-        for (qsizetype i = 0; i < run.size(); ++i) {
-            if (fold(text[at + i]) != run[i].unicode())
-                return false;
-        }
-        return true;
-    }
-
-    // Where `run` first lies wholly inside text[from, to), or -1.
-    static qsizetype find(QStringView text, qsizetype from, qsizetype to, QStringView run)
-    {
-        for (qsizetype at = from; at + run.size() <= to; ++at) {
-            if (runAt(text, at, run))
-                return at;
-        }
-        return -1;
-    }
-
     QList<QString> m_runs;
 };
 
@@ -219,21 +229,29 @@ template <typename Use> bool withText(const QVariant &value, Use use)
     return use(QStringView(text));
 }
 
-// `column`, folded in SQL as comparisonForm would fold it, as far as `literal` can tell:
-// only the characters that fold into one of the literal's characters need replacing.
+// The units the SQL translation folds: the keyboards' variants (Persian and Arabic-Indic digits,
+// Arabic yeh and kaf) and what is typed between the parts of a word (space, non-joiner, tatweel).
+// SQLite refuses REPLACE calls nested much deeper than these need, so marks, letters carrying a
+// hamza and presentation forms are folded on loaded rows only.
+bool foldedInSql(QChar unit)
+{
+    const char16_t u = unit.unicode();
+    return (u >= 0x06F0 && u <= 0x06F9) || (u >= 0x0660 && u <= 0x0669) || u == 0x064A ||
+           u == 0x0649 || u == 0x0643 || u == u' ' || u == 0x200C || u == 0x0640;
+}
+
+// `column`, folded in SQL as comparisonForm would fold it, as far as `literal` can tell: the
+// units that fold away are removed, and of the others only those that fold into one of the
+// literal's characters need replacing.
 QString foldedColumnSql(const QString &column, QStringView literal, QVariantList &values)
 {
-    static const QHash<QChar, QString> sources = exactFold().sources();
+    static const QList<std::pair<QChar, QString>> changes = exactFold().changes();
     QString expression = column;
-    QString seen;
-    for (const QChar target : literal) {
-        if (seen.contains(target))
+    for (const auto &[unit, folded] : changes) {
+        if (!foldedInSql(unit) || !(folded.isEmpty() || literal.contains(folded)))
             continue;
-        seen += target;
-        for (const QChar source : sources.value(target)) {
-            expression = QStringLiteral("REPLACE(") + expression + QStringLiteral(", ?, ?)");
-            values << QString(source) << QString(target);
-        }
+        expression = QStringLiteral("REPLACE(") + expression + QStringLiteral(", ?, ?)");
+        values << QString(unit) << (folded.isEmpty() ? QStringLiteral("") : folded);
     }
     return expression;
 }

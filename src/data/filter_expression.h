@@ -25,7 +25,8 @@ struct SqlFragment {
 //
 // How values compare:
 // - Text columns compare in comparisonForm (Arabic and Persian yeh/kaf alike, Persian and
-//   Arabic-Indic digits read as Latin digits). Any literal is text to them: a number is
+//   Arabic-Indic digits read as Latin digits, spaces, joiners, tatweel and marks left out,
+//   presentation forms read as letters). Any literal is text to them: a number is
 //   compared as it is spelled, so `cod_meli = 0012345678` finds "0012345678" and not
 //   "12345678". `=`, `<>` and ordering are exact and ordinal; `like` ignores letter case.
 // - Number columns compare numerically. A quoted literal is read as a number ('12' is 12);
@@ -40,12 +41,13 @@ public:
     bool matchesAll() const { return !m_root; }
     // `rowValues` holds one value per column, in the order of the columns given to bind().
     bool matches(const QVariant *rowValues) const;
-    // Selects the same rows as matches(). A text column is folded in SQL by nested REPLACE
-    // calls (portable to every server), limited to the characters that fold into a character
-    // of the literal, so rows stored with Arabic yeh/kaf or Persian digits are found as well.
-    // Ordering of texts follows the server's collation, which agrees with the ordinal order
-    // here under SQLite and under PostgreSQL's C collations; SQLite's LIKE ignores the case of
-    // ASCII letters only.
+    // Selects the same rows as matches(), except rows stored with marks, letters carrying a
+    // hamza or presentation forms, which only matches() reads as their plain letters. A text
+    // column is folded in SQL by nested REPLACE calls (portable to every server): spaces,
+    // non-joiners and tatweel are removed, and Arabic yeh/kaf and Persian digits that fold into
+    // a character of the literal are replaced. Ordering of texts follows the server's
+    // collation, which agrees with the ordinal order here under SQLite and under PostgreSQL's
+    // C collations; SQLite's LIKE ignores the case of ASCII letters only.
     SqlFragment toSql(const Dialect &dialect) const;
 
 private:

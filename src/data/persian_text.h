@@ -7,8 +7,12 @@ namespace pension::data {
 // Persian (۰–۹) and Arabic-Indic (٠–٩) digits become ASCII digits; everything else is kept.
 QString latinDigits(QStringView text);
 
-// The form two texts are compared in: Latin digits, and the Arabic yeh and kaf (ي ك) read as
-// their Persian forms (ی ک), since both keyboards are in use in the office.
+// The form two texts are compared in, forgiving how Persian is typed on the office's keyboards:
+// Latin digits; the Arabic yeh and kaf (ي ك) read as the Persian ones (ی ک); Arabic presentation
+// forms read as their letters; a letter carrying a hamza read as the letter alone; spaces,
+// zero-width non-joiners, tatweel and the short vowel, tanwin, shadda, sukun and hamza marks
+// left out. So «پس انداز», «پسانداز» and «پس‌انداز» compare equal. Each UTF-16 unit folds on
+// its own, into none, one or several units.
 QString comparisonForm(QStringView text);
 
 } // namespace pension::data

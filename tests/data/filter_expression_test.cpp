@@ -1,6 +1,7 @@
 #include "data/database.h"
 #include "data/error.h"
 #include "data/filter_expression.h"
+#include "data/persian_text.h"
 #include "data/schema.h"
 #include "support/test_database.h"
 
@@ -41,7 +42,13 @@ const std::map<QString, QList<Values>> &sampleRows()
         {QStringLiteral("list_vam"),
          {{{u"ID"_s, n(1)}, {u"cod_vam"_s, n(5)}, {u"onvan_vam"_s, u"وام مسکن"_s}},
           {{u"ID"_s, n(2)}, {u"cod_vam"_s, n(6)}, {u"onvan_vam"_s, u"وام مسكن"_s}},
-          {{u"ID"_s, n(3)}, {u"cod_vam"_s, n(7)}, {u"onvan_vam"_s, u"ضروری"_s}}}},
+          {{u"ID"_s, n(3)}, {u"cod_vam"_s, n(7)}, {u"onvan_vam"_s, u"ضروری"_s}},
+          // one title typed three ways: with a joiner, a space, and neither
+          {{u"ID"_s, n(4)}, {u"cod_vam"_s, n(8)}, {u"onvan_vam"_s, u"پس\u200Cانداز"_s}},
+          {{u"ID"_s, n(5)}, {u"cod_vam"_s, n(9)}, {u"onvan_vam"_s, u"پس انداز"_s}},
+          {{u"ID"_s, n(6)}, {u"cod_vam"_s, n(10)}, {u"onvan_vam"_s, u"پسانداز"_s}},
+          // with a tatweel
+          {{u"ID"_s, n(7)}, {u"cod_vam"_s, n(11)}, {u"onvan_vam"_s, u"صن\u0640دوق ذخیره"_s}}}},
         {QStringLiteral("moshakhasat_ashkhas_1397"),
          {{{u"ID"_s, n(1)},
            {u"name"_s, u"علی"_s},
@@ -334,6 +341,14 @@ const FilterCase languageFilters[] = {
     {"moshakhasat_ashkhas_1397", u"vaziyat_hayati = NULL", {4}},
     {"moshakhasat_ashkhas_1397", u"sh_daftar_kol < 125", {1, 2}},
     {"bank", u"onvan_bank = 'بانک ملی'", {1, 2}},
+    {"list_vam", u"onvan_vam = 'پس انداز'", {4, 5, 6}},
+    {"list_vam", u"onvan_vam = 'پسانداز'", {4, 5, 6}},
+    {"list_vam", u"onvan_vam like '*پس\u200Cانداز'", {4, 5, 6}},
+    {"list_vam", u"onvan_vam like 'پس ا*'", {4, 5, 6}},
+    {"list_vam", u"onvan_vam <> 'پس انداز'", {1, 2, 3, 7}},
+    {"list_vam", u"onvan_vam = 'صندوق ذخيره'", {7}},
+    {"list_vam", u"onvan_vam like '*ذخیره*'", {7}},
+    {"list_vam", u"onvan_vam like '*دوق ذ*'", {7}},
 };
 
 // Each case runs twice: evaluated on the rows as a record set loads them, and translated to SQL.
@@ -442,18 +457,100 @@ TEST(FilterExpression, SqlBindsEveryValueAndQuotesEveryColumn)
                                                "sh_daftar_kol = 5 or sh_daftar_kol = NULL"))
             .bind(def.columns)
             .toSql(*dialect);
-    EXPECT_EQ(injected.sql, QStringLiteral("(\"name\" LIKE ? ESCAPE '\\' OR \"sh_daftar_kol\" = ? "
-                                           "OR \"sh_daftar_kol\" IS NULL)"));
+    EXPECT_EQ(injected.sql,
+              QStringLiteral("(REPLACE(REPLACE(REPLACE(\"name\", ?, ?), ?, ?), ?, ?) LIKE ? "
+                             "ESCAPE '\\' OR \"sh_daftar_kol\" = ? OR \"sh_daftar_kol\" IS NULL)"));
     EXPECT_EQ(injected.values,
-              QVariantList({QStringLiteral("%x'; DROP TABLE t; --%"), QVariant(qint64(5))}));
+              QVariantList({u" "_s, u""_s, u"\u0640"_s, u""_s, u"\u200C"_s, u""_s,
+                            QStringLiteral("%x';DROPTABLEt;--%"), QVariant(qint64(5))}));
 
-    // Only the forms that fold into a letter of the literal are replaced in the column.
+    // Spaces, joiners and tatweel are removed from the column; of the letters only the forms
+    // that fold into a letter of the literal are replaced.
     const SqlFragment folded =
         FilterExpression::parse(QStringLiteral("name = 'علی'")).bind(def.columns).toSql(*dialect);
-    EXPECT_EQ(folded.sql, QStringLiteral("REPLACE(REPLACE(\"name\", ?, ?), ?, ?) = ?"));
-    EXPECT_EQ(folded.values,
-              QVariantList({QStringLiteral("\u0649"), QStringLiteral("ی"), QStringLiteral("ي"),
-                            QStringLiteral("ی"), QStringLiteral("علی")}));
+    const qsizetype replaced = folded.sql.count(QStringLiteral("REPLACE("));
+    EXPECT_EQ(folded.sql, QStringLiteral("REPLACE(").repeated(replaced) + QStringLiteral("\"name\"") +
+                              QStringLiteral(", ?, ?)").repeated(replaced) + QStringLiteral(" = ?"));
+    ASSERT_EQ(folded.values.size(), 2 * replaced + 1);
+    EXPECT_EQ(folded.values.last(), QStringLiteral("علی"));
+    std::map<QString, QString> replacements;
+    for (qsizetype i = 0; i < 2 * replaced; i += 2)
+        replacements[folded.values[i].toString()] = folded.values[i + 1].toString();
+    const std::map<QString, QString> expected{{u" "_s, u""_s},
+                                              {u"\u200C"_s, u""_s},
+                                              {u"\u0640"_s, u""_s},
+                                              {u"ي"_s, u"ی"_s},
+                                              {u"\u0649"_s, u"ی"_s}};
+    EXPECT_EQ(replacements, expected);
+    for (qsizetype i = 1; i < 2 * replaced; i += 2)
+        EXPECT_FALSE(folded.values[i].isNull()) << "a NULL replacement empties the column";
+}
+
+// How a word may be typed on the office's keyboards or pasted from elsewhere, and the one form
+// every spelling folds into.
+TEST(ComparisonForm, FoldsTheWaysPersianIsTyped)
+{
+    const struct {
+        const char16_t *typed;
+        const char16_t *folded;
+    } cases[] = {
+        {u"پس انداز", u"پسانداز"},
+        {u"پس\u200Cانداز", u"پسانداز"},
+        {u"  پس  انداز ", u"پسانداز"},
+        {u"كريم", u"کریم"},
+        {u"موسى", u"موسی"},
+        {u"۰۹۱۲ ٣٤", u"091234"},
+        {u"م\u0640\u0640\u0640حمد", u"محمد"},
+        {u"م\u064Fح\u064Eم\u0651\u064Eد", u"محمد"},
+        {u"کتابا\u064B", u"کتابا"},
+        {u"سپاس\u064C\u0652", u"سپاس"},
+        {u"رحم\u0670ن", u"رحمن"},
+        {u"خانه\u0654", u"خانه"},
+        {u"خان\u06C0", u"خانه"},
+        {u"پائیز", u"پاییز"},
+        {u"أحمد", u"احمد"},
+        {u"إبراهيم", u"ابراهیم"},
+        {u"مؤمن", u"مومن"},
+        {u"\uFECB\uFEE0\uFBFD", u"علی"},           // letter shapes pasted from a PDF
+        {u"\uFEDB\uFEAE\uFBFF\uFEE2", u"کریم"},    // Arabic kaf and yeh shapes
+        {u"\uFEFB\uFEE7\uFEEA", u"لانه"},           // the lam-alef ligature
+        {u"\uFE8D\uFEE0\uFEE0\uFEEA\uFE7D", u"الله"}, // with a shadda shape
+        {u"آب", u"آب"},                           // madda is a letter of its own
+        {u"گل", u"گل"},
+        {u"Abc-12", u"Abc-12"},
+    };
+    for (const auto &c : cases) {
+        const QString typed = QString::fromUtf16(c.typed);
+        EXPECT_EQ(comparisonForm(typed), QString::fromUtf16(c.folded)) << typed.toStdString();
+    }
+}
+
+// Marks, letters carrying a hamza and pasted letter shapes are read as the plain word.
+TEST(FilterExpression, MarksHamzaAndPresentationFormsAreReadOnLoadedRows)
+{
+    const QList<Column> columns{{QStringLiteral("name"), ColumnType::Text, 50}};
+    const struct {
+        const char16_t *stored;
+        const char16_t *filter;
+    } cases[] = {
+        {u"م\u064Fح\u064Eم\u0651\u064Eد", u"name = 'محمد'"},
+        {u"خانه\u0654 سالمندان", u"name like 'خانه سالمند*'"},
+        {u"خان\u06C0 سالمندان", u"name = 'خانه\u0654 سالمندان'"},
+        {u"پائیز", u"name = 'پاییز'"},
+        {u"\uFECB\uFEE0\uFBFD \uFEDB\uFEAE\uFBFF\uFEE2", u"name = 'علی کریم'"},
+        {u"\uFECB\uFEE0\uFBFD \uFEDB\uFEAE\uFBFF\uFEE2", u"name like '*ی ک*'"},
+        {u"\uFEFB\uFEE7\uFEEA", u"name = 'لانه'"},
+    };
+    for (const auto &c : cases) {
+        const QVariant stored = QString::fromUtf16(c.stored);
+        const QString filter = QString::fromUtf16(c.filter);
+        EXPECT_TRUE(FilterExpression::parse(filter).bind(columns).matches(&stored))
+            << filter.toStdString();
+    }
+    const QVariant pasted = QStringLiteral("\uFECB\uFEE0\uFBFD \uFEDB\uFEAE\uFBFF\uFEE2");
+    EXPECT_FALSE(FilterExpression::parse(QStringLiteral("name like '*گریم*'"))
+                     .bind(columns)
+                     .matches(&pasted));
 }
 
 TEST(FilterExpression, TextFoldsYehKafAndDigitsOnBothSides)

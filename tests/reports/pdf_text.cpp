@@ -53,7 +53,16 @@ QString pdfText(const QString &path, int page)
         run(QStringLiteral("pdftotext"), arguments).normalized(QString::NormalizationForm_KC);
     text.remove(QRegularExpression(
         QStringLiteral("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}]")));
-    return data::comparisonForm(text);
+    // Word by word, since comparisonForm leaves spaces out and the checks read the layout.
+    static const QRegularExpression word(QStringLiteral("\\S+"));
+    QString folded;
+    qsizetype at = 0;
+    for (const QRegularExpressionMatch &match : word.globalMatch(text)) {
+        folded += QStringView(text).sliced(at, match.capturedStart() - at);
+        folded += data::comparisonForm(match.capturedView());
+        at = match.capturedEnd();
+    }
+    return folded + QStringView(text).sliced(at);
 }
 
 int pdfPageCount(const QString &path)

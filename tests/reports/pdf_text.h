@@ -7,7 +7,7 @@ namespace pension::testing {
 // The report engine draws text, which needs the GUI library's application; made once, off screen.
 void ensureGuiApplication();
 
-// The text pdftotext extracts from a PDF (all pages, or only `page`), layout kept, in
+// The text pdftotext extracts from a PDF (all pages, or only `page`), layout kept, each word in
 // comparisonForm with letters in their plain forms.
 QString pdfText(const QString &path, int page = 0);
 
