@@ -295,6 +295,40 @@ TEST_P(MovazafinSaveTest, ARefusedSaveChangesNothing)
         row("zir_form_movazafin", spouse).value(QStringLiteral("hoghogh_nakhales")).isNull());
 }
 
+// The heirs are updated after the case row is written and the blank heirs are deleted; a
+// failure there must take those writes back too.
+TEST_P(MovazafinSaveTest, AFailureAfterThePartialWriteChangesNothing)
+{
+    const qint64 caseId = insert("moshakhasat_movazafin", {{QStringLiteral("sh_daftar_kol"), 501},
+                                                           {QStringLiteral("name"), QStringLiteral("علی")},
+                                                           {QStringLiteral("khales_hoghogh"), qint64(5'000'000)}});
+    addHeir("", QString(), QString());
+    const qint64 spouse = addHeir("همسر1", QStringLiteral("زهرا"), QStringLiteral("11"));
+    const QString heirs = table("zir_form_movazafin");
+    if (GetParam() == testing::Backend::Postgres) {
+        db().exec(QStringLiteral("CREATE FUNCTION injected_fault() RETURNS trigger LANGUAGE plpgsql "
+                                 "AS $fault$ BEGIN RAISE EXCEPTION 'injected fault'; END $fault$"));
+        db().exec(QStringLiteral("CREATE TRIGGER injected_fault BEFORE UPDATE ON ") + heirs +
+                  QStringLiteral(" FOR EACH ROW EXECUTE FUNCTION injected_fault()"));
+    } else {
+        db().exec(QStringLiteral("CREATE TRIGGER injected_fault BEFORE UPDATE ON ") + heirs +
+                  QStringLiteral(" BEGIN SELECT RAISE(ABORT, 'injected fault'); END"));
+    }
+
+    Record edited = record();
+    edited.insert(QStringLiteral("ID"), caseId);
+    EXPECT_TRUE(messageOf([&] { RegisterStore(db(), kYear).saveMovazafin(edited); })
+                    .contains(QStringLiteral("injected fault")));
+
+    const QList<Record> cases = rows("moshakhasat_movazafin");
+    ASSERT_EQ(cases.size(), 1);
+    EXPECT_EQ(cases.first().value(QStringLiteral("khales_hoghogh")).toLongLong(), 5'000'000);
+    EXPECT_TRUE(cases.first().value(QStringLiteral("family")).isNull());
+    EXPECT_EQ(rows("zir_form_movazafin").size(), 2) << "the blank heir is back";
+    EXPECT_TRUE(
+        row("zir_form_movazafin", spouse).value(QStringLiteral("hoghogh_nakhales")).isNull());
+}
+
 TEST_P(MovazafinSaveTest, SaveHeirNeedsRelationAndNationalCode)
 {
     RegisterStore store(db(), kYear);
