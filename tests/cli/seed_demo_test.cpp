@@ -13,6 +13,8 @@
 #include <QSqlRecord>
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace pension::cli {
 namespace {
 
@@ -92,6 +94,20 @@ QSet<QString> distinctTexts(Database &db, const QString &table, const char *colu
     return texts;
 }
 
+// Ten digits that pass the check: with the first nine weighted 10 down to 2, the sum plus the
+// last digit is a multiple of 11, or else the sum's remainder by 11 is below 2 and equals it.
+bool isNationalCode(const QString &code)
+{
+    static const QRegularExpression tenDigits(u"^\\d{10}$"_s);
+    if (!tenDigits.match(code).hasMatch())
+        return false;
+    int sum = 0;
+    for (int i = 0; i < 9; ++i)
+        sum += code[i].digitValue() * (10 - i);
+    const int last = code[9].digitValue();
+    return sum % 11 < 2 ? last == sum % 11 : (sum + last) % 11 == 0;
+}
+
 class SeedDemoTest : public testing::DatabaseTest {
 protected:
     void SetUp() override { data::initialiseDatabase(db(), kYear); }
@@ -145,17 +161,10 @@ TEST_P(SeedDemoTest, CountsAndRegisterAmountsAgreeWithDependantsAndHeirs)
     EXPECT_EQ(rowCount(db(), u"zir_saham"_s), written.shareInstalments);
     EXPECT_EQ(rowCount(db(), yearly("Data_sabet")), 1);
 
-    const QVariantList fixed =
-        select(db(), u"SELECT zarib_salane, emtiyaz_aele, emtiyaz_hagh_olad FROM "_s +
-                         db().quote(yearly("Data_sabet")))
-            .first();
-    const qint64 familyAllowance = amountOrZero(fixed[0]) * amountOrZero(fixed[1]);
-    const qint64 childAllowance = amountOrZero(fixed[0]) * amountOrZero(fixed[2]);
-    ASSERT_GT(familyAllowance, 0);
-    ASSERT_GT(childAllowance, 0);
-
-    // Retirees: children counted from the dependants, allowances from the fixed data.
-    int withSpouse = 0;
+    // The amounts themselves are held by RegistersAreAsTheRegisterRulesLeaveThem; here they must
+    // agree with the rows they are counted from: one allowance per child and one for a spouse,
+    // the same for everybody, and no insurance for a retiree not sent to the insurer.
+    std::set<qint64> perChild, perSpouse;
     for (const QVariantList &r :
          select(db(), u"SELECT sh_daftar_kol, tedad_olad, hagh_olad, aele_mandi, "
                       u"khales_hoghogh, ersal_bime, bime_salamat FROM "_s +
@@ -167,17 +176,28 @@ TEST_P(SeedDemoTest, CountsAndRegisterAmountsAgreeWithDependantsAndHeirs)
         int spouses = 0, children = 0;
         for (const QVariantList &d : dependants)
             (d[0].toString() == u"همسر"_s ? spouses : children) += 1;
-        withSpouse += spouses > 0 ? 1 : 0;
         EXPECT_EQ(r[1].toInt(), children);
-        EXPECT_EQ(amountOrZero(r[2]), childAllowance * children);
-        EXPECT_EQ(amountOrZero(r[3]), spouses > 0 ? familyAllowance : 0);
-        const qint64 pension = amountOrZero(r[4]);
-        EXPECT_GT(pension, 0);
-        EXPECT_EQ(amountOrZero(r[6]), r[5].toString() == u"خیر"_s ? 0 : (17 * pension + 5) / 1000);
+        const qint64 childAllowances = amountOrZero(r[2]);
+        if (children == 0) {
+            EXPECT_EQ(childAllowances, 0);
+        } else {
+            EXPECT_EQ(childAllowances % children, 0);
+            perChild.insert(childAllowances / children);
+        }
+        if (spouses == 0)
+            EXPECT_EQ(amountOrZero(r[3]), 0);
+        else
+            perSpouse.insert(amountOrZero(r[3]));
+        EXPECT_GT(amountOrZero(r[4]), 0);
+        EXPECT_EQ(amountOrZero(r[6]) == 0, r[5].toString() == u"خیر"_s);
     }
-    EXPECT_GT(withSpouse, 0);
+    ASSERT_EQ(perChild.size(), 1u);
+    EXPECT_GT(*perChild.begin(), 0);
+    ASSERT_EQ(perSpouse.size(), 1u);
+    EXPECT_GT(*perSpouse.begin(), 0);
 
-    // Movazafin: 1 to 4 heirs numbered from 1; the pension divided among the active ones.
+    // Movazafin: 1 to 4 heirs numbered from 1; the active ones share the pension equally, less
+    // than a rial each left over.
     for (const QVariantList &c :
          select(db(), u"SELECT sh_daftar_kol, khales_hoghogh, hagh_olad, tedad_olad FROM "_s +
                           db().quote(yearly("moshakhasat_movazafin")))) {
@@ -189,21 +209,27 @@ TEST_P(SeedDemoTest, CountsAndRegisterAmountsAgreeWithDependantsAndHeirs)
                    {c[0]});
         ASSERT_GE(heirs.size(), 1);
         ASSERT_LE(heirs.size(), 4);
-        int active = 0, activeChildren = 0;
+        int activeChildren = 0;
         qint64 childAllowances = 0;
-        for (const QVariantList &h : heirs) {
-            const bool isActive = h[2].toString() == u"فعال"_s;
-            active += isActive ? 1 : 0;
-            activeChildren += isActive && h[1].toString().startsWith(u"فرزند"_s) ? 1 : 0;
-            childAllowances += amountOrZero(h[4]);
-        }
+        std::set<qint64> shares;
+        qsizetype active = 0;
         for (int i = 0; i < heirs.size(); ++i) {
             const QVariantList &h = heirs[i];
             EXPECT_EQ(h[0].toInt(), i + 1);
-            if (h[2].toString() == u"فعال"_s)
-                EXPECT_EQ(amountOrZero(h[3]), amountOrZero(c[1]) / active);
-            else
+            childAllowances += amountOrZero(h[4]);
+            if (h[2].toString() != u"فعال"_s) {
                 EXPECT_TRUE(h[3].isNull());
+                continue;
+            }
+            ++active;
+            activeChildren += h[1].toString().startsWith(u"فرزند"_s) ? 1 : 0;
+            shares.insert(amountOrZero(h[3]));
+        }
+        if (active > 0) {
+            ASSERT_EQ(shares.size(), 1u);
+            const qint64 leftOver = amountOrZero(c[1]) - *shares.begin() * active;
+            EXPECT_GE(leftOver, 0);
+            EXPECT_LT(leftOver, active);
         }
         EXPECT_EQ(amountOrZero(c[2]), childAllowances);
         EXPECT_EQ(c[3].toInt(), activeChildren);
@@ -281,9 +307,7 @@ TEST_P(SeedDemoTest, TextsFitTheirColumnsAndCodesAreWellFormed)
                 if (column.name == u"sh_hesab"_s && table != u"bank"_s)
                     EXPECT_TRUE(digits13.match(text).hasMatch()) << text.toStdString();
                 if (column.name == u"cod_meli"_s && column.type == data::ColumnType::Text) {
-                    ASSERT_EQ(text.size(), 10);
-                    EXPECT_EQ(text.right(1).toInt(),
-                              DemoDataGenerator::nationalCodeCheckDigit(QStringView(text).left(9)));
+                    EXPECT_TRUE(isNationalCode(text)) << text.toStdString();
                     nationalCodes << text;
                     ++people;
                 }
@@ -328,7 +352,9 @@ TEST_P(SeedDemoTest, LoanBalancesFollowTheInstalmentsPaid)
         const qint64 amount = amountOrZero(loan[3]), instalment = amountOrZero(loan[4]);
         const qint64 balance = amountOrZero(loan[6]);
         const int count = loan[5].toInt(), paidCount = loan[7].toInt();
-        EXPECT_EQ(count, (amount + instalment - 1) / instalment);
+        // As many instalments as the amount needs, the last one possibly smaller.
+        EXPECT_LT(qint64(count - 1) * instalment, amount);
+        EXPECT_LE(amount, qint64(count) * instalment);
         EXPECT_EQ(paidCount, paid[0].toInt());
         EXPECT_EQ(balance, amount - amountOrZero(paid[1]));
         EXPECT_LE(amountOrZero(paid[2]), instalment);

@@ -65,8 +65,8 @@ TEST(AmountInWords, ZeroIsSefr)
 
 TEST(AmountInWords, SixteenDigitsAreTooLarge)
 {
-    const QString tooLarge = QStringLiteral("................عدد بسيار بزرگ است");
-    EXPECT_EQ(tooLarge.count(QLatin1Char('.')), 16);
+    // Sixteen dots, one for each digit the amount would need, then the message.
+    const QString tooLarge = QString(16, QLatin1Char('.')) + QStringLiteral("عدد بسيار بزرگ است");
     EXPECT_EQ(amountInWords(1000000000000000), tooLarge);
     EXPECT_EQ(amountInWords(std::numeric_limits<qint64>::max()), tooLarge);
     EXPECT_EQ(amountInWords(-1000000000000000), tooLarge);
