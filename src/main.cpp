@@ -1,4 +1,5 @@
 #include "app/deployment_settings.h"
+#include "app/installed_files.h"
 #include "app/screens/application_style.h"
 #include "app/screens/single_instance.h"
 #include "app/screens/start_up_window.h"
@@ -30,7 +31,7 @@ int main(int argc, char *argv[])
         return 0;
 
     app::StartUpWindow window(parser.value(settingsOption),
-                              QApplication::applicationDirPath() + QStringLiteral("/backgrounds"),
+                              app::backgroundGalleryFolder(QApplication::applicationDirPath()),
                               data::ScreenPrompts::standard());
     QObject::connect(&instance, &app::SingleInstance::activationRequested, &window,
                      &app::StartUpWindow::bringForward);

@@ -26,7 +26,9 @@ void printPasswordHash(Context &context)
 
 QList<Command> appCommands()
 {
-    return {{QStringLiteral("password-hash"), QStringLiteral("< PASSWORD"), printPasswordHash}};
+    return {{QStringLiteral("password-hash"), QStringLiteral("< PASSWORD"), printPasswordHash,
+             QStringLiteral("Print the hash of a password read from standard input, for "
+                            "connection.ini.")}};
 }
 
 } // namespace pension::cli

@@ -1,10 +1,12 @@
 #include "cli/command.h"
 
 #include "app/default_database.h"
+#include "app/version.h"
 #include "app/working_year.h"
 #include "cli/app_commands.h"
 #include "cli/demo_commands.h"
 #include "cli/fixed_commands.h"
+#include "cli/manual_page.h"
 #include "cli/report_commands.h"
 #include "cli/salary_commands.h"
 #include "cli/words_command.h"
@@ -84,24 +86,35 @@ QString Context::workingYear()
     return m_workingYear;
 }
 
-namespace {
-
 QList<Command> allCommands()
 {
     return foundationCommands() + appCommands() + demoCommands() + fixedCommands() + salaryCommands() +
            reportCommands() + wordsCommands();
 }
 
+namespace {
+
 QString usageText(const QList<Command> &commands)
 {
     QString text = QStringLiteral(
         "usage: pension-cli [--db URL] [--working-year YYYY] COMMAND ...\n"
+        "       pension-cli --version | --manual\n"
         "  URL: sqlite:PATH | postgresql://USER@HOST[:PORT]/DBNAME\n"
         "commands:\n");
     for (const Command &command : commands)
         text += QStringLiteral("  ") + command.name + QLatin1Char(' ') + command.usage +
-                QLatin1Char('\n');
+                QStringLiteral("\n      ") + command.summary + QLatin1Char('\n');
     return text;
+}
+
+// Options that print something about the program itself instead of running a command.
+std::optional<QString> aboutTheProgram(const QStringList &arguments, const QList<Command> &commands)
+{
+    if (arguments == QStringList{QStringLiteral("--version")})
+        return QStringLiteral("pension-cli ") + app::programVersion() + QLatin1Char('\n');
+    if (arguments == QStringList{QStringLiteral("--manual")})
+        return manualPage(commands);
+    return std::nullopt;
 }
 
 } // namespace
@@ -109,6 +122,11 @@ QString usageText(const QList<Command> &commands)
 int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &err)
 {
     const QList<Command> commands = allCommands();
+    if (const auto text = aboutTheProgram(arguments, commands)) {
+        out << *text;
+        out.flush();
+        return 0;
+    }
     try {
         QStringList words = arguments;
         QString url;

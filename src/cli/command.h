@@ -68,10 +68,14 @@ struct Command {
     QString name;
     QString usage; // the words after the name, for the help text
     std::function<void(Context &)> run;
+    QString summary; // one line for the help text and the manual page
 };
 
 // The command tables of the subsystems; each subsystem adds its own function here.
 QList<Command> foundationCommands();
+
+// Every command of the program, in the order the help text lists them.
+QList<Command> allCommands();
 
 // Runs one command line (without the program name) and returns its exit status:
 // 0 done, 1 refused or failed (message on `err`), 2 wrong usage.

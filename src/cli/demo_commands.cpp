@@ -53,7 +53,9 @@ void seedDemo(Context &context)
 
 QList<Command> demoCommands()
 {
-    return {{u"seed-demo"_s, u"--year YYYY --retirees N --cases N [--seed S]"_s, seedDemo}};
+    return {{u"seed-demo"_s, u"--year YYYY --retirees N --cases N [--seed S]"_s, seedDemo,
+             u"Fill a year with made-up retirees, cases, loans and share plans for trying the "
+             u"program out."_s}};
 }
 
 } // namespace pension::cli

@@ -97,7 +97,9 @@ QList<Command> fixedCommands()
              QStringLiteral("apply | clear-arrears | health-arrears --who retirees|movazafin "
                             "--month M --year YYYY [--only-zero] | dependants-arrears --who "
                             "retirees|movazafin --month M --year YYYY --months N"),
-             fixed}};
+             fixed,
+             QStringLiteral("Apply the yearly fixed data to the registers, or run one of the bulk "
+                            "updates of arrears.")}};
 }
 
 } // namespace pension::cli

@@ -40,8 +40,10 @@ void newYear(Context &context)
 QList<Command> foundationCommands()
 {
     return {
-        {QStringLiteral("init"), QStringLiteral("--year YYYY"), init},
-        {QStringLiteral("new-year"), QStringLiteral("YYYY [--from YYYY]"), newYear},
+        {QStringLiteral("init"), QStringLiteral("--year YYYY"), init,
+         QStringLiteral("Create the tables of a new database with the given working year.")},
+        {QStringLiteral("new-year"), QStringLiteral("YYYY [--from YYYY]"), newYear,
+         QStringLiteral("Create the yearly tables of a year, copying the registers of --from.")},
     };
 }
 

@@ -89,7 +89,8 @@ void printReport(Context &context)
 QList<Command> reportCommands()
 {
     return {{QStringLiteral("report"),
-             QStringLiteral("cities|banks|fund-types [--filter TEXT] --pdf OUT"), printReport}};
+             QStringLiteral("cities|banks|fund-types [--filter TEXT] --pdf OUT"), printReport,
+             QStringLiteral("Write a list report as a PDF file.")}};
 }
 
 } // namespace pension::cli

@@ -80,7 +80,9 @@ QList<Command> salaryCommands()
              QStringLiteral("create --month M --year Y [--ledger N] [--replace] | "
                             "approve --month M --year Y | totals --month M --year Y | "
                             "national-codes --month M --year Y"),
-             salary}};
+             salary,
+             QStringLiteral("Create, approve and total a month's salary list, or copy the "
+                            "registers' national codes into it.")}};
 }
 
 } // namespace pension::cli

@@ -18,7 +18,8 @@ void printWords(Context &context)
 
 QList<Command> wordsCommands()
 {
-    return {{QStringLiteral("words"), QStringLiteral("N"), printWords}};
+    return {{QStringLiteral("words"), QStringLiteral("N"), printWords,
+             QStringLiteral("Print an amount in Persian words.")}};
 }
 
 } // namespace pension::cli

@@ -1,4 +1,6 @@
-// Writes the numbered background pictures into the folder given on the command line.
+// Writes the pictures the build generates instead of keeping them in the sources: the numbered
+// background pictures, or the application's icon in an icon theme's layout.
+#include "app/application_icon.h"
 #include "app/background_gallery.h"
 #include "data/error.h"
 
@@ -10,12 +12,17 @@ int main(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
     const QStringList arguments = application.arguments();
-    if (arguments.size() != 2) {
-        std::fputs("usage: pension-gallery FOLDER\n", stderr);
+    const QString kind = arguments.value(1);
+    if (arguments.size() != 3 ||
+        (kind != QStringLiteral("backgrounds") && kind != QStringLiteral("icons"))) {
+        std::fputs("usage: pension-gallery backgrounds|icons FOLDER\n", stderr);
         return 2;
     }
     try {
-        pension::app::writeBackgroundGallery(arguments.at(1));
+        if (kind == QStringLiteral("icons"))
+            pension::app::writeApplicationIcons(arguments.at(2));
+        else
+            pension::app::writeBackgroundGallery(arguments.at(2));
     } catch (const pension::Error &error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;

@@ -1,5 +1,7 @@
 #include "app/screens/about_dialog.h"
 
+#include "app/version.h"
+
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -22,7 +24,7 @@ AboutDialog::AboutDialog(data::Dialect::Kind database, QWidget *parent) : QDialo
                                                                       : QStringLiteral("SQLite");
     layout->addWidget(new QLabel(QStringLiteral("بانک اطلاعاتي : ") + product, this), 0,
                       Qt::AlignCenter);
-    auto *version = new QLabel(QStringLiteral("Version 1.0"), this);
+    auto *version = new QLabel(QStringLiteral("Version ") + programVersion(), this);
     layout->addWidget(version, 0, Qt::AlignCenter);
     auto *close = new QPushButton(QStringLiteral("خروج"), this);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);

@@ -1,7 +1,11 @@
 #include "app/screens/application_style.h"
 
+#include "app/application_icon.h"
+
 #include <QApplication>
 #include <QFontDatabase>
+#include <QIcon>
+#include <QPixmap>
 #include <QStringList>
 #include <cstdio>
 
@@ -11,6 +15,7 @@ void setUpApplication(QApplication &application)
 {
     application.setApplicationDisplayName(QString::fromUtf16(applicationTitle));
     application.setLayoutDirection(Qt::RightToLeft);
+    application.setWindowIcon(QIcon(QPixmap::fromImage(applicationIcon(256))));
     const QStringList families = QFontDatabase::families();
     for (const QString family :
          {QStringLiteral("Noto Sans Arabic"), QStringLiteral("Noto Naskh Arabic")}) {

@@ -1,0 +1,10 @@
+#include "app/version.h"
+
+namespace pension::app {
+
+QString programVersion()
+{
+    return QStringLiteral(PENSION_VERSION);
+}
+
+} // namespace pension::app
