@@ -46,7 +46,7 @@ void warnAboutRun(Context &context, const payroll::SalaryListSummary &summary)
 {
     warn(context, QStringLiteral("ورثه بدون کد ملی؛ وام و سهامی از آنان کسر نشد"),
          persons(summary.heirsWithoutCode));
-    warn(context, QStringLiteral("وام و سهام بدون کد ملی صاحب؛ از هیچ وارثی کسر نشد"),
+    warn(context, QStringLiteral("وام و سهامی که صاحبی در ورثه ندارد؛ از کسی کسر نشد"),
          plans(summary.plansWithoutOwner));
     warn(context, QStringLiteral("وام با مانده و مبلغ قسط صفر؛ قسطی کسر نشد"),
          plans(summary.loansWithoutInstalment));
@@ -99,10 +99,12 @@ void nationalCodes(Context &context)
         payroll::applyNationalCodes(context.database(), month, context.workingYear());
     context.out() << QStringLiteral("عملیات با موفقیت انجام شد: ") << summary.changed
                   << QStringLiteral(" ردیف تغییر کرد") << '\n';
-    warn(context,
-         QStringLiteral("ردیف بدون مشخصات در پرونده‌ها؛ کد ملی آن تغییر "
-                        "نکرد"),
-         persons(summary.unmatched));
+    warn(
+        context,
+        QStringLiteral(
+            "ردیف بدون مشخصات در پرونده‌ها؛ کد ملی آن تغییر "
+            "نکرد"),
+        persons(summary.unmatched));
 }
 
 void salary(Context &context)

@@ -9,6 +9,7 @@
 #include "payroll/deduction_plan.h"
 
 #include <QHash>
+#include <QSet>
 #include <QSqlQuery>
 #include <algorithm>
 #include <vector>
@@ -422,7 +423,8 @@ void Run::heirPass(const QString &table, const QString &deceasedTable)
                                                QStringLiteral("vaziyat_hayati")} +
                                        heirTotals.columns(),
                                    QStringLiteral("sh_daftar_kol IS NOT NULL"), {});
-    QList<qint64> cases;
+    QList<qint64> cases; // in the order met
+    QSet<qint64> met;
     while (query.next()) {
         if (sameText(query.value(6), QStringLiteral("غیر فعال")))
             continue;
@@ -430,7 +432,8 @@ void Run::heirPass(const QString &table, const QString &deceasedTable)
                           digitsNumber(query.value(4).toString()), personOf(query)};
         const qint64 ledger = *payee.ledger;
         const Deceased of = deceased.value(ledger);
-        if (!cases.contains(ledger)) {
+        if (!met.contains(ledger)) {
+            met.insert(ledger);
             cases.append(ledger);
             if (of.shortened)
                 m_summary.shortenedDeceasedNames.append(ledger);
@@ -449,7 +452,8 @@ void Run::heirPass(const QString &table, const QString &deceasedTable)
     nameUnownedPlans(cases);
 }
 
-// The open plans of the heirs' cases that no payee owns, for the register to give them an owner.
+// The open plans of the heirs' cases that no payee owns (no owner code, or one no heir has), for
+// the register to give them an owner.
 void Run::nameUnownedPlans(const QList<qint64> &cases)
 {
     for (const qint64 ledger : cases) {

@@ -32,7 +32,7 @@ struct SalaryListSummary {
     int shareInstalments = 0; // new rows of zir_saham
     // What the run left for the registers to correct.
     QList<NamedPerson> heirsWithoutCode;     // of cases with plans: they took none
-    QList<NamedPlan> plansWithoutOwner;      // of heirs' cases, no owner code: charged to nobody
+    QList<NamedPlan> plansWithoutOwner;      // of heirs' cases, owned by no heir: charged to nobody
     QList<NamedPlan> loansWithoutInstalment; // a balance but an instalment of 0: skipped
     QList<qint64> shortenedDeceasedNames;    // cases whose fot_shode was cut to the column width
 };

@@ -70,16 +70,19 @@ TEST_P(SalaryCommandsTest, WhatTheRegistersShouldCorrectGoesToTheErrorStream)
     run(QStringList{QStringLiteral("create")} + month);
     EXPECT_EQ(m_err, QStringLiteral("ورثه بدون کد ملی؛ وام و سهامی از آنان کسر نشد: شماره دفتر کل "
                                     "500 (زهرا رضایی)\n"
-                                    "وام و سهام بدون کد ملی صاحب؛ از هیچ وارثی کسر نشد: وام 2 "
+                                    "وام و سهامی که صاحبی در ورثه ندارد؛ از کسی کسر نشد: وام 2 "
                                     "شماره دفتر کل 500\n"
                                     "وام با مانده و مبلغ قسط صفر؛ قسطی کسر نشد: وام 3 شماره دفتر "
                                     "کل 101\n"));
 
     db().exec(QStringLiteral("UPDATE hoghogh_mahane SET name = 'x' WHERE noe_list = 2"));
     run(QStringList{QStringLiteral("national-codes")} + month);
-    EXPECT_EQ(m_err, QStringLiteral("ردیف بدون مشخصات در پرونده‌ها؛ کد ملی آن تغییر "
-                                    "نکرد: "
-                                    "شماره دفتر کل 500 (x رضایی)، شماره دفتر کل 500 (x رضایی)\n"));
+    EXPECT_EQ(
+        m_err,
+        QStringLiteral(
+            "ردیف بدون مشخصات در پرونده‌ها؛ کد ملی آن تغییر "
+            "نکرد: "
+            "شماره دفتر کل 500 (x رضایی)، شماره دفتر کل 500 (x رضایی)\n"));
 }
 
 TEST_P(SalaryCommandsTest, BadInputIsRefusedAndChangesNothing)

@@ -260,6 +260,8 @@ TEST_P(SalaryCreateTest, HeirWithoutANationalCodeTakesNoPlanAndIsNamed)
     addShare(500, 3, 50'000);
     // A paid-off loan without an owner asks for nothing.
     addLoan(500, 4, 0, 100'000);
+    // An owner code that no heir of the case has.
+    addLoan(500, 5, 700'000, 100'000, {{QStringLiteral("cod_meli"), 99999999}});
 
     const SalaryListSummary summary = create(QStringLiteral("1"));
 
@@ -283,11 +285,16 @@ TEST_P(SalaryCreateTest, HeirWithoutANationalCodeTakesNoPlanAndIsNamed)
     EXPECT_EQ(summary.heirsWithoutCode[0].ledger, 500);
     EXPECT_EQ(summary.heirsWithoutCode[0].name, QStringLiteral("مریم رضایی"));
     EXPECT_EQ(summary.heirsWithoutCode[1].name, QStringLiteral("سارا رضایی"));
-    ASSERT_EQ(summary.plansWithoutOwner.size(), 2);
-    EXPECT_EQ(summary.plansWithoutOwner[0].kind, NamedPlan::Loan);
-    EXPECT_EQ(summary.plansWithoutOwner[0].identifier, 1);
-    EXPECT_EQ(summary.plansWithoutOwner[1].kind, NamedPlan::Share);
-    EXPECT_EQ(summary.plansWithoutOwner[1].identifier, 3);
+    const struct {
+        NamedPlan::Kind kind;
+        qint64 identifier;
+    } ownerless[] = {{NamedPlan::Loan, 1}, {NamedPlan::Loan, 5}, {NamedPlan::Share, 3}};
+    ASSERT_EQ(summary.plansWithoutOwner.size(), qsizetype(std::size(ownerless)));
+    for (qsizetype i = 0; i < summary.plansWithoutOwner.size(); ++i) {
+        EXPECT_EQ(summary.plansWithoutOwner[i].kind, ownerless[i].kind);
+        EXPECT_EQ(summary.plansWithoutOwner[i].ledger, 500);
+        EXPECT_EQ(summary.plansWithoutOwner[i].identifier, ownerless[i].identifier);
+    }
 }
 
 TEST_P(SalaryCreateTest, RetireeStillTakesLoansWithoutAnOwnerCode)
@@ -421,7 +428,7 @@ TEST_P(SalaryCreateTest, LongDeceasedNameIsCutAtAWordBoundary)
     const Case cases[] = {
         {a30, b10 + QLatin1Char(' ') + c15, a30 + QLatin1Char(' ') + b10},
         {QStringLiteral("حسن"), d50, QStringLiteral("حسن")},
-        {QString(), d50, d50.left(49)}, // no word boundary to cut at
+        {QString(), d50, d50.left(49)},                         // no word boundary to cut at
         {e48, QStringLiteral("و"), e48 + QStringLiteral(" و")}, // exactly 50: kept whole
     };
     qint64 ledger = 500;
