@@ -1,5 +1,6 @@
 #include "cli/salary_commands.h"
 
+#include "payroll/checked_amounts.h"
 #include "payroll/salary_list_builder.h"
 #include "payroll/salary_list_operations.h"
 
@@ -12,6 +13,47 @@ payroll::SalaryMonth monthOption(Arguments &args)
     const QString month = args.requiredOption(QStringLiteral("--month"));
     const QString year = args.requiredOption(QStringLiteral("--year"));
     return payroll::SalaryMonth::parse(month, year);
+}
+
+// Names on the error stream what a command left for the registers to correct, one line per kind.
+void warn(Context &context, const QString &heading, const QStringList &items)
+{
+    if (!items.isEmpty())
+        context.err() << heading << QStringLiteral(": ") << items.join(QStringLiteral("، "))
+                      << '\n';
+}
+
+QStringList persons(const QList<payroll::NamedPerson> &named)
+{
+    QStringList items;
+    for (const payroll::NamedPerson &person : named)
+        items << payroll::describe(person);
+    return items;
+}
+
+QStringList plans(const QList<payroll::NamedPlan> &named)
+{
+    QStringList items;
+    for (const payroll::NamedPlan &plan : named)
+        items << (plan.kind == payroll::NamedPlan::Loan ? QStringLiteral("وام ")
+                                                        : QStringLiteral("سهام ")) +
+                     QString::number(plan.identifier) + QStringLiteral(" شماره دفتر کل ") +
+                     QString::number(plan.ledger);
+    return items;
+}
+
+void warnAboutRun(Context &context, const payroll::SalaryListSummary &summary)
+{
+    warn(context, QStringLiteral("ورثه بدون کد ملی؛ وام و سهامی از آنان کسر نشد"),
+         persons(summary.heirsWithoutCode));
+    warn(context, QStringLiteral("وام و سهامی که صاحبی در ورثه ندارد؛ از کسی کسر نشد"),
+         plans(summary.plansWithoutOwner));
+    warn(context, QStringLiteral("وام با مانده و مبلغ قسط صفر؛ قسطی کسر نشد"),
+         plans(summary.loansWithoutInstalment));
+    QStringList cases;
+    for (const qint64 ledger : summary.shortenedDeceasedNames)
+        cases << QStringLiteral("شماره دفتر کل ") + QString::number(ledger);
+    warn(context, QStringLiteral("نام متوفی در ستون fot_shode جا نشد و کوتاه شد"), cases);
 }
 
 void create(Context &context)
@@ -29,6 +71,7 @@ void create(Context &context)
                   << QStringLiteral(" ردیف ورثه، ") << summary.loanInstalments
                   << QStringLiteral(" قسط وام، ") << summary.shareInstalments
                   << QStringLiteral(" قسط سهام") << '\n';
+    warnAboutRun(context, summary);
 }
 
 void approve(Context &context)
@@ -52,9 +95,16 @@ void nationalCodes(Context &context)
 {
     const payroll::SalaryMonth month = monthOption(context.args());
     context.args().finish();
-    const int rows = payroll::applyNationalCodes(context.database(), month, context.workingYear());
-    context.out() << QStringLiteral("عملیات با موفقیت انجام شد: ") << rows
+    const payroll::NationalCodesSummary summary =
+        payroll::applyNationalCodes(context.database(), month, context.workingYear());
+    context.out() << QStringLiteral("عملیات با موفقیت انجام شد: ") << summary.changed
                   << QStringLiteral(" ردیف تغییر کرد") << '\n';
+    warn(
+        context,
+        QStringLiteral(
+            "ردیف بدون مشخصات در پرونده‌ها؛ کد ملی آن تغییر "
+            "نکرد"),
+        persons(summary.unmatched));
 }
 
 void salary(Context &context)

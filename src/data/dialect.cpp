@@ -41,18 +41,22 @@ public:
     {
         return expression + QStringLiteral(" LIKE ? ESCAPE '\\'");
     }
-    QStringList approvedRowGuard(const QString &table, const QString &updateMessage,
-                                 const QString &deleteMessage) const override
+    QStringList approvedRowGuard(const QString &table,
+                                 const GuardMessages &messages) const override
     {
-        const auto trigger = [&](const QString &event, const QString &message) -> QString {
+        const auto trigger = [&](const QString &event, const QString &condition,
+                                 const QString &message) -> QString {
             return QStringLiteral("CREATE TRIGGER IF NOT EXISTS ") +
                    quote(table + QStringLiteral("_approved_") + event.toLower()) +
                    QStringLiteral(" BEFORE ") + event + QStringLiteral(" ON ") + quote(table) +
-                   QStringLiteral(" WHEN OLD.taid_nahai = 1 BEGIN SELECT RAISE(ABORT, ") +
-                   sqlText(message) + QStringLiteral("); END");
+                   QStringLiteral(" WHEN ") + condition +
+                   QStringLiteral(" BEGIN SELECT RAISE(ABORT, ") + sqlText(message) +
+                   QStringLiteral("); END");
         };
-        return {trigger(QStringLiteral("UPDATE"), updateMessage),
-                trigger(QStringLiteral("DELETE"), deleteMessage)};
+        const QString approved = QStringLiteral("OLD.taid_nahai = 1");
+        return {trigger(QStringLiteral("INSERT"), approvedMonth(table), messages.insert),
+                trigger(QStringLiteral("UPDATE"), approved, messages.update),
+                trigger(QStringLiteral("DELETE"), approved, messages.remove)};
     }
 };
 
@@ -90,27 +94,39 @@ public:
     {
         return expression + QStringLiteral(" ILIKE ? ESCAPE '\\'");
     }
-    QStringList approvedRowGuard(const QString &table, const QString &updateMessage,
-                                 const QString &deleteMessage) const override
+    QStringList approvedRowGuard(const QString &table,
+                                 const GuardMessages &messages) const override
     {
         const QString function = quote(table + QStringLiteral("_approved_guard"));
         return {QStringLiteral("CREATE OR REPLACE FUNCTION ") + function +
                     QStringLiteral("() RETURNS trigger LANGUAGE plpgsql AS $guard$ BEGIN "
+                                   "IF TG_OP = 'INSERT' THEN IF ") +
+                    approvedMonth(table) + QStringLiteral(" THEN RAISE EXCEPTION '%', ") +
+                    sqlText(messages.insert) +
+                    QStringLiteral("; END IF; RETURN NEW; END IF; "
                                    "IF OLD.taid_nahai = 1 THEN IF TG_OP = 'DELETE' THEN "
                                    "RAISE EXCEPTION '%', ") +
-                    sqlText(deleteMessage) +
-                    QStringLiteral("; END IF; RAISE EXCEPTION '%', ") + sqlText(updateMessage) +
+                    sqlText(messages.remove) +
+                    QStringLiteral("; END IF; RAISE EXCEPTION '%', ") + sqlText(messages.update) +
                     QStringLiteral("; END IF; IF TG_OP = 'DELETE' THEN RETURN OLD; END IF; "
                                    "RETURN NEW; END $guard$"),
                 QStringLiteral("CREATE OR REPLACE TRIGGER ") +
                     quote(table + QStringLiteral("_approved")) +
-                    QStringLiteral(" BEFORE UPDATE OR DELETE ON ") + quote(table) +
+                    QStringLiteral(" BEFORE INSERT OR UPDATE OR DELETE ON ") + quote(table) +
                     QStringLiteral(" FOR EACH ROW EXECUTE FUNCTION ") + function +
                     QStringLiteral("()")};
     }
 };
 
 } // namespace
+
+// The new row's month already has an approved row; the monthly index on (sal, mah, taid_nahai)
+// keeps this a lookup while a month of thousands of rows is written.
+QString Dialect::approvedMonth(const QString &table) const
+{
+    return QStringLiteral("EXISTS (SELECT 1 FROM ") + quote(table) +
+           QStringLiteral(" WHERE sal = NEW.sal AND mah = NEW.mah AND taid_nahai = 1)");
+}
 
 QString Dialect::createTable(const QString &name, const TableDef &table) const
 {

@@ -24,14 +24,24 @@ public:
     virtual QString tableExistsQuery() const = 0; // one bound value: the table name
     // The SQL expression that compares `expression` case-insensitively like `pattern` (bound).
     virtual QString likeExpression(const QString &expression) const = 0;
-    // Statements that make the database itself refuse to update or delete a row of `table` whose
-    // stored taid_nahai is 1, with the given messages; running them again changes nothing.
-    virtual QStringList approvedRowGuard(const QString &table, const QString &updateMessage,
-                                         const QString &deleteMessage) const = 0;
+    // Statements that make the database itself refuse to add a row to a month (mah, sal) of
+    // `table` that has a row whose stored taid_nahai is 1, and to update or delete such a row,
+    // with the given messages; running them again changes nothing.
+    struct GuardMessages {
+        QString insert;
+        QString update;
+        QString remove;
+    };
+    virtual QStringList approvedRowGuard(const QString &table,
+                                         const GuardMessages &messages) const = 0;
 
     QString createTable(const QString &name, const TableDef &table) const;
 
     static std::unique_ptr<Dialect> create(Kind kind);
+
+protected:
+    // The condition, in a row trigger, that the new row's month has an approved row.
+    QString approvedMonth(const QString &table) const;
 };
 
 } // namespace pension::data

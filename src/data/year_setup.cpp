@@ -18,8 +18,10 @@ void guardApprovedRows(Database &database)
 {
     const auto guard = [&](const QString &table, const QString &list) {
         const QStringList statements = database.dialect().approvedRowGuard(
-            table, list + QStringLiteral(" تائید نهایی شده است لذا امکان ویرایش وجود ندارد"),
-            list + QStringLiteral(" تائید نهایی شده است و امکان حذف رکورد وجود ندارد"));
+            table,
+            {.insert = list + QStringLiteral(" تائید نهایی شده است و امکان درج رکورد وجود ندارد"),
+             .update = list + QStringLiteral(" تائید نهایی شده است لذا امکان ویرایش وجود ندارد"),
+             .remove = list + QStringLiteral(" تائید نهایی شده است و امکان حذف رکورد وجود ندارد")});
         for (const QString &statement : statements)
             database.exec(statement);
     };
@@ -27,8 +29,9 @@ void guardApprovedRows(Database &database)
     guard(QStringLiteral("list_bime_mahane"), QStringLiteral("لیست بیمه"));
 }
 
-// Every monthly run reads its month's rows and each person's loans and share plans; these tables
-// grow by tens of thousands of rows a month.
+// Every monthly run reads its month's rows and each person's loans and share plans, and the
+// approved-row triggers look up the month of every row added; these tables grow by tens of
+// thousands of rows a month.
 void createMonthlyIndexes(Database &database)
 {
     const struct {
@@ -36,8 +39,10 @@ void createMonthlyIndexes(Database &database)
         const char *table;
         QStringList columns;
     } indexes[] = {
-        {"hoghogh_mahane_by_month", "hoghogh_mahane", {QStringLiteral("sal"), QStringLiteral("mah")}},
-        {"list_bime_mahane_by_month", "list_bime_mahane", {QStringLiteral("sal"), QStringLiteral("mah")}},
+        {"hoghogh_mahane_by_month", "hoghogh_mahane", {QStringLiteral("sal"), QStringLiteral("mah"),
+                                                       QStringLiteral("taid_nahai")}},
+        {"list_bime_mahane_by_month", "list_bime_mahane", {QStringLiteral("sal"), QStringLiteral("mah"),
+                                                           QStringLiteral("taid_nahai")}},
         {"zir_kasr_vam_by_month", "zir_kasr_vam", {QStringLiteral("sal"), QStringLiteral("mah")}},
         {"zir_saham_by_month", "zir_saham", {QStringLiteral("sal"), QStringLiteral("mah")}},
         {"vam_kasr_by_person", "vam_kasr", {QStringLiteral("sh_daftar_kol")}},

@@ -3,6 +3,7 @@
 #include "data/error.h"
 #include "data/money.h"
 #include "data/persian_text.h"
+#include "payroll/checked_amounts.h"
 #include "people/register_tables.h"
 
 namespace pension::payroll {
@@ -32,11 +33,44 @@ qint64 amount(const Record &row, const QString &column)
     return amountOrZero(row.value(column));
 }
 
-// Months × (the amount now in the register − the amount paid in the earlier list); negative when
-// less is due now, and stored as such.
-qint64 arrears(qint64 months, qint64 current, qint64 earlier)
+NamedPerson personOf(const Record &row)
 {
-    return people::checkedProduct({months, people::checkedDifference(current, earlier)});
+    return {people::ledgerOf(row).value_or(0), row.value(QStringLiteral("name")).toString() +
+                                                   QLatin1Char(' ') +
+                                                   row.value(QStringLiteral("family")).toString()};
+}
+
+// Months × (the amount now in the register − the amount paid in the earlier list), into `column`
+// of `row`; negative when less is due now, and stored as such.
+qint64 arrears(qint64 months, qint64 current, qint64 earlier, const Record &row, const char *column)
+{
+    const NamedPerson person = personOf(row);
+    const AmountPlace place{person, column};
+    return checkedProduct({months, checkedDifference(current, {earlier}, place)}, place);
+}
+
+// A refusal while a record is computed (an allowance that leaves 64 bits) names the record; the
+// arrears computed here name their column as well.
+template <typename Change> auto naming(const Record &row, Change change)
+{
+    try {
+        return change();
+    } catch (const AmountOutOfRange &) {
+        throw;
+    } catch (const Error &e) {
+        throw Error(describe(personOf(row)) + QStringLiteral(": ") + e.message());
+    }
+}
+
+// The name and family read with the rule columns, for the refusals.
+QStringList withNames(const QStringList &columns)
+{
+    QStringList named = columns;
+    for (const QString &column : {QStringLiteral("name"), QStringLiteral("family")}) {
+        if (!named.contains(column))
+            named << column;
+    }
+    return named;
 }
 
 enum class Scope { Retirees, Movazafin, Both };
@@ -46,7 +80,8 @@ enum class Scope { Retirees, Movazafin, Both };
 class Pass {
 public:
     Pass(data::Database &database, const QString &year, const Progress &progress, Scope scope)
-        : m_database(database), m_tables(database, year), m_transaction(database),
+        : m_database(database), m_tables(database, year),
+          m_transaction(database, registersLockKey(year)),
           m_fixed(people::readFixedData(database, m_tables.fixedData)), m_progress(progress)
     {
         if (scope != Scope::Movazafin)
@@ -64,7 +99,8 @@ public:
         people::RowUpdater writer(m_database, m_tables.retirees, people::retireeComputedColumns());
         for (Record &retiree : m_retirees) {
             const auto ledger = people::ledgerOf(retiree);
-            if (change(retiree, ledger ? m_counts.value(*ledger) : DependantCounts{}))
+            const DependantCounts counts = ledger ? m_counts.value(*ledger) : DependantCounts{};
+            if (naming(retiree, [&] { return change(retiree, counts); }))
                 writer.update(retiree);
             step();
         }
@@ -76,7 +112,7 @@ public:
         for (const Record &record : std::as_const(m_cases)) {
             const auto ledger = people::ledgerOf(record);
             MovazafinCase saved(record, ledger ? m_heirs.value(*ledger) : QList<Record>{});
-            change(saved);
+            naming(record, [&] { change(saved); });
             writer.write(saved);
             // A later record with the same ledger number sees these heirs as they now stand.
             if (ledger)
@@ -94,15 +130,17 @@ public:
 private:
     void readRetirees()
     {
-        m_retirees = people::readRows(m_database, m_tables.retirees, people::retireeRuleColumns());
+        m_retirees = people::readRows(m_database, m_tables.retirees,
+                                      withNames(people::retireeRuleColumns()));
         m_counts = people::readDependantCounts(m_database, m_tables.dependants);
     }
 
     void readCases()
     {
-        m_cases = people::readRows(m_database, m_tables.movazafin, people::movazafinRuleColumns());
+        m_cases = people::readRows(m_database, m_tables.movazafin,
+                                   withNames(people::movazafinRuleColumns()));
         const QList<Record> heirs =
-            people::readRows(m_database, m_tables.heirs, people::heirRuleColumns());
+            people::readRows(m_database, m_tables.heirs, withNames(people::heirRuleColumns()));
         for (const Record &heir : heirs) {
             if (const auto ledger = people::ledgerOf(heir))
                 m_heirs[*ledger] << heir;
@@ -118,6 +156,8 @@ private:
 
     data::Database &m_database;
     people::RegisterTables m_tables;
+    // Locked for the year: another bulk update reading the rows before this one stores them would
+    // write its stale copy back over this one's changes.
     data::Transaction m_transaction;
     FixedData m_fixed;
     const Progress &m_progress;
@@ -282,7 +322,8 @@ QString FixedDataUpdates::retireeHealthArrears(const EarlierList &earlierList, b
             changes.insert(
                 QStringLiteral("moavaghe_bime"),
                 arrears(fixed.tedadMah, current,
-                        amount(earlier.ofRetiree(retiree), QStringLiteral("bime_salamat"))));
+                        amount(earlier.ofRetiree(retiree), QStringLiteral("bime_salamat")), retiree,
+                        "moavaghe_bime"));
         return people::applyChanges(retiree, changes);
     });
     return pass.commit(appliedText());
@@ -301,7 +342,8 @@ QString FixedDataUpdates::movazafinHealthArrears(const EarlierList &earlierList)
                 saved.changeHeir(
                     i, {{QStringLiteral("moavaghe_bime"),
                          arrears(fixed.tedadMah, current,
-                                 amount(earlier.ofHeir(heir), QStringLiteral("bime_salamat")))}});
+                                 amount(earlier.ofHeir(heir), QStringLiteral("bime_salamat")), heir,
+                                 "moavaghe_bime")}});
         }
         saved.apply(people::movazafinArrears(saved.record(), fixed, saved.heirs()));
     });
@@ -319,9 +361,10 @@ QString FixedDataUpdates::retireeDependantsArrears(const EarlierList &earlierLis
                                       const char *target) {
             const qint64 now = amount(retiree, QString::fromLatin1(current));
             if (now > 0)
-                changes.insert(
-                    QString::fromLatin1(target),
-                    arrears(months, now, amount(paid, QString::fromLatin1(earlierColumn))));
+                changes.insert(QString::fromLatin1(target),
+                               arrears(months, now,
+                                       amount(paid, QString::fromLatin1(earlierColumn)), retiree,
+                                       target));
         };
         classArrears("tabai_2_mablagh", "tabai_2", "moavaghe_tabai_2");
         classArrears("tabai_3_mablagh", "tabai_3", "moavaghe_tabai_3");
@@ -339,10 +382,11 @@ QString FixedDataUpdates::movazafinDependantsArrears(const EarlierList &earlierL
             const Record &heir = saved.heirs().at(i);
             const qint64 current = amount(heir, QStringLiteral("tabai_3_mablagh"));
             if (current > 0)
-                saved.changeHeir(
-                    i, {{QStringLiteral("moavaghe_tabai_3"),
-                         arrears(months, current,
-                                 amount(earlier.ofHeir(heir), QStringLiteral("tabai_3")))}});
+                saved.changeHeir(i,
+                                 {{QStringLiteral("moavaghe_tabai_3"),
+                                   arrears(months, current,
+                                           amount(earlier.ofHeir(heir), QStringLiteral("tabai_3")),
+                                           heir, "moavaghe_tabai_3")}});
         }
     });
     return pass.commit(appliedText());

@@ -5,10 +5,13 @@
 #include "data/persian_text.h"
 #include "data/schema.h"
 #include "payroll/batch_writer.h"
+#include "payroll/checked_amounts.h"
 #include "payroll/deduction_plan.h"
 
 #include <QHash>
+#include <QSet>
 #include <QSqlQuery>
+#include <algorithm>
 #include <vector>
 
 namespace pension::payroll {
@@ -24,23 +27,6 @@ struct ListColumn {
     const char *name;
     QString expression;
 };
-
-// "An empty amount counts as 0", in SQL.
-QString sumOf(std::initializer_list<const char *> columns)
-{
-    QStringList terms;
-    for (const char *column : columns)
-        terms << QStringLiteral("COALESCE(") + QLatin1String(column) + QStringLiteral(", 0)");
-    return terms.join(QStringLiteral(" + "));
-}
-
-QString differenceOf(const char *from, std::initializer_list<const char *> columns)
-{
-    QString text = QStringLiteral("COALESCE(") + QLatin1String(from) + QStringLiteral(", 0)");
-    for (const char *column : columns)
-        text += QStringLiteral(" - COALESCE(") + QLatin1String(column) + QStringLiteral(", 0)");
-    return text;
-}
 
 QList<ListColumn> retireeColumns()
 {
@@ -72,72 +58,112 @@ QList<ListColumn> retireeColumns()
             {"noe_list", QStringLiteral("1")},
             {"vam_2", QStringLiteral("p.vam_2")},
             {"mande_ghest", QStringLiteral("p.mande_ghest")},
-            {"daryafti_sazman", differenceOf("r.khales_hoghogh", {"r.bime_takmili", "r.kasr_vam"})},
-            {"jam_kosor",
-             sumOf({"r.bime_salamat", "r.moavaghe_bime", "r.tabai_2_mablagh", "r.tabai_3_mablagh",
-                    "r.kanon1", "r.kanon2", "r.bime_omr", "p.vam_2"})}};
+            {"daryafti_sazman", QStringLiteral("p.daryafti_sazman")},
+            {"jam_kosor", QStringLiteral("p.jam_kosor")}};
 }
 
 QList<ListColumn> heirColumns()
 {
-    return {
-        {"sh_daftar_kol", QStringLiteral("h.sh_daftar_kol")},
-        {"name", QStringLiteral("h.name")},
-        {"family", QStringLiteral("h.family")},
-        {"hoghogh", QStringLiteral("h.hoghogh_nakhales")},
-        {"hagh_olad", QStringLiteral("h.hagh_olad")},
-        {"kasr_vam", QStringLiteral("h.kasr_vam")},
-        {"bime_takmili", QStringLiteral("h.bime_takmili")},
-        {"bime_salamat", QStringLiteral("h.bime_salamat")},
-        {"moavaghe_bime", QStringLiteral("h.moavaghe_bime")},
-        {"moavaghe_tabai_3", QStringLiteral("h.moavaghe_tabai_3")},
-        {"tabai_3", QStringLiteral("h.tabai_3_mablagh")},
-        {"kanon_1", QStringLiteral("h.kanon1")},
-        {"kanon_2", QStringLiteral("h.kanon2")},
-        {"cod_meli", QStringLiteral("h.cod_meli")},
-        {"cod_shahr", QStringLiteral("h.cod_shahr_khedmat")},
-        {"onvan_shahr", QStringLiteral("h.onvan_shahr_khedmat")},
-        {"moavaghe_hagh_olad", QStringLiteral("h.moavaghe_olad")},
-        {"cod_varase", QStringLiteral("h.cod")},
-        {"sh_hesab", QStringLiteral("h.sh_hesab")},
-        {"onvan_bank", QStringLiteral("h.onvan_bank")},
-        {"noe_list", QStringLiteral("2")},
-        // Without the deceased's record: a single space.
-        {"fot_shode", QStringLiteral("COALESCE(d.name, '') || ' ' || COALESCE(d.family, '')")},
-        {"aele_mandi", QStringLiteral("CASE WHEN p.first_spouse = 1 THEN d.aele_mandi END")},
-        {"moavaghe_aele_mandi",
-         QStringLiteral("CASE WHEN p.first_spouse = 1 THEN d.moavaghe_aele END")},
-        {"vam_2", QStringLiteral("p.vam_2")},
-        {"mande_ghest", QStringLiteral("p.mande_ghest")},
-        {"daryafti_sazman", differenceOf("h.hoghogh_nakhales", {"h.bime_takmili", "h.kasr_vam"})},
-        {"jam_kosor", sumOf({"h.bime_salamat", "h.moavaghe_bime", "h.tabai_3_mablagh", "h.kanon1",
-                             "h.kanon2", "p.vam_2"})}};
+    return {{"sh_daftar_kol", QStringLiteral("h.sh_daftar_kol")},
+            {"name", QStringLiteral("h.name")},
+            {"family", QStringLiteral("h.family")},
+            {"hoghogh", QStringLiteral("h.hoghogh_nakhales")},
+            {"hagh_olad", QStringLiteral("h.hagh_olad")},
+            {"kasr_vam", QStringLiteral("h.kasr_vam")},
+            {"bime_takmili", QStringLiteral("h.bime_takmili")},
+            {"bime_salamat", QStringLiteral("h.bime_salamat")},
+            {"moavaghe_bime", QStringLiteral("h.moavaghe_bime")},
+            {"moavaghe_tabai_3", QStringLiteral("h.moavaghe_tabai_3")},
+            {"tabai_3", QStringLiteral("h.tabai_3_mablagh")},
+            {"kanon_1", QStringLiteral("h.kanon1")},
+            {"kanon_2", QStringLiteral("h.kanon2")},
+            {"cod_meli", QStringLiteral("h.cod_meli")},
+            {"cod_shahr", QStringLiteral("h.cod_shahr_khedmat")},
+            {"onvan_shahr", QStringLiteral("h.onvan_shahr_khedmat")},
+            {"moavaghe_hagh_olad", QStringLiteral("h.moavaghe_olad")},
+            {"cod_varase", QStringLiteral("h.cod")},
+            {"sh_hesab", QStringLiteral("h.sh_hesab")},
+            {"onvan_bank", QStringLiteral("h.onvan_bank")},
+            {"noe_list", QStringLiteral("2")},
+            // Cut to the column's width; a single space without the deceased's record.
+            {"fot_shode", QStringLiteral("p.fot_shode")},
+            {"aele_mandi", QStringLiteral("CASE WHEN p.first_spouse = 1 THEN d.aele_mandi END")},
+            {"moavaghe_aele_mandi",
+             QStringLiteral("CASE WHEN p.first_spouse = 1 THEN d.moavaghe_aele END")},
+            {"vam_2", QStringLiteral("p.vam_2")},
+            {"mande_ghest", QStringLiteral("p.mande_ghest")},
+            {"daryafti_sazman", QStringLiteral("p.daryafti_sazman")},
+            {"jam_kosor", QStringLiteral("p.jam_kosor")}};
 }
+
+struct RowTotals {
+    qint64 received = 0;   // daryafti_sazman
+    qint64 deductions = 0; // jam_kosor
+};
+
+// How a list row's two totals follow from its register row: daryafti_sazman is the pension less
+// the supplementary insurance and the loan deduction; jam_kosor is every deduction and the run's
+// vam_2. They are computed here, checked, rather than in SQL, where SQLite turns an overflowing
+// sum into a floating-point number.
+struct TotalsRule {
+    const char *pension;
+    std::vector<const char *> deductions;
+
+    QStringList columns() const
+    {
+        QStringList names{QLatin1String(pension), QStringLiteral("bime_takmili"),
+                          QStringLiteral("kasr_vam")};
+        for (const char *column : deductions)
+            names << QLatin1String(column);
+        return names;
+    }
+
+    // `first` is the index of columns() in the row.
+    RowTotals of(const QSqlQuery &row, int first, qint64 vam2, const NamedPerson &person) const
+    {
+        const auto at = [&](int i) { return amountOrZero(row.value(first + i)); };
+        RowTotals totals{checkedDifference(at(0), {at(1), at(2)}, {person, "daryafti_sazman"}),
+                         vam2};
+        for (int i = 0; i < int(deductions.size()); ++i)
+            totals.deductions = checkedSum({totals.deductions, at(3 + i)}, {person, "jam_kosor"});
+        return totals;
+    }
+};
+
+const TotalsRule retireeTotals{"khales_hoghogh",
+                               {"bime_salamat", "moavaghe_bime", "tabai_2_mablagh",
+                                "tabai_3_mablagh", "kanon1", "kanon2", "bime_omr"}};
+const TotalsRule heirTotals{
+    "hoghogh_nakhales", {"bime_salamat", "moavaghe_bime", "tabai_3_mablagh", "kanon1", "kanon2"}};
 
 // Scratch tables of one run, created and dropped inside its transaction.
 const QString payeesTable = QStringLiteral("payroll_run_payees");
 const QString plansTable = QStringLiteral("payroll_run_plans");
-enum PlanKind { LoanPlan = 1, SharePlan = 2 };
 
 const QString approvedMonthMessage =
     QStringLiteral("لیست حقوق ماه مورد نظر تائید نهایی شده است - امکان ایجاد مجدد لیست وجود ندارد");
 
 // A loan (vam_kasr) or share plan (saham) as the run reads and advances it. Keys read as whole
-// numbers, an empty one as 0, the way instalment rows are written.
+// numbers, an empty one as 0, the way instalment rows are written; the owner's national code
+// stays empty when it is.
 struct Plan {
     qint64 id = 0;
     qint64 ledger = 0;
-    qint64 nationalCode = 0;
+    std::optional<qint64> nationalCode;
     qint64 identifier = 0;
     qint64 instalment = 0;
     qint64 balance = 0;
     qint64 paid = 0;
+    bool charged = false; // some payee of the run owns it
 };
 
 // The plans of one table by ledger number, each ledger's in table order.
 struct PlanBook {
+    NamedPlan::Kind kind = NamedPlan::Loan;
     std::vector<Plan> plans;
     QHash<qint64, QList<int>> byLedger;
+
+    NamedPlan named(const Plan &plan) const { return {kind, plan.ledger, plan.identifier}; }
 };
 
 using PlanKey = QPair<qint64, qint64>; // ledger number, identifier
@@ -147,30 +173,60 @@ struct RecordedInstalment {
     qint64 amount;
 };
 
-// Whose loans and shares a list row takes: the heirs' pass also matches the national code.
+using RecordedInstalments = QHash<PlanKey, QList<RecordedInstalment>>;
+
+// Whose loans and shares a list row takes.
 struct Payee {
     std::optional<qint64> ledger;
     bool heir = false;
-    qint64 nationalCode = 0;
+    std::optional<qint64> nationalCode;
+    NamedPerson person;
 
-    bool owns(const Plan &plan) const { return !heir || plan.nationalCode == nationalCode; }
+    // A retiree takes every plan of the ledger, an heir only those whose owner code is its own:
+    // an heir without a code takes none, and a case's plan without an owner code nobody.
+    bool owns(const Plan &plan) const
+    {
+        return !heir || (nationalCode && plan.nationalCode == nationalCode);
+    }
 };
 
 struct Deductions {
-    qint64 taken = 0;    // T: this month's loan and share instalments
-    qint64 balances = 0; // remaining balances of the payee's loans
+    qint64 taken = 0;    // vam_2: this month's loan and share instalments
+    qint64 balances = 0; // mande_ghest: remaining balances of the payee's loans
     bool anyLoan = false;
+
+    void take(qint64 amount, const NamedPerson &person)
+    {
+        taken = checkedSum({taken, amount}, {person, "vam_2"});
+    }
 };
 
-// The deceased's record of a case: its ID and the length of its name and family in fot_shode.
+// The deceased's record of a case: its ID and its name as fot_shode holds it.
 struct Deceased {
     qint64 id = 0;
-    qsizetype nameLength = 0;
+    QString name = QStringLiteral(" "); // a single space without the record
+    bool shortened = false;
 };
 
 bool sameText(const QVariant &value, const QString &text)
 {
     return data::comparisonForm(value.toString().trimmed()) == data::comparisonForm(text);
+}
+
+std::optional<qint64> optionalAmount(const QVariant &value)
+{
+    if (value.isNull() || value.toString().trimmed().isEmpty())
+        return std::nullopt;
+    return amountOrZero(value);
+}
+
+// Cut at the last word boundary that fits, or at the width when one word is longer.
+QString fitted(const QString &text, int width)
+{
+    if (text.size() <= width)
+        return text;
+    const qsizetype space = text.lastIndexOf(QLatin1Char(' '), width);
+    return (space > 0 ? text.left(space) : text.left(width)).trimmed();
 }
 
 // One run: reads the payees' keys and every loan and share plan, takes the month's instalments in
@@ -185,17 +241,20 @@ private:
     QString narrowed(const QString &condition) const;
     QVariantList narrowedValues(QVariantList values = {}) const;
     QString orderById(const QString &alias = {}) const;
-    PlanBook readPlans(const QString &table, const QString &condition);
-    QHash<PlanKey, QList<RecordedInstalment>> readRecorded(const QString &table);
+    QSqlQuery selectPayees(const QString &table, const QStringList &columns,
+                           const QString &condition, const QVariantList &values);
+    PlanBook readPlans(const QString &table, NamedPlan::Kind kind);
+    RecordedInstalments readRecorded(const QString &table);
     QHash<qint64, Deceased> readDeceased(const QString &table);
     void createScratchTables();
     void retireePass(const QString &table);
     void heirPass(const QString &table, const QString &deceasedTable);
+    void nameUnownedPlans(const QList<qint64> &cases);
     Deductions takeInstalments(const Payee &payee);
     void takeLoan(Plan &loan, const Payee &payee, Deductions &deductions);
-    void takeShare(Plan &share, Deductions &deductions);
+    void takeShare(Plan &share, const Payee &payee, Deductions &deductions);
     void insertListRows(const QList<ListColumn> &columns, const QString &from);
-    void writePlans(const QString &table, const QString &instalmentTable, PlanKind kind,
+    void writePlans(const QString &table, const QString &instalmentTable, NamedPlan::Kind kind,
                     const QString &assignments);
 
     data::Database &m_database;
@@ -203,8 +262,8 @@ private:
     std::optional<qint64> m_ledger;
     PlanBook m_loans;
     PlanBook m_shares;
-    QHash<PlanKey, QList<RecordedInstalment>> m_loanRecorded;
-    QHash<PlanKey, QList<RecordedInstalment>> m_shareRecorded;
+    RecordedInstalments m_loanRecorded;
+    RecordedInstalments m_shareRecorded;
     std::optional<BatchWriter> m_payees;
     std::optional<BatchWriter> m_plans;
     qint64 m_planSequence = 0;
@@ -235,18 +294,38 @@ QString Run::orderById(const QString &alias) const
            m_database.quote(QStringLiteral("ID"));
 }
 
-PlanBook Run::readPlans(const QString &table, const QString &condition)
+// ID, ledger number, name and family of a pass's register rows, then `columns`.
+QSqlQuery Run::selectPayees(const QString &table, const QStringList &columns,
+                            const QString &condition, const QVariantList &values)
+{
+    return selectWhole(m_database,
+                       QStringLiteral("SELECT ") + m_database.quote(QStringLiteral("ID")) +
+                           QStringLiteral(", sh_daftar_kol, name, family, ") +
+                           columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
+                           m_database.quote(table) + QStringLiteral(" WHERE ") +
+                           narrowed(condition) + orderById(),
+                       narrowedValues(values));
+}
+
+NamedPerson personOf(const QSqlQuery &row)
+{
+    return {amountOrZero(row.value(1)),
+            row.value(2).toString() + QLatin1Char(' ') + row.value(3).toString()};
+}
+
+PlanBook Run::readPlans(const QString &table, NamedPlan::Kind kind)
 {
     QSqlQuery query = m_database.exec(
         QStringLiteral("SELECT ") + m_database.quote(QStringLiteral("ID")) +
             QStringLiteral(", sh_daftar_kol, cod_meli, shnase_vam, mablagh_ghest, mande_kol, "
                            "ghest_pardakht_shode FROM ") +
-            m_database.quote(table) + QStringLiteral(" WHERE ") + narrowed(condition) + orderById(),
+            m_database.quote(table) + QStringLiteral(" WHERE ") +
+            narrowed(QStringLiteral("1 = 1")) + orderById(),
         narrowedValues());
-    PlanBook book;
+    PlanBook book{kind, {}, {}};
     while (query.next()) {
         book.plans.push_back({query.value(0).toLongLong(), amountOrZero(query.value(1)),
-                              amountOrZero(query.value(2)), amountOrZero(query.value(3)),
+                              optionalAmount(query.value(2)), amountOrZero(query.value(3)),
                               amountOrZero(query.value(4)), amountOrZero(query.value(5)),
                               amountOrZero(query.value(6))});
         book.byLedger[book.plans.back().ledger].append(int(book.plans.size()) - 1);
@@ -254,14 +333,14 @@ PlanBook Run::readPlans(const QString &table, const QString &condition)
     return book;
 }
 
-QHash<PlanKey, QList<RecordedInstalment>> Run::readRecorded(const QString &table)
+RecordedInstalments Run::readRecorded(const QString &table)
 {
     QSqlQuery query = m_database.exec(
         QStringLiteral("SELECT sh_daftar_kol, shnase_vam, cod_meli, mablagh FROM ") +
             m_database.quote(table) + QStringLiteral(" WHERE ") + SalaryMonth::condition() +
             orderById(),
         m_request.month.values());
-    QHash<PlanKey, QList<RecordedInstalment>> recorded;
+    RecordedInstalments recorded;
     while (query.next()) {
         recorded[{amountOrZero(query.value(0)), amountOrZero(query.value(1))}].append(
             {amountOrZero(query.value(2)), amountOrZero(query.value(3))});
@@ -269,9 +348,14 @@ QHash<PlanKey, QList<RecordedInstalment>> Run::readRecorded(const QString &table
     return recorded;
 }
 
-// The deceased's record of each case: the first row of the case's ledger number.
+// The deceased's record of each case: the first row of the case's ledger number. The register
+// keeps the full name; the list row takes what fits.
 QHash<qint64, Deceased> Run::readDeceased(const QString &table)
 {
+    const int width = data::Schema::instance()
+                          .plainTable(QStringLiteral("hoghogh_mahane"))
+                          .column(QStringLiteral("fot_shode"))
+                          ->width;
     QSqlQuery query =
         m_database.exec(QStringLiteral("SELECT ") + m_database.quote(QStringLiteral("ID")) +
                             QStringLiteral(", sh_daftar_kol, name, family FROM ") +
@@ -281,29 +365,31 @@ QHash<qint64, Deceased> Run::readDeceased(const QString &table)
     QHash<qint64, Deceased> deceased;
     while (query.next()) {
         const qint64 ledger = amountOrZero(query.value(1));
-        if (!deceased.contains(ledger)) {
-            deceased.insert(ledger,
-                            {query.value(0).toLongLong(), query.value(2).toString().size() + 1 +
-                                                              query.value(3).toString().size()});
-        }
+        if (deceased.contains(ledger))
+            continue;
+        const QString name =
+            query.value(2).toString() + QLatin1Char(' ') + query.value(3).toString();
+        deceased.insert(ledger,
+                        {query.value(0).toLongLong(), fitted(name, width), name.size() > width});
     }
     return deceased;
 }
 
 void Run::createScratchTables()
 {
-    m_database.exec(
-        QStringLiteral("CREATE TEMPORARY TABLE ") + m_database.quote(payeesTable) +
-        QStringLiteral(" (source_id BIGINT, kind INTEGER, vam_2 BIGINT, "
-                       "mande_ghest BIGINT, first_spouse INTEGER, deceased_id BIGINT)"));
+    m_database.exec(QStringLiteral("CREATE TEMPORARY TABLE ") + m_database.quote(payeesTable) +
+                    QStringLiteral(" (source_id BIGINT, kind INTEGER, vam_2 BIGINT, "
+                                   "mande_ghest BIGINT, first_spouse INTEGER, deceased_id BIGINT, "
+                                   "daryafti_sazman BIGINT, jam_kosor BIGINT, fot_shode TEXT)"));
     m_database.exec(QStringLiteral("CREATE TEMPORARY TABLE ") + m_database.quote(plansTable) +
                     QStringLiteral(" (seq BIGINT, kind INTEGER, plan_id BIGINT, taken BIGINT, "
                                    "balance BIGINT, paid BIGINT)"));
-    m_payees.emplace(
-        BatchWriter::insert(m_database, payeesTable,
-                            {QStringLiteral("source_id"), QStringLiteral("kind"),
-                             QStringLiteral("vam_2"), QStringLiteral("mande_ghest"),
-                             QStringLiteral("first_spouse"), QStringLiteral("deceased_id")}));
+    m_payees.emplace(BatchWriter::insert(
+        m_database, payeesTable,
+        {QStringLiteral("source_id"), QStringLiteral("kind"), QStringLiteral("vam_2"),
+         QStringLiteral("mande_ghest"), QStringLiteral("first_spouse"),
+         QStringLiteral("deceased_id"), QStringLiteral("daryafti_sazman"),
+         QStringLiteral("jam_kosor"), QStringLiteral("fot_shode")}));
     m_plans.emplace(BatchWriter::insert(m_database, plansTable,
                                         {QStringLiteral("seq"), QStringLiteral("kind"),
                                          QStringLiteral("plan_id"), QStringLiteral("taken"),
@@ -312,23 +398,19 @@ void Run::createScratchTables()
 
 void Run::retireePass(const QString &table)
 {
-    QSqlQuery query = selectWhole(
-        m_database,
-        QStringLiteral("SELECT ") + m_database.quote(QStringLiteral("ID")) +
-            QStringLiteral(", sh_daftar_kol FROM ") + m_database.quote(table) +
-            QStringLiteral(" WHERE ") +
-            narrowed(QStringLiteral("(vaziyat_hayati IS NULL OR vaziyat_hayati <> ?)")) +
-            orderById(),
-        narrowedValues({QStringLiteral("فوت")}));
+    QSqlQuery query = selectPayees(
+        table, retireeTotals.columns(),
+        QStringLiteral("(vaziyat_hayati IS NULL OR vaziyat_hayati <> ?)"), {QStringLiteral("فوت")});
     while (query.next()) {
-        Payee payee;
+        Payee payee{.person = personOf(query)};
         if (!query.value(1).isNull())
-            payee.ledger = amountOrZero(query.value(1));
+            payee.ledger = payee.person.ledger;
         const Deductions deductions = takeInstalments(payee);
+        const RowTotals totals = retireeTotals.of(query, 4, deductions.taken, payee.person);
         // A retiree without any loan row gets an empty balance sum.
         m_payees->add({query.value(0), 1, deductions.taken,
                        deductions.anyLoan ? QVariant(deductions.balances) : QVariant(), 0,
-                       QVariant()});
+                       QVariant(), totals.received, totals.deductions, QVariant()});
         ++m_summary.retireeRows;
     }
 }
@@ -336,34 +418,54 @@ void Run::retireePass(const QString &table)
 void Run::heirPass(const QString &table, const QString &deceasedTable)
 {
     const QHash<qint64, Deceased> deceased = readDeceased(deceasedTable);
-    const int nameWidth = data::Schema::instance()
-                              .plainTable(QStringLiteral("hoghogh_mahane"))
-                              .column(QStringLiteral("fot_shode"))
-                              ->width;
-    QSqlQuery query =
-        selectWhole(m_database,
-                    QStringLiteral("SELECT ") + m_database.quote(QStringLiteral("ID")) +
-                        QStringLiteral(", sh_daftar_kol, cod_meli, noe, vaziyat_hayati FROM ") +
-                        m_database.quote(table) + QStringLiteral(" WHERE ") +
-                        narrowed(QStringLiteral("sh_daftar_kol IS NOT NULL")) + orderById(),
-                    narrowedValues());
+    QSqlQuery query = selectPayees(table,
+                                   QStringList{QStringLiteral("cod_meli"), QStringLiteral("noe"),
+                                               QStringLiteral("vaziyat_hayati")} +
+                                       heirTotals.columns(),
+                                   QStringLiteral("sh_daftar_kol IS NOT NULL"), {});
+    QList<qint64> cases; // in the order met
+    QSet<qint64> met;
     while (query.next()) {
-        if (sameText(query.value(4), QStringLiteral("غیر فعال")))
+        if (sameText(query.value(6), QStringLiteral("غیر فعال")))
             continue;
-        const qint64 ledger = amountOrZero(query.value(1));
+        const Payee payee{amountOrZero(query.value(1)), true,
+                          digitsNumber(query.value(4).toString()), personOf(query)};
+        const qint64 ledger = *payee.ledger;
         const Deceased of = deceased.value(ledger);
-        if (of.nameLength > nameWidth)
-            throw Error(
-                QStringLiteral("نام و نام خانوادگی متوفی پرونده ") + QString::number(ledger) +
-                QStringLiteral(" بیش از ") + QString::number(nameWidth) +
-                QStringLiteral(
-                    " نویسه است و در ستون «fot_shode» جا نمی‌گیرد"));
-        const Payee payee{ledger, true, digitsNumber(query.value(2).toString()).value_or(0)};
+        if (!met.contains(ledger)) {
+            met.insert(ledger);
+            cases.append(ledger);
+            if (of.shortened)
+                m_summary.shortenedDeceasedNames.append(ledger);
+        }
+        if (!payee.nationalCode &&
+            (m_loans.byLedger.contains(ledger) || m_shares.byLedger.contains(ledger)))
+            m_summary.heirsWithoutCode.append(payee.person);
         const Deductions deductions = takeInstalments(payee);
+        const RowTotals totals = heirTotals.of(query, 7, deductions.taken, payee.person);
         m_payees->add({query.value(0), 2, deductions.taken, deductions.balances,
-                       sameText(query.value(3), QStringLiteral("همسر1")) ? 1 : 0,
-                       of.id ? QVariant(of.id) : QVariant()});
+                       sameText(query.value(5), QStringLiteral("همسر1")) ? 1 : 0,
+                       of.id ? QVariant(of.id) : QVariant(), totals.received, totals.deductions,
+                       of.name});
         ++m_summary.heirRows;
+    }
+    nameUnownedPlans(cases);
+}
+
+// The open plans of the heirs' cases that no payee owns (no owner code, or one no heir has), for
+// the register to give them an owner.
+void Run::nameUnownedPlans(const QList<qint64> &cases)
+{
+    for (const qint64 ledger : cases) {
+        for (const PlanBook *book : {&m_loans, &m_shares}) {
+            for (const int index : book->byLedger.value(ledger)) {
+                const Plan &plan = book->plans[index];
+                const bool open =
+                    book->kind == NamedPlan::Loan ? plan.balance > 0 : plan.instalment > 0;
+                if (!plan.charged && open)
+                    m_summary.plansWithoutOwner.append(book->named(plan));
+            }
+        }
     }
 }
 
@@ -380,48 +482,65 @@ Deductions Run::takeInstalments(const Payee &payee)
     for (const int index : m_shares.byLedger.value(*payee.ledger)) {
         Plan &share = m_shares.plans[index];
         if (payee.owns(share))
-            takeShare(share, deductions);
+            takeShare(share, payee, deductions);
     }
     return deductions;
 }
 
-// An instalment already recorded for the month is counted, never taken again, even when it was
-// the one that closed the loan; otherwise an open loan gives one instalment, or its rest.
-void Run::takeLoan(Plan &loan, const Payee &payee, Deductions &deductions)
+// The month's instalment already recorded for the plan (for an heir, under its national code).
+std::optional<qint64> recordedAmount(const RecordedInstalments &recorded, const Plan &plan,
+                                     const Payee &payee)
 {
-    deductions.anyLoan = true;
-    const PlanKey key{loan.ledger, loan.identifier};
-    const QList<RecordedInstalment> recorded = m_loanRecorded.value(key);
-    const auto found = std::find_if(recorded.begin(), recorded.end(), [&](const auto &row) {
-        return !payee.heir || row.nationalCode == loan.nationalCode;
+    const QList<RecordedInstalment> rows = recorded.value({plan.ledger, plan.identifier});
+    const auto found = std::find_if(rows.begin(), rows.end(), [&](const auto &row) {
+        return !payee.heir || row.nationalCode == plan.nationalCode.value_or(0);
     });
-    if (found != recorded.end()) {
-        deductions.taken += found->amount;
-    } else if (loan.balance > 0) {
-        const qint64 taken = loan.balance > loan.instalment ? loan.instalment : loan.balance;
-        loan.balance -= taken;
-        ++loan.paid;
-        m_loanRecorded[key].append({loan.nationalCode, taken});
-        m_plans->add({++m_planSequence, LoanPlan, loan.id, taken, loan.balance, loan.paid});
-        ++m_summary.loanInstalments;
-        deductions.taken += taken;
-    }
-    deductions.balances += loan.balance;
+    return found == rows.end() ? std::nullopt : std::optional(found->amount);
 }
 
-// The month's share instalment counts whether or not it was recorded before; it is recorded,
-// and raises the plan's total, once.
-void Run::takeShare(Plan &share, Deductions &deductions)
+// An instalment already recorded for the month is counted, never taken again, even when it was
+// the one that closed the loan; otherwise an open loan gives one instalment, or its rest. An open
+// loan without an instalment gives nothing and is named, rather than counted as paid.
+void Run::takeLoan(Plan &loan, const Payee &payee, Deductions &deductions)
 {
-    deductions.taken += share.instalment;
-    const PlanKey key{share.ledger, share.identifier};
-    if (m_shareRecorded.contains(key))
+    loan.charged = true;
+    deductions.anyLoan = true;
+    if (const auto recorded = recordedAmount(m_loanRecorded, loan, payee)) {
+        deductions.take(*recorded, payee.person);
+    } else if (loan.balance > 0 && loan.instalment <= 0) {
+        m_summary.loansWithoutInstalment.append(m_loans.named(loan));
+    } else if (loan.balance > 0) {
+        const qint64 taken = std::min(loan.balance, loan.instalment);
+        loan.balance -= taken;
+        ++loan.paid;
+        m_loanRecorded[{loan.ledger, loan.identifier}].append(
+            {loan.nationalCode.value_or(0), taken});
+        m_plans->add({++m_planSequence, NamedPlan::Loan, loan.id, taken, loan.balance, loan.paid});
+        ++m_summary.loanInstalments;
+        deductions.take(taken, payee.person);
+    }
+    deductions.balances =
+        checkedSum({deductions.balances, loan.balance}, {payee.person, "mande_ghest"});
+}
+
+// A share instalment already recorded for the month counts as recorded, whatever the plan's
+// instalment is now; otherwise the plan's instalment is recorded and raises its total, once.
+void Run::takeShare(Plan &share, const Payee &payee, Deductions &deductions)
+{
+    share.charged = true;
+    if (const auto recorded = recordedAmount(m_shareRecorded, share, payee)) {
+        deductions.take(*recorded, payee.person);
         return;
-    share.balance += share.instalment;
-    m_shareRecorded[key].append({share.nationalCode, share.instalment});
-    m_plans->add(
-        {++m_planSequence, SharePlan, share.id, share.instalment, share.balance, QVariant()});
+    }
+    if (share.instalment <= 0)
+        return;
+    share.balance = checkedSum({share.balance, share.instalment}, {payee.person, "mande_kol"});
+    m_shareRecorded[{share.ledger, share.identifier}].append(
+        {share.nationalCode.value_or(0), share.instalment});
+    m_plans->add({++m_planSequence, NamedPlan::Share, share.id, share.instalment, share.balance,
+                  QVariant()});
     ++m_summary.shareInstalments;
+    deductions.take(share.instalment, payee.person);
 }
 
 void Run::insertListRows(const QList<ListColumn> &columns, const QString &from)
@@ -440,7 +559,7 @@ void Run::insertListRows(const QList<ListColumn> &columns, const QString &from)
 
 // Records the instalments taken of one kind of plan, in the order taken, and stores the plans'
 // new balances.
-void Run::writePlans(const QString &table, const QString &instalmentTable, PlanKind kind,
+void Run::writePlans(const QString &table, const QString &instalmentTable, NamedPlan::Kind kind,
                      const QString &assignments)
 {
     const QString plan = m_database.quote(table);
@@ -469,8 +588,8 @@ SalaryListSummary Run::execute(int replacedRows)
     const QString deceased = data::yearlyTableName(QStringLiteral("moshakhasat_movazafin"), year);
     const QString heirs = data::yearlyTableName(QStringLiteral("zir_form_movazafin"), year);
     m_summary.replacedRows = replacedRows;
-    m_loans = readPlans(QStringLiteral("vam_kasr"), QStringLiteral("1 = 1"));
-    m_shares = readPlans(QStringLiteral("saham"), QStringLiteral("mablagh_ghest > 0"));
+    m_loans = readPlans(QStringLiteral("vam_kasr"), NamedPlan::Loan);
+    m_shares = readPlans(QStringLiteral("saham"), NamedPlan::Share);
     m_loanRecorded = readRecorded(QStringLiteral("zir_kasr_vam"));
     m_shareRecorded = readRecorded(QStringLiteral("zir_saham"));
     createScratchTables();
@@ -491,9 +610,9 @@ SalaryListSummary Run::execute(int replacedRows)
                                       m_database.quote(deceased) + QStringLiteral(" AS d ON d.") +
                                       id + QStringLiteral(" = p.deceased_id") +
                                       orderById(QStringLiteral("h")));
-    writePlans(QStringLiteral("vam_kasr"), QStringLiteral("zir_kasr_vam"), LoanPlan,
+    writePlans(QStringLiteral("vam_kasr"), QStringLiteral("zir_kasr_vam"), NamedPlan::Loan,
                QStringLiteral("mande_kol = c.balance, ghest_pardakht_shode = c.paid"));
-    writePlans(QStringLiteral("saham"), QStringLiteral("zir_saham"), SharePlan,
+    writePlans(QStringLiteral("saham"), QStringLiteral("zir_saham"), NamedPlan::Share,
                QStringLiteral("mande_kol = c.balance"));
     m_database.exec(QStringLiteral("DROP TABLE ") + payees);
     m_database.exec(QStringLiteral("DROP TABLE ") + m_database.quote(plansTable));
@@ -555,6 +674,8 @@ SalaryListSummary SalaryListBuilder::build()
     data::Transaction transaction(m_database, m_request.month.lockKey());
     // Loans and share plans are shared by every month, so runs of different months queue too.
     lockAlso(m_database, QStringLiteral("salary-instalments"));
+    // The run computes its totals from register rows it reads before it copies them.
+    lockAlso(m_database, registersLockKey(m_request.workingYear));
     refuseApprovedMonth();
     int replacedRows = 0;
     if (scopeHasRows()) {

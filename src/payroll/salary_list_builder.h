@@ -3,6 +3,7 @@
 #include "data/database.h"
 #include "payroll/salary_month.h"
 
+#include <QList>
 #include <QString>
 #include <optional>
 
@@ -15,12 +16,25 @@ struct SalaryListRequest {
     bool replace = false;          // replace the rows already in the scope, or refuse
 };
 
+// A loan (vam_kasr) or share plan (saham) a run's summary names.
+struct NamedPlan {
+    enum Kind { Loan = 1, Share = 2 };
+    Kind kind = Loan;
+    qint64 ledger = 0;
+    qint64 identifier = 0; // shnase_vam
+};
+
 struct SalaryListSummary {
     int replacedRows = 0;
     int retireeRows = 0;
     int heirRows = 0;
     int loanInstalments = 0;  // new rows of zir_kasr_vam
     int shareInstalments = 0; // new rows of zir_saham
+    // What the run left for the registers to correct.
+    QList<NamedPerson> heirsWithoutCode;     // of cases with plans: they took none
+    QList<NamedPlan> plansWithoutOwner;      // of heirs' cases, owned by no heir: charged to nobody
+    QList<NamedPlan> loansWithoutInstalment; // a balance but an instalment of 0: skipped
+    QList<qint64> shortenedDeceasedNames;    // cases whose fot_shode was cut to the column width
 };
 
 // Builds one month's salary list from the registers and, in the same run, takes the month's loan

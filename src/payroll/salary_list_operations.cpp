@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QSqlQuery>
+#include <optional>
 
 namespace pension::payroll {
 
@@ -35,6 +36,14 @@ QHash<Key, QVariant> firstCodes(QSqlQuery query, MakeKey makeKey)
             codes.insert(key, query.value(0));
     }
     return codes;
+}
+
+// The code of a register row, or nullopt when no register row has the key.
+template <typename Key>
+std::optional<QVariant> codeOf(const QHash<Key, QVariant> &codes, const Key &key)
+{
+    const auto found = codes.find(key);
+    return found == codes.end() ? std::nullopt : std::optional(*found);
 }
 
 QString personKey(const QVariant &ledger, const QVariant &name, const QVariant &family)
@@ -77,8 +86,8 @@ QList<SalaryTotal> salaryListTotals(data::Database &database, const SalaryMonth 
     return totals;
 }
 
-int applyNationalCodes(data::Database &database, const SalaryMonth &month,
-                       const QString &workingYear)
+NationalCodesSummary applyNationalCodes(data::Database &database, const SalaryMonth &month,
+                                        const QString &workingYear)
 {
     const QString retirees =
         data::yearlyTableName(QStringLiteral("moshakhasat_ashkhas"), workingYear);
@@ -107,24 +116,32 @@ int applyNationalCodes(data::Database &database, const SalaryMonth &month,
         month.values());
     BatchWriter updates = BatchWriter::updateById(database, QStringLiteral("hoghogh_mahane"),
                                                   {QStringLiteral("cod_meli")});
+    NationalCodesSummary summary;
     while (rows.next()) {
         const int kind = rows.value(1).toInt();
         if (kind != 1 && kind != 2)
             continue;
         const QVariant ledger = rows.value(2);
-        QVariant code;
+        std::optional<QVariant> code;
         if (!ledger.isNull()) {
-            code = kind == 1 ? retireeCodes.value(data::amountOrZero(ledger))
-                             : heirCodes.value(personKey(ledger, rows.value(3), rows.value(4)));
+            code = kind == 1 ? codeOf(retireeCodes, data::amountOrZero(ledger))
+                             : codeOf(heirCodes, personKey(ledger, rows.value(3), rows.value(4)));
+        }
+        if (!code) {
+            summary.unmatched.append(
+                {data::amountOrZero(ledger),
+                 rows.value(3).toString() + QLatin1Char(' ') + rows.value(4).toString()});
+            continue;
         }
         const QVariant current = rows.value(5);
-        if (code.toString() == current.toString() && code.isNull() == current.isNull())
+        if (code->toString() == current.toString() && code->isNull() == current.isNull())
             continue;
-        updates.add({rows.value(0), code.isNull() ? QVariant() : QVariant(code.toString())});
+        updates.add({rows.value(0), code->isNull() ? QVariant() : QVariant(code->toString())});
     }
     updates.finish();
     transaction.commit();
-    return updates.rowCount();
+    summary.changed = updates.rowCount();
+    return summary;
 }
 
 } // namespace pension::payroll

@@ -21,11 +21,16 @@ struct SalaryTotal {
 // The nine totals of a month's list, in the order the list screen shows them; empty counts as 0.
 QList<SalaryTotal> salaryListTotals(data::Database &database, const SalaryMonth &month);
 
+struct NationalCodesSummary {
+    int changed = 0;
+    // Rows whose person no register row matches: their code is kept, for the bank files.
+    QList<NamedPerson> unmatched;
+};
+
 // Fills each row's national code from the working year's registers: a retiree row from the
-// retiree of its ledger number, an heir row from the heir of its ledger number, name and family;
-// a row whose person is not found gets an empty code. Approved rows are left as they are.
-// Returns the number of rows changed.
-int applyNationalCodes(data::Database &database, const SalaryMonth &month,
-                       const QString &workingYear);
+// retiree of its ledger number, an heir row from the heir of its ledger number, name and family.
+// Approved rows are left as they are.
+NationalCodesSummary applyNationalCodes(data::Database &database, const SalaryMonth &month,
+                                        const QString &workingYear);
 
 } // namespace pension::payroll

@@ -24,6 +24,11 @@ QString SalaryMonth::lockKey() const
     return QStringLiteral("salary-") + year + QLatin1Char('-') + month;
 }
 
+QString registersLockKey(const QString &year)
+{
+    return QStringLiteral("registers-") + year;
+}
+
 QString SalaryMonth::condition()
 {
     return QStringLiteral("mah = ? AND sal = ?");

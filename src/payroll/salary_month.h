@@ -22,6 +22,16 @@ struct SalaryMonth {
     QVariantList values() const { return {month, year}; }
 };
 
+// A person a run's summary names, so the register can be corrected.
+struct NamedPerson {
+    qint64 ledger = 0;
+    QString name; // name and family
+};
+
+// Serialises, across workstations, the work that reads or rewrites a working year's registers
+// as a whole (the bulk updates, a month's run), so that none works on rows another is changing.
+QString registersLockKey(const QString &year);
+
 // Whether any row of the month's salary list is finally approved.
 bool isApproved(data::Database &database, const SalaryMonth &month);
 

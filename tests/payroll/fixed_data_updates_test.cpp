@@ -4,7 +4,10 @@
 #include "payroll/fixed_data_updates.h"
 #include "people/register_store.h"
 
+#include <condition_variable>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 
 namespace pension::payroll::testing {
 namespace {
@@ -227,6 +230,109 @@ TEST_P(FixedDataUpdatesTest, AFailureHalfWayLeavesTheDatabaseAsItWas)
         EXPECT_EQ(snapshot(), before) << "run " << at;
         ++at;
     }
+}
+
+TEST_P(FixedDataUpdatesTest, AmountsBeyondSixtyFourBitsNameThePersonAndStoreNothing)
+{
+    constexpr qint64 huge = 5'000'000'000'000'000'000LL;
+    struct Case {
+        std::function<void()> arrange;
+        std::function<void(FixedDataUpdates &)> run;
+        QString message;
+    };
+    const Case cases[] = {
+        {[&] {
+             update("moshakhasat_ashkhas", m_widow, {{QStringLiteral("tabai_2_mablagh"), huge}});
+         },
+         [](FixedDataUpdates &u) { u.retireeDependantsArrears(february(), 2); },
+         QStringLiteral("«moavaghe_tabai_2» شماره دفتر کل 3 (زهرا احمدی)")},
+        {[&] {
+             update("zir_form_movazafin", m_child, {{QStringLiteral("tabai_3_mablagh"), huge}});
+         },
+         [](FixedDataUpdates &u) { u.movazafinDependantsArrears(february(), 2); },
+         QStringLiteral("«moavaghe_tabai_3» شماره دفتر کل 10 (امیر)")},
+        {[&] {
+             update("moshakhasat_ashkhas", m_married, {{QStringLiteral("bime_salamat"), huge}});
+         },
+         [](FixedDataUpdates &u) { u.retireeHealthArrears(february(), false); },
+         QStringLiteral("«moavaghe_bime» شماره دفتر کل 1 (علی رضایی)")},
+        // An allowance of the register's own recompute.
+        {[&] {
+             update("moshakhasat_ashkhas", m_married, {{QStringLiteral("tabai_2_tedad"), 2}});
+             db().exec(QStringLiteral("UPDATE ") + db().quote(table("Data_sabet")) +
+                           QStringLiteral(" SET tabai_2 = ?"),
+                       {huge});
+         },
+         [](FixedDataUpdates &u) { u.applyToAll(); },
+         QStringLiteral("شماره دفتر کل 1 (علی رضایی): ")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        c.arrange();
+        const QString before = snapshot();
+        FixedDataUpdates u = updates();
+        EXPECT_TRUE(messageOf([&] { c.run(u); }).contains(c.message));
+        EXPECT_EQ(snapshot(), before);
+    }
+}
+
+// Lets two workstations meet once each has read the registers, or lets one go on alone after a
+// while when the other is (rightly) kept waiting until it has finished.
+class Meeting {
+public:
+    void arriveAndWait()
+    {
+        std::unique_lock lock(m_mutex);
+        ++m_arrived;
+        m_met.notify_all();
+        m_met.wait_for(lock, std::chrono::seconds(1), [&] { return m_arrived == 2; });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_met;
+    int m_arrived = 0;
+};
+
+TEST_P(FixedDataUpdatesTest, TwoBulkUpdatesAtOnceBothTakeEffect)
+{
+    for (qint64 ledger = 100; ledger < 140; ++ledger)
+        insert("moshakhasat_ashkhas", {{QStringLiteral("sh_daftar_kol"), ledger},
+                                       {QStringLiteral("khales_hoghogh"), qint64(1'000'000)},
+                                       {QStringLiteral("tabai_2_tedad"), 1},
+                                       {QStringLiteral("tabai_2_mablagh"), qint64(7000)},
+                                       {QStringLiteral("moavaghe_aele"), qint64(1000)}});
+    const QString url = m_test.url();
+    Meeting meeting;
+    QStringList failures;
+    std::mutex failuresMutex;
+    const auto workstation = [&](const std::function<void(FixedDataUpdates &)> &run) {
+        try {
+            auto database = data::Database::open(url);
+            FixedDataUpdates u(*database, year, [&](int done, int) {
+                if (done == 1)
+                    meeting.arriveAndWait();
+            });
+            run(u);
+        } catch (const Error &e) {
+            std::lock_guard lock(failuresMutex);
+            failures << e.message();
+        }
+    };
+    std::thread clearing(workstation, [](FixedDataUpdates &u) { u.clearAllowanceArrears(); });
+    std::thread arrears(workstation,
+                        [](FixedDataUpdates &u) { u.retireeDependantsArrears(february(), 2); });
+    clearing.join();
+    arrears.join();
+
+    EXPECT_TRUE(failures.isEmpty()) << failures.join(QLatin1Char('\n')).toStdString();
+    for (const auto &r : rows("moshakhasat_ashkhas")) qDebug() << r.value(QStringLiteral("sh_daftar_kol")) << r.value(QStringLiteral("moavaghe_aele")) << r.value(QStringLiteral("moavaghe_tabai_2")) << r.value(QStringLiteral("tabai_2_mablagh"));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM ") +
+                          db().quote(table("moshakhasat_ashkhas")) +
+                          QStringLiteral(" WHERE sh_daftar_kol >= 100 AND moavaghe_aele = 0 "
+                                         "AND moavaghe_tabai_2 = 14000"))
+                  .toLongLong(),
+              40);
 }
 
 TEST(EarlierList, RefusesAMissingOrMalformedMonthOrYear)

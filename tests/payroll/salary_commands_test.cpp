@@ -20,8 +20,12 @@ protected:
                              workingYear);
         commands.first().run(context);
         outStream.flush();
+        errStream.flush();
+        m_err = err;
         return out;
     }
+
+    QString m_err; // what the last command wrote on the error stream
 
     void SetUp() override
     {
@@ -54,6 +58,31 @@ TEST_P(SalaryCommandsTest, CreateApproveAndTotalsOfAMonth)
               QStringLiteral("عملیات با موفقیت انجام شد: 2 ردیف تغییر کرد\n"));
     EXPECT_EQ(run(QStringList{QStringLiteral("approve")} + month),
               QStringLiteral("تائید نهایی لیست حقوق با موفقیت انجام شد: 2 ردیف\n"));
+}
+
+TEST_P(SalaryCommandsTest, WhatTheRegistersShouldCorrectGoesToTheErrorStream)
+{
+    addHeir(500, QStringLiteral("زهرا"), QString(), {{QStringLiteral("cod_meli"), QVariant()}});
+    addLoan(500, 2, 1'000'000, 100'000);
+    addLoan(101, 3, 500'000, 0);
+    const QStringList month{QStringLiteral("--month"), QStringLiteral("7"),
+                            QStringLiteral("--year"), year};
+    run(QStringList{QStringLiteral("create")} + month);
+    EXPECT_EQ(m_err, QStringLiteral("ورثه بدون کد ملی؛ وام و سهامی از آنان کسر نشد: شماره دفتر کل "
+                                    "500 (زهرا رضایی)\n"
+                                    "وام و سهامی که صاحبی در ورثه ندارد؛ از کسی کسر نشد: وام 2 "
+                                    "شماره دفتر کل 500\n"
+                                    "وام با مانده و مبلغ قسط صفر؛ قسطی کسر نشد: وام 3 شماره دفتر "
+                                    "کل 101\n"));
+
+    db().exec(QStringLiteral("UPDATE hoghogh_mahane SET name = 'x' WHERE noe_list = 2"));
+    run(QStringList{QStringLiteral("national-codes")} + month);
+    EXPECT_EQ(
+        m_err,
+        QStringLiteral(
+            "ردیف بدون مشخصات در پرونده‌ها؛ کد ملی آن تغییر "
+            "نکرد: "
+            "شماره دفتر کل 500 (x رضایی)، شماره دفتر کل 500 (x رضایی)\n"));
 }
 
 TEST_P(SalaryCommandsTest, BadInputIsRefusedAndChangesNothing)

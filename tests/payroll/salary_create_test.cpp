@@ -2,12 +2,16 @@
 
 #include "data/error.h"
 
+#include <functional>
 #include <thread>
 
 namespace pension::payroll::testing {
 namespace {
 
 using pension::testing::TestDatabase;
+
+// An amount that fits in 64 bits once but not twice.
+constexpr qint64 kHuge = 5'000'000'000'000'000'000LL;
 
 class SalaryCreateTest : public SalaryTest {
 protected:
@@ -244,6 +248,211 @@ TEST_P(SalaryCreateTest, HeirsTakeOnlyTheirOwnLoansAndShares)
     EXPECT_EQ(count(QStringLiteral("zir_kasr_vam"), QStringLiteral("cod_meli = 22222222")), 1);
 }
 
+TEST_P(SalaryCreateTest, HeirWithoutANationalCodeTakesNoPlanAndIsNamed)
+{
+    addDeceased(500, QStringLiteral("حسن"), QStringLiteral("رضایی"));
+    addHeir(500, QStringLiteral("مریم"), QStringLiteral(""));
+    addHeir(500, QStringLiteral("زهرا"), QStringLiteral("0011111111"));
+    addHeir(500, QStringLiteral("سارا"), QStringLiteral("0022222222"),
+            {{QStringLiteral("cod_meli"), QVariant()}});
+    const qint64 unowned = addLoan(500, 1, 5'000'000, 1'000'000);
+    addLoan(500, 2, 900'000, 300'000, {{QStringLiteral("cod_meli"), 11111111}});
+    addShare(500, 3, 50'000);
+    // A paid-off loan without an owner asks for nothing.
+    addLoan(500, 4, 0, 100'000);
+    // An owner code that no heir of the case has.
+    addLoan(500, 5, 700'000, 100'000, {{QStringLiteral("cod_meli"), 99999999}});
+
+    const SalaryListSummary summary = create(QStringLiteral("1"));
+
+    for (const char *name : {"مریم", "سارا"}) {
+        SCOPED_TRACE(name);
+        const QVariantMap heir = listRow(QStringLiteral("1"), 500, QString::fromUtf8(name));
+        EXPECT_EQ(heir.value(QStringLiteral("vam_2")).toLongLong(), 0);
+        EXPECT_EQ(heir.value(QStringLiteral("mande_ghest")).toLongLong(), 0);
+        EXPECT_EQ(heir.value(QStringLiteral("jam_kosor")).toLongLong(), 0);
+    }
+    const QVariantMap owner = listRow(QStringLiteral("1"), 500, QStringLiteral("زهرا"));
+    EXPECT_EQ(owner.value(QStringLiteral("vam_2")).toLongLong(), 300'000);
+    EXPECT_EQ(owner.value(QStringLiteral("mande_ghest")).toLongLong(), 600'000);
+    EXPECT_EQ(count(QStringLiteral("zir_kasr_vam")), 1);
+    EXPECT_EQ(count(QStringLiteral("zir_saham")), 0);
+    EXPECT_EQ(
+        row(QStringLiteral("vam_kasr"), unowned).value(QStringLiteral("mande_kol")).toLongLong(),
+        5'000'000);
+
+    ASSERT_EQ(summary.heirsWithoutCode.size(), 2);
+    EXPECT_EQ(summary.heirsWithoutCode[0].ledger, 500);
+    EXPECT_EQ(summary.heirsWithoutCode[0].name, QStringLiteral("مریم رضایی"));
+    EXPECT_EQ(summary.heirsWithoutCode[1].name, QStringLiteral("سارا رضایی"));
+    const struct {
+        NamedPlan::Kind kind;
+        qint64 identifier;
+    } ownerless[] = {{NamedPlan::Loan, 1}, {NamedPlan::Loan, 5}, {NamedPlan::Share, 3}};
+    ASSERT_EQ(summary.plansWithoutOwner.size(), qsizetype(std::size(ownerless)));
+    for (qsizetype i = 0; i < summary.plansWithoutOwner.size(); ++i) {
+        EXPECT_EQ(summary.plansWithoutOwner[i].kind, ownerless[i].kind);
+        EXPECT_EQ(summary.plansWithoutOwner[i].ledger, 500);
+        EXPECT_EQ(summary.plansWithoutOwner[i].identifier, ownerless[i].identifier);
+    }
+}
+
+TEST_P(SalaryCreateTest, RetireeStillTakesLoansWithoutAnOwnerCode)
+{
+    addRetiree(101);
+    addLoan(101, 1, 1'000'000, 100'000);
+    const SalaryListSummary summary = create(QStringLiteral("1"));
+    EXPECT_EQ(listRow(QStringLiteral("1"), 101).value(QStringLiteral("vam_2")).toLongLong(),
+              100'000);
+    EXPECT_TRUE(summary.plansWithoutOwner.isEmpty());
+    EXPECT_TRUE(summary.heirsWithoutCode.isEmpty());
+}
+
+TEST_P(SalaryCreateTest, OpenLoanWithoutAnInstalmentIsSkippedAndNamed)
+{
+    addRetiree(101);
+    const qint64 idle = addLoan(101, 7, 500'000, 0);
+    addLoan(101, 8, 1'000'000, 100'000);
+
+    const SalaryListSummary summary = create(QStringLiteral("1"));
+
+    const QVariantMap r = listRow(QStringLiteral("1"), 101);
+    EXPECT_EQ(r.value(QStringLiteral("vam_2")).toLongLong(), 100'000);
+    // The skipped loan is still owed.
+    EXPECT_EQ(r.value(QStringLiteral("mande_ghest")).toLongLong(), 1'400'000);
+    const QVariantMap loan = row(QStringLiteral("vam_kasr"), idle);
+    EXPECT_EQ(loan.value(QStringLiteral("ghest_pardakht_shode")).toInt(), 0);
+    EXPECT_EQ(loan.value(QStringLiteral("mande_kol")).toLongLong(), 500'000);
+    EXPECT_EQ(count(QStringLiteral("zir_kasr_vam"), QStringLiteral("shnase_vam = 7")), 0);
+    EXPECT_EQ(summary.loanInstalments, 1);
+    ASSERT_EQ(summary.loansWithoutInstalment.size(), 1);
+    EXPECT_EQ(summary.loansWithoutInstalment[0].ledger, 101);
+    EXPECT_EQ(summary.loansWithoutInstalment[0].identifier, 7);
+}
+
+TEST_P(SalaryCreateTest, RebuildCountsTheShareInstalmentAsRecorded)
+{
+    addRetiree(101);
+    const qint64 share = addShare(101, 4, 200'000);
+    create(QStringLiteral("1"));
+    // The plan's instalment changed, or stopped, after the month was built.
+    for (const qint64 instalment : {qint64(300'000), qint64(0)}) {
+        SCOPED_TRACE(instalment);
+        db().exec(QStringLiteral("UPDATE saham SET mablagh_ghest = ?"), {instalment});
+        const SalaryListSummary summary = create(QStringLiteral("1"), true);
+        EXPECT_EQ(summary.shareInstalments, 0);
+        const QVariantMap r = listRow(QStringLiteral("1"), 101);
+        EXPECT_EQ(r.value(QStringLiteral("vam_2")).toLongLong(), 200'000);
+        EXPECT_EQ(r.value(QStringLiteral("jam_kosor")).toLongLong(), 200'000);
+        EXPECT_EQ(
+            row(QStringLiteral("saham"), share).value(QStringLiteral("mande_kol")).toLongLong(),
+            200'000);
+        EXPECT_EQ(count(QStringLiteral("zir_saham")), 1);
+    }
+}
+
+TEST_P(SalaryCreateTest, AmountsBeyondSixtyFourBitsRefuseTheWholeRun)
+{
+    addRetiree(1); // an ordinary row the refused runs must not store either
+    addLoan(1, 1, 1'000'000, 100'000);
+    struct Case {
+        const char *column;
+        std::function<void(qint64 ledger)> arrange;
+    };
+    const Case cases[] = {
+        {"daryafti_sazman",
+         [&](qint64 ledger) {
+             addRetiree(ledger, {{QStringLiteral("khales_hoghogh"), kHuge},
+                                 {QStringLiteral("bime_takmili"), -kHuge}});
+         }},
+        {"jam_kosor",
+         [&](qint64 ledger) {
+             addRetiree(ledger, {{QStringLiteral("bime_salamat"), kHuge},
+                                 {QStringLiteral("moavaghe_bime"), kHuge}});
+         }},
+        {"vam_2",
+         [&](qint64 ledger) {
+             addRetiree(ledger);
+             addLoan(ledger, ledger, kHuge, kHuge);
+             addLoan(ledger, ledger + 1, kHuge, kHuge);
+         }},
+        {"mande_ghest",
+         [&](qint64 ledger) {
+             addRetiree(ledger);
+             addLoan(ledger, ledger, kHuge, 1);
+             addLoan(ledger, ledger + 1, kHuge, 1);
+         }},
+        {"mande_kol",
+         [&](qint64 ledger) {
+             addRetiree(ledger);
+             addShare(ledger, ledger, kHuge, {{QStringLiteral("mande_kol"), kHuge}});
+         }},
+        {"jam_kosor",
+         [&](qint64 ledger) {
+             addDeceased(ledger, QStringLiteral("حسن"), QStringLiteral("رضایی"));
+             addHeir(ledger, QStringLiteral("مریم"), QStringLiteral("1111111111"),
+                     {{QStringLiteral("bime_salamat"), kHuge}, {QStringLiteral("kanon1"), kHuge}});
+         }},
+    };
+    qint64 ledger = 100;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.column);
+        ledger += 10;
+        c.arrange(ledger);
+        expectRefused([&] { create(QStringLiteral("1")); },
+                      QStringLiteral("«") + QLatin1String(c.column) +
+                          QStringLiteral("» شماره دفتر کل ") + QString::number(ledger));
+        for (const char *table : {"moshakhasat_ashkhas_1397", "moshakhasat_movazafin_1397",
+                                  "zir_form_movazafin_1397", "vam_kasr", "saham"})
+            db().exec(QStringLiteral("DELETE FROM ") + QLatin1String(table) +
+                          QStringLiteral(" WHERE sh_daftar_kol = ?"),
+                      {ledger});
+    }
+    create(QStringLiteral("1"));
+    EXPECT_EQ(count(QStringLiteral("hoghogh_mahane")), 1);
+}
+
+TEST_P(SalaryCreateTest, LongDeceasedNameIsCutAtAWordBoundary)
+{
+    // Name and family are 50 wide each in the register.
+    const QString a30(30, QChar(u'ا'));
+    const QString b10(10, QChar(u'ب'));
+    const QString c15(15, QChar(u'ج'));
+    const QString d50(50, QChar(u'د'));
+    const QString e48(48, QChar(u'ه'));
+    struct Case {
+        QString name;
+        QString family;
+        QString kept;
+    };
+    const Case cases[] = {
+        {a30, b10 + QLatin1Char(' ') + c15, a30 + QLatin1Char(' ') + b10},
+        {QStringLiteral("حسن"), d50, QStringLiteral("حسن")},
+        {QString(), d50, d50.left(49)},                         // no word boundary to cut at
+        {e48, QStringLiteral("و"), e48 + QStringLiteral(" و")}, // exactly 50: kept whole
+    };
+    qint64 ledger = 500;
+    for (const Case &c : cases) {
+        addDeceased(++ledger, c.name, c.family);
+        addHeir(ledger, QStringLiteral("مریم"), QStringLiteral("1111111111"));
+        addHeir(ledger, QStringLiteral("زهرا"), QStringLiteral("2222222222"));
+    }
+
+    const SalaryListSummary summary = create(QStringLiteral("1"));
+
+    EXPECT_EQ(summary.heirRows, 8);
+    ledger = 500;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(ledger + 1);
+        const QVariantMap r = listRow(QStringLiteral("1"), ++ledger, QStringLiteral("زهرا"));
+        EXPECT_EQ(r.value(QStringLiteral("fot_shode")).toString(), c.kept);
+        EXPECT_EQ(count(QStringLiteral("moshakhasat_movazafin_1397"),
+                        QStringLiteral("sh_daftar_kol = ? AND family = ?"), {ledger, c.family}),
+                  1);
+    }
+    EXPECT_EQ(summary.shortenedDeceasedNames, (QList<qint64>{501, 502, 503}));
+}
+
 TEST_P(SalaryCreateTest, SharePlanAddsOnePaymentPerMonth)
 {
     addRetiree(101);
@@ -408,11 +617,12 @@ TEST_P(SalaryCreateTest, FailureInTheMiddleLeavesEverythingAsBefore)
               (db().dialect().kind() == data::Dialect::Kind::Sqlite ? QString()
                                                                     : QStringLiteral(" ON saham")));
 
-    // The heirs' pass fails after the month's old rows were deleted: the deceased's name and
-    // family do not fit fot_shode.
-    addDeceased(5000, QString(30, QChar(u'ا')), QString(30, QChar(u'ب')));
-    addHeir(5000, QStringLiteral("مریم"), QStringLiteral("1111111111"));
-    expectRefused([&] { create(QStringLiteral("1"), true); }, QStringLiteral("fot_shode"));
+    // The heirs' pass fails after the month's old rows were deleted: an heir's deductions do not
+    // fit in 64 bits.
+    addDeceased(5000, QStringLiteral("حسن"), QStringLiteral("رضایی"));
+    addHeir(5000, QStringLiteral("مریم"), QStringLiteral("1111111111"),
+            {{QStringLiteral("kanon1"), kHuge}, {QStringLiteral("kanon2"), kHuge}});
+    expectRefused([&] { create(QStringLiteral("1"), true); }, QStringLiteral("jam_kosor"));
     EXPECT_EQ(count(QStringLiteral("hoghogh_mahane"), QStringLiteral("mah = '1'")), 50);
 }
 

@@ -117,6 +117,42 @@ TEST_P(SalaryOperationsTest, ApprovedInsuranceRowsAreGuardedToo)
     EXPECT_EQ(count(QStringLiteral("list_bime_mahane"), QStringLiteral("taid_nahai = 1")), 2);
 }
 
+TEST_P(SalaryOperationsTest, NothingCanBeAddedToAnApprovedMonth)
+{
+    const struct {
+        const char *table;
+        const char *message;
+    } lists[] = {
+        {"hoghogh_mahane", "لیست حقوق تائید نهایی شده است و امکان درج رکورد وجود ندارد"},
+        {"list_bime_mahane", "لیست بیمه تائید نهایی شده است و امکان درج رکورد وجود ندارد"},
+    };
+    for (const auto &list : lists) {
+        const QString table = QLatin1String(list.table);
+        SCOPED_TRACE(list.table);
+        insert(table, {{QStringLiteral("mah"), QStringLiteral("1")},
+                       {QStringLiteral("sal"), year},
+                       {QStringLiteral("taid_nahai"), 1}});
+        const QVariantMap added{{QStringLiteral("mah"), QStringLiteral("1")},
+                                {QStringLiteral("sal"), year},
+                                {QStringLiteral("sh_daftar_kol"), 101}};
+        expectDatabaseRefuses([&] { insert(table, added); }, QString::fromUtf8(list.message));
+        data::RecordSet rows(db(), table);
+        rows.open();
+        rows.append();
+        for (auto it = added.begin(); it != added.end(); ++it)
+            rows.setValue(it.key(), it.value());
+        expectDatabaseRefuses([&] { rows.post(); }, QString::fromUtf8(list.message));
+        rows.cancel();
+        EXPECT_EQ(count(table), 1);
+        // The same month of another year, and another month, stay open.
+        insert(table, {{QStringLiteral("mah"), QStringLiteral("1")},
+                       {QStringLiteral("sal"), QStringLiteral("1398")}});
+        insert(table,
+               {{QStringLiteral("mah"), QStringLiteral("2")}, {QStringLiteral("sal"), year}});
+        EXPECT_EQ(count(table), 3);
+    }
+}
+
 TEST_P(SalaryOperationsTest, TotalsAreTheNineColumnsInTheScreensOrder)
 {
     addListRow("3", 101,
@@ -173,16 +209,22 @@ TEST_P(SalaryOperationsTest, NationalCodesComeFromTheRegisters)
                                       {{QStringLiteral("noe_list"), 1},
                                        {QStringLiteral("cod_meli"), QStringLiteral("0044444444")}});
 
-    EXPECT_EQ(applyNationalCodes(db(), month("1"), year), 4);
+    const NationalCodesSummary summary = applyNationalCodes(db(), month("1"), year);
 
+    EXPECT_EQ(summary.changed, 2);
     const auto code = [&](qint64 id) {
         return row(QStringLiteral("hoghogh_mahane"), id).value(QStringLiteral("cod_meli"));
     };
     EXPECT_EQ(code(retiree).toString(), QStringLiteral("0011111111"));
     EXPECT_EQ(code(heir).toString(), QStringLiteral("0022222222"));
-    EXPECT_TRUE(code(renamed).isNull());
-    EXPECT_TRUE(code(unknown).isNull());
-    EXPECT_EQ(applyNationalCodes(db(), month("1"), year), 0);
+    // Rows no register row matches keep the code the bank files use, and are named.
+    EXPECT_EQ(code(renamed).toString(), QStringLiteral("0033333333"));
+    EXPECT_EQ(code(unknown).toString(), QStringLiteral("0044444444"));
+    ASSERT_EQ(summary.unmatched.size(), 2);
+    EXPECT_EQ(summary.unmatched[0].ledger, 500);
+    EXPECT_EQ(summary.unmatched[0].name, QStringLiteral("زهره رضایی"));
+    EXPECT_EQ(summary.unmatched[1].ledger, 999);
+    EXPECT_EQ(applyNationalCodes(db(), month("1"), year).changed, 0);
 }
 
 TEST_P(SalaryOperationsTest, NationalCodesLeaveApprovedRowsAlone)
@@ -190,7 +232,7 @@ TEST_P(SalaryOperationsTest, NationalCodesLeaveApprovedRowsAlone)
     addRetiree(101, {{QStringLiteral("cod_meli"), QStringLiteral("0011111111")}});
     const qint64 id = addListRow("1", 101, {{QStringLiteral("noe_list"), 1}});
     approveSalaryList(db(), month("1"));
-    EXPECT_EQ(applyNationalCodes(db(), month("1"), year), 0);
+    EXPECT_EQ(applyNationalCodes(db(), month("1"), year).changed, 0);
     EXPECT_TRUE(
         row(QStringLiteral("hoghogh_mahane"), id).value(QStringLiteral("cod_meli")).isNull());
 }
