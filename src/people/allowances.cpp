@@ -264,7 +264,8 @@ CaseChanges salaryDivision(const Record &record, const FixedData &fixed, const Q
             changes.insert(QStringLiteral("kasr_vam"), qint64(0));
         const QVariant childAllowance = heirChildAllowance(record, heir, fixed);
         changes.insert(QStringLiteral("hagh_olad"), childAllowance);
-        childAllowances += amountOrZero(childAllowance);
+        if (__builtin_add_overflow(childAllowances, amountOrZero(childAllowance), &childAllowances))
+            outOfRange();
         const auto activeOnly = [&](qint64 value) { return active ? QVariant(value) : QVariant(); };
         changes.insert(QStringLiteral("hoghogh_nakhales"), activeOnly(pensionShare));
         const bool insured = isText(heir.value(QStringLiteral("kasr_bime")), u"بله");
