@@ -181,14 +181,19 @@ DeploymentSettings readDeploymentSettings(const QString &folder)
     DeploymentSettings settings;
     settings.folder = QDir::cleanPath(folder);
     const QString iniPath = settings.folder + u'/' + connectionSettingsFileName;
+    const QString keyPath = settings.folder + u'/' + editionKeyFileName;
     const QSettings ini(iniPath, QSettings::IniFormat);
     if (ini.status() != QSettings::NoError)
         throw Error(QStringLiteral("فایل تنظیمات «") + iniPath + QStringLiteral("» خوانده نشد"));
     settings.maintenance = maintenanceAccount(ini, iniPath);
-    if (!ini.childGroups().contains(QStringLiteral("editions")))
+    // The embedded database is only for a workstation without an edition: one that has lost its
+    // connection settings must not start on a private database of its own.
+    if (!ini.childGroups().contains(QStringLiteral("editions")) && !QFileInfo::exists(keyPath))
         return settings;
 
-    settings.editionKey = readSettingsFile(settings.folder + u'/' + editionKeyFileName);
+    settings.editionKey = readSettingsFile(keyPath);
+    if (!QFileInfo::exists(iniPath))
+        throw Error(QStringLiteral("فایل تنظیمات «") + iniPath + QStringLiteral("» پیدا نشد"));
     const int number = profileNumber(ini, iniPath, settings.editionKey);
     settings.profile = editionProfile(number, settings.folder, ini, iniPath);
     settings.databaseUrl = databaseUrl(
