@@ -71,7 +71,7 @@ data::Database &Context::database(data::Database::IfMissing ifMissing)
 {
     if (!m_database)
         m_database = m_databaseUrl.isEmpty() ? app::openDefaultFile(ifMissing)
-                                              : data::Database::open(m_databaseUrl, ifMissing);
+                                             : data::Database::open(m_databaseUrl, ifMissing);
     return *m_database;
 }
 

@@ -42,7 +42,8 @@ protected:
     // The database the start opens: one year with its organisation record, named by sal_load.
     void expectReady(Database &database, const QString &year = {})
     {
-        const QString loaded = database.scalar(QStringLiteral("SELECT sal FROM sal_load")).toString();
+        const QString loaded =
+            database.scalar(QStringLiteral("SELECT sal FROM sal_load")).toString();
         EXPECT_EQ(count(database, QStringLiteral("SELECT COUNT(*) FROM sal_load")), 1);
         if (!year.isEmpty())
             EXPECT_EQ(loaded, year);
@@ -67,7 +68,11 @@ TEST_F(DefaultDatabaseTest, AFileLeftWithoutItsSchemaIsInitialisedOnTheNextStart
         const char *what;
         std::function<void()> earlier;
     } cases[] = {
-        {"an empty file", [&] { prepare([](Database &) {}); QFile(path()).resize(0); }},
+        {"an empty file",
+         [&] {
+             prepare([](Database &) {});
+             QFile(path()).resize(0);
+         }},
         {"a file opened but never given its schema", [&] { prepare([](Database &) {}); }},
     };
     for (const auto &c : cases) {

@@ -119,9 +119,15 @@ TEST_F(SettingsFolder, AnEditionWithoutItsConnectionSettingsIsRefused)
         QByteArray ini; // null: no connection.ini
         QStringList named;
     } cases[] = {
-        {"connection.ini missing", {}, {QStringLiteral("connection.ini"), QStringLiteral("پیدا نشد")}},
-        {"no [editions]", "[maintenance]\n", {QStringLiteral("office"), QStringLiteral("[editions]")}},
-        {"key not mapped", "[editions]\nbranch=1\n", {QStringLiteral("office"), QStringLiteral("[editions]")}},
+        {"connection.ini missing",
+         {},
+         {QStringLiteral("connection.ini"), QStringLiteral("پیدا نشد")}},
+        {"no [editions]",
+         "[maintenance]\n",
+         {QStringLiteral("office"), QStringLiteral("[editions]")}},
+        {"key not mapped",
+         "[editions]\nbranch=1\n",
+         {QStringLiteral("office"), QStringLiteral("[editions]")}},
     };
     for (const auto &c : cases) {
         useFreshFolder();

@@ -1,6 +1,6 @@
 #include "app/default_database.h"
-#include "cli/command.h"
 #include "data/error.h"
+#include "run_cli.h"
 #include "support/test_database.h"
 
 #include <QDir>
@@ -8,22 +8,10 @@
 #include <QTemporaryDir>
 
 using namespace pension;
+using pension::testing::CliResult;
+using pension::testing::runCli;
 
 namespace {
-
-struct CliResult {
-    int status;
-    QString out;
-    QString err;
-};
-
-CliResult runCli(const QStringList &arguments)
-{
-    QString out, err;
-    QTextStream outStream(&out), errStream(&err);
-    const int status = cli::runCommandLine(arguments, outStream, errStream);
-    return {status, out, err};
-}
 
 class DatabaseOptionsTest : public ::testing::Test {
 protected:
@@ -62,9 +50,9 @@ TEST_F(DatabaseOptionsTest, OnlyInitMakesADatabase)
     EXPECT_EQ(QFileInfo(file(QStringLiteral("empty.db"))).size(), 0);
     EXPECT_EQ(files(), QStringList{QStringLiteral("empty.db")});
 
-    const CliResult init = runCli(withDb(file(QStringLiteral("empty.db")),
-                                         {QStringLiteral("init"), QStringLiteral("--year"),
-                                          QStringLiteral("1397")}));
+    const CliResult init =
+        runCli(withDb(file(QStringLiteral("empty.db")),
+                      {QStringLiteral("init"), QStringLiteral("--year"), QStringLiteral("1397")}));
     EXPECT_EQ(init.status, 0) << init.err.toStdString();
     EXPECT_EQ(runCli(withDb(file(QStringLiteral("empty.db")), databaseCommands.first())).status, 0);
 }
@@ -78,7 +66,9 @@ TEST_F(DatabaseOptionsTest, WithoutDbTheApplicationsOwnFileIsUsedAndOnlyInitMake
 
     EXPECT_EQ(runCli(databaseCommands.first()).status, 1);
     EXPECT_FALSE(QFileInfo::exists(path));
-    EXPECT_EQ(runCli({QStringLiteral("init"), QStringLiteral("--year"), QStringLiteral("1397")}).status, 0);
+    EXPECT_EQ(
+        runCli({QStringLiteral("init"), QStringLiteral("--year"), QStringLiteral("1397")}).status,
+        0);
     EXPECT_TRUE(QFileInfo::exists(path));
     EXPECT_EQ(runCli(databaseCommands.first()).status, 0);
 
@@ -92,9 +82,8 @@ TEST_F(DatabaseOptionsTest, APasswordInTheUrlIsRefusedAndNeverPrinted)
 {
     for (const char *url : {"postgresql://clerk:s3cret@127.0.0.1:1/pension",
                             "postgresql://clerk@127.0.0.1:1/pension?password=s3cret"}) {
-        const CliResult result =
-            runCli({QStringLiteral("--db"), QString::fromLatin1(url), QStringLiteral("new-year"),
-                    QStringLiteral("1398")});
+        const CliResult result = runCli({QStringLiteral("--db"), QString::fromLatin1(url),
+                                         QStringLiteral("new-year"), QStringLiteral("1398")});
         EXPECT_EQ(result.status, 1) << url;
         EXPECT_FALSE(QString(result.out + result.err).contains(QStringLiteral("s3cret")))
             << result.err.toStdString();
@@ -133,7 +122,8 @@ TEST_F(DatabaseOptionsTest, TheWorkingYearDefaultsToTheYearSalLoadNames)
     const CliResult byDefault = clearArrears({});
     EXPECT_EQ(byDefault.status, 1);
     EXPECT_TRUE(byDefault.err.contains(QStringLiteral("1399"))) << byDefault.err.toStdString();
-    const CliResult given = clearArrears({QStringLiteral("--working-year"), QStringLiteral("1397")});
+    const CliResult given =
+        clearArrears({QStringLiteral("--working-year"), QStringLiteral("1397")});
     EXPECT_EQ(given.status, 0) << given.err.toStdString();
     EXPECT_EQ(clearArrears({QStringLiteral("--working-year"), QStringLiteral("96")}).status, 2);
 

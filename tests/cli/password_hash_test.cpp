@@ -1,7 +1,7 @@
 #include "app/sign_in.h"
-#include "cli/command.h"
 #include "cli/secret_input.h"
 #include "data/year_setup.h"
+#include "run_cli.h"
 #include "support/test_database.h"
 
 #include <QThread>
@@ -16,31 +16,32 @@ using namespace pension;
 
 namespace {
 
-// Runs `password-hash` with `input` on its standard input; returns the exit status and output.
-std::pair<int, QString> passwordHash(const QByteArray &input)
+using pension::testing::CliResult;
+
+// Runs `password-hash` with `input` on its standard input.
+CliResult passwordHash(const QByteArray &input)
 {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0)
-        return {-1, {}};
+        return {-1, {}, {}};
     write(pipeEnds[1], input.constData(), size_t(input.size()));
     close(pipeEnds[1]);
     const int savedStdin = dup(STDIN_FILENO);
     dup2(pipeEnds[0], STDIN_FILENO);
     close(pipeEnds[0]);
-    QString out, err;
-    QTextStream outStream(&out), errStream(&err);
-    const int status = cli::runCommandLine({QStringLiteral("password-hash")}, outStream, errStream);
+    const CliResult result = pension::testing::runCli({QStringLiteral("password-hash")});
     dup2(savedStdin, STDIN_FILENO);
     close(savedStdin);
-    return {status, out};
+    return result;
 }
 
 TEST(PasswordHash, ItsOutputSignsInTheMaintenanceAccount)
 {
-    const auto [status, out] = passwordHash("s3cret,\xD8\xB1\xD9\x85\xD8\xB2\n");
-    ASSERT_EQ(status, 0);
-    ASSERT_TRUE(out.endsWith(u'\n'));
-    const QString hash = out.trimmed();
+    const CliResult result = passwordHash("s3cret,\xD8\xB1\xD9\x85\xD8\xB2\n");
+    ASSERT_EQ(result.status, 0) << result.err.toStdString();
+    EXPECT_TRUE(result.err.isEmpty()) << "no prompt when the input is not a terminal";
+    ASSERT_TRUE(result.out.endsWith(u'\n'));
+    const QString hash = result.out.trimmed();
 
     pension::testing::TestDatabase test(pension::testing::Backend::Sqlite);
     data::initialiseDatabase(test.db(), QStringLiteral("1397"));
@@ -53,8 +54,8 @@ TEST(PasswordHash, ItsOutputSignsInTheMaintenanceAccount)
 
 TEST(PasswordHash, NoPasswordIsRefused)
 {
-    EXPECT_EQ(passwordHash("").first, 1);
-    EXPECT_EQ(passwordHash("\n").first, 1);
+    EXPECT_EQ(passwordHash("").status, 1);
+    EXPECT_EQ(passwordHash("\n").status, 1);
 }
 
 // What the terminal shows while a password is typed into it: only the line break.

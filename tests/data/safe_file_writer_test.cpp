@@ -57,7 +57,10 @@ protected:
         file.write("old");
     }
     QString path() const { return m_folder.filePath(QStringLiteral("out.txt")); }
-    QStringList files() const { return QDir(m_folder.path()).entryList(QDir::Files | QDir::Hidden); }
+    QStringList files() const
+    {
+        return QDir(m_folder.path()).entryList(QDir::Files | QDir::Hidden);
+    }
 
     QTemporaryDir m_folder;
 };

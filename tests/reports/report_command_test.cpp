@@ -116,7 +116,8 @@ TEST_P(ReportCommandTest, AFileThatCannotBeWrittenFailsWithTheSystemsMessage)
                                             QStringLiteral("--pdf"), QStringLiteral("/dev/full")},
                                            out, err);
     EXPECT_EQ(status, 1);
-    EXPECT_TRUE(m_err.contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << m_err.toStdString();
+    EXPECT_TRUE(m_err.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))))
+        << m_err.toStdString();
     EXPECT_TRUE(m_out.isEmpty()) << m_out.toStdString();
     struct stat device {};
     ASSERT_EQ(stat("/dev/full", &device), 0);
