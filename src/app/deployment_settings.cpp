@@ -108,6 +108,10 @@ QString databaseUrl(const EditionProfile &profile, const QString &serverName, co
                resolved(folder, serverName.mid(QStringLiteral("sqlite:").size()));
     if (serverName.startsWith(QStringLiteral("postgresql://")))
         return serverName;
+    // A login belongs in connection.ini and a password in ~/.pgpass; neither is shown back.
+    if (serverName.contains(u'@'))
+        throw Error(QStringLiteral("نام سرور در فایل «") + profile.serverNameFile() +
+                    QStringLiteral("» نباید نام کاربر یا رمز عبور داشته باشد"));
     const qsizetype colon = serverName.lastIndexOf(u':');
     const QString host = colon < 0 ? serverName : serverName.left(colon);
     bool portOk = true;

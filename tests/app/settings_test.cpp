@@ -277,6 +277,26 @@ TEST_F(SettingsFolder, WrongDeploymentsAreRefusedNamingWhatIsWrong)
     }
 }
 
+TEST_F(SettingsFolder, APasswordInTheServerNameIsRefusedWithoutShowingIt)
+{
+    for (const QByteArray &serverName : {QByteArray("clerk:s3cret@db.office"),
+                                         QByteArray("postgresql://clerk:s3cret@db.office/x")}) {
+        useFreshFolder();
+        deploy(1);
+        write(QStringLiteral("data/Server Name.txt"), serverName);
+        QString message = readFailure();
+        if (message.isEmpty()) {
+            try {
+                app::openDatabase(app::readDeploymentSettings(m_dir->path()));
+            } catch (const Error &error) {
+                message = error.message();
+            }
+        }
+        EXPECT_FALSE(message.isEmpty()) << serverName.toStdString();
+        EXPECT_FALSE(message.contains(QStringLiteral("s3cret"))) << message.toStdString();
+    }
+}
+
 TEST_F(SettingsFolder, MaintenanceAccountNeedsAHash)
 {
     const QString hash = app::hashPassword(QStringLiteral("s3cret"));
