@@ -119,8 +119,9 @@ Database &yearDatabase()
 {
     static QTemporaryDir folder;
     static const std::unique_ptr<Database> db = [] {
-        auto opened = Database::open(QStringLiteral("sqlite:") +
-                                     folder.filePath(QStringLiteral("bench.sqlite")));
+        auto opened = Database::open(
+            QStringLiteral("sqlite:") + folder.filePath(QStringLiteral("bench.sqlite")),
+            Database::IfMissing::Create);
         createYear(*opened);
         return opened;
     }();

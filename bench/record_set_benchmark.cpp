@@ -23,7 +23,8 @@ data::Database &seededDatabase()
 {
     static QTemporaryDir folder;
     static const std::unique_ptr<data::Database> database = [] {
-        auto opened = data::Database::open(u"sqlite:"_s + folder.filePath(u"bench.sqlite"_s));
+        auto opened = data::Database::open(u"sqlite:"_s + folder.filePath(u"bench.sqlite"_s),
+                                           data::Database::IfMissing::Create);
         data::initialiseDatabase(*opened, kYear);
         cli::DemoDataGenerator(*opened, kYear, 1).generate(kRetirees, 0);
         return opened;

@@ -154,7 +154,7 @@ public:
             url.setPath(QLatin1Char('/') + m_name);
             m_url = url.toString();
         }
-        m_db = Database::open(m_url);
+        m_db = Database::open(m_url, Database::IfMissing::Create);
         pension::data::initialiseDatabase(*m_db, year);
         Transaction transaction(*m_db);
         fillRegisters(*m_db, payees);

@@ -108,6 +108,10 @@ QString databaseUrl(const EditionProfile &profile, const QString &serverName, co
                resolved(folder, serverName.mid(QStringLiteral("sqlite:").size()));
     if (serverName.startsWith(QStringLiteral("postgresql://")))
         return serverName;
+    // A login belongs in connection.ini and a password in ~/.pgpass; neither is shown back.
+    if (serverName.contains(u'@'))
+        throw Error(QStringLiteral("نام سرور در فایل «") + profile.serverNameFile() +
+                    QStringLiteral("» نباید نام کاربر یا رمز عبور داشته باشد"));
     const qsizetype colon = serverName.lastIndexOf(u':');
     const QString host = colon < 0 ? serverName : serverName.left(colon);
     bool portOk = true;
@@ -181,14 +185,19 @@ DeploymentSettings readDeploymentSettings(const QString &folder)
     DeploymentSettings settings;
     settings.folder = QDir::cleanPath(folder);
     const QString iniPath = settings.folder + u'/' + connectionSettingsFileName;
+    const QString keyPath = settings.folder + u'/' + editionKeyFileName;
     const QSettings ini(iniPath, QSettings::IniFormat);
     if (ini.status() != QSettings::NoError)
         throw Error(QStringLiteral("فایل تنظیمات «") + iniPath + QStringLiteral("» خوانده نشد"));
     settings.maintenance = maintenanceAccount(ini, iniPath);
-    if (!ini.childGroups().contains(QStringLiteral("editions")))
+    // The embedded database is only for a workstation without an edition: one that has lost its
+    // connection settings must not start on a private database of its own.
+    if (!ini.childGroups().contains(QStringLiteral("editions")) && !QFileInfo::exists(keyPath))
         return settings;
 
-    settings.editionKey = readSettingsFile(settings.folder + u'/' + editionKeyFileName);
+    settings.editionKey = readSettingsFile(keyPath);
+    if (!QFileInfo::exists(iniPath))
+        throw Error(QStringLiteral("فایل تنظیمات «") + iniPath + QStringLiteral("» پیدا نشد"));
     const int number = profileNumber(ini, iniPath, settings.editionKey);
     settings.profile = editionProfile(number, settings.folder, ini, iniPath);
     settings.databaseUrl = databaseUrl(

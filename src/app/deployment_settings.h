@@ -13,8 +13,8 @@ namespace pension::app {
 //   connection.ini   [editions] key=profile number, [profileN] login/folder/header/sign_in_user,
 //                    [maintenance] user/password_hash
 //   Server Name.txt, image.txt   where the edition profile says
-// Relative paths inside these files are resolved against the settings folder. Without an
-// [editions] group the program runs on its embedded database.
+// Relative paths inside these files are resolved against the settings folder. Only a folder with
+// neither id.txt nor an [editions] group runs the program on its embedded database.
 
 inline constexpr QLatin1StringView editionKeyFileName{"id.txt"};
 inline constexpr QLatin1StringView serverNameFileName{"Server Name.txt"};
@@ -64,7 +64,8 @@ QString defaultSettingsFolder();
 // Throws Error naming the file when it is missing, unreadable or empty.
 QString readSettingsFile(const QString &path);
 
-// Reads the settings of `folder`; throws Error naming the file or key that is missing or wrong.
+// Reads the settings of `folder`, which decide the database the program opens; throws Error naming
+// the file or key that is missing or wrong.
 DeploymentSettings readDeploymentSettings(const QString &folder);
 
 // The database the settings name: the edition's server, or the embedded file created on first use.

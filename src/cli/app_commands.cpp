@@ -1,22 +1,22 @@
 #include "cli/app_commands.h"
 
 #include "app/passwords.h"
+#include "cli/secret_input.h"
 #include "data/error.h"
 
-#include <QTextStream>
-#include <cstdio>
+#include <unistd.h>
 
 namespace pension::cli {
 
 namespace {
 
 // The password comes from standard input, never from the command line, so it stays out of the
-// shell history and the process list.
+// shell history and the process list; typed at a terminal, it is not shown.
 void printPasswordHash(Context &context)
 {
     context.args().finish();
-    QTextStream in(stdin);
-    const QString password = in.readLine();
+    const QString password =
+        readSecretLine(STDIN_FILENO, QStringLiteral("رمز عبور: "), context.err());
     if (password.isEmpty())
         throw Error(QStringLiteral("رمز عبور از ورودی استاندارد خوانده نشد"));
     context.out() << app::hashPassword(password) << '\n';

@@ -69,11 +69,11 @@ Context::Context(Arguments arguments, QTextStream &out, QTextStream &err, QStrin
 
 Context::~Context() = default;
 
-data::Database &Context::database()
+data::Database &Context::database(data::Database::IfMissing ifMissing)
 {
     if (!m_database)
-        m_database = m_databaseUrl.isEmpty() ? app::openDefaultDatabase()
-                                              : data::Database::open(m_databaseUrl);
+        m_database = m_databaseUrl.isEmpty() ? app::openDefaultFile(ifMissing)
+                                             : data::Database::open(m_databaseUrl, ifMissing);
     return *m_database;
 }
 
@@ -99,7 +99,8 @@ QString usageText(const QList<Command> &commands)
     QString text = QStringLiteral(
         "usage: pension-cli [--db URL] [--working-year YYYY] COMMAND ...\n"
         "       pension-cli --version | --manual\n"
-        "  URL: sqlite:PATH | postgresql://USER@HOST[:PORT]/DBNAME\n"
+        "  URL: sqlite:PATH | postgresql://USER@HOST[:PORT]/DBNAME (password from PGPASSWORD or\n"
+        "       ~/.pgpass, never in the URL); default: the application's own SQLite file\n"
         "commands:\n");
     for (const Command &command : commands)
         text += QStringLiteral("  ") + command.name + QLatin1Char(' ') + command.usage +

@@ -51,7 +51,9 @@ public:
     Arguments &args() { return m_arguments; }
     QTextStream &out() { return m_out; }
     QTextStream &err() { return m_err; }
-    data::Database &database();
+    // Only `init` may pass IfMissing::Create; every other command needs an existing database.
+    data::Database &
+    database(data::Database::IfMissing ifMissing = data::Database::IfMissing::Refuse);
     // --working-year, or the year named by sal_load.
     QString workingYear();
 

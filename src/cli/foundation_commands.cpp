@@ -19,7 +19,7 @@ void init(Context &context)
 {
     const QString year = yearOption(context.args(), QStringLiteral("--year"));
     context.args().finish();
-    data::initialiseDatabase(context.database(), year);
+    data::initialiseDatabase(context.database(data::Database::IfMissing::Create), year);
     context.out() << "database ready for year " << year << '\n';
 }
 

@@ -33,13 +33,28 @@ Error unreachable(const QString &url, const QSqlError &error)
                          error);
 }
 
-QSqlDatabase openSqlite(const QString &url, const QString &connection)
+// A file that is missing or empty holds no database; only setting one up may make it.
+void requireSqliteFile(const QString &path)
+{
+    const QFileInfo file(path);
+    if (!file.exists())
+        throw Error(QStringLiteral("پایگاه داده «") + path + QStringLiteral("» وجود ندارد"));
+    if (file.isFile() && file.size() == 0)
+        throw Error(QStringLiteral("پایگاه داده «") + path +
+                    QStringLiteral("» خالی است و هنوز ساخته نشده است"));
+}
+
+QSqlDatabase openSqlite(const QString &url, const QString &connection,
+                        Database::IfMissing ifMissing)
 {
     const QString path = url.mid(QStringLiteral("sqlite:").size());
     if (path.isEmpty())
         throw Error(QStringLiteral("مسیر فایل پایگاه داده در «") + url + QStringLiteral("» خالی است"));
-    if (path != QStringLiteral(":memory:") && !QFileInfo(path).absoluteDir().exists())
+    const bool inMemory = path == QStringLiteral(":memory:");
+    if (!inMemory && !QFileInfo(path).absoluteDir().exists())
         throw Error(QStringLiteral("پوشه فایل پایگاه داده «") + path + QStringLiteral("» وجود ندارد"));
+    if (!inMemory && ifMissing == Database::IfMissing::Refuse)
+        requireSqliteFile(path);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
     db.setDatabaseName(path);
     // Other workstations' writes wait instead of failing at once.
@@ -66,16 +81,36 @@ QSqlDatabase openPostgres(const QString &url, const QString &connection)
     return db;
 }
 
+// True when the URL holds `USER:PASSWORD@` or a `password=` parameter.
+bool carriesPassword(const QString &url)
+{
+    const qsizetype start = url.indexOf(QStringLiteral("://"));
+    if (start < 0)
+        return false;
+    const qsizetype from = start + 3;
+    if (url.indexOf(QStringLiteral("password="), from, Qt::CaseInsensitive) >= 0)
+        return true;
+    const qsizetype slash = url.indexOf(u'/', from);
+    const QString authority = url.mid(from, slash < 0 ? -1 : slash - from);
+    const qsizetype at = authority.lastIndexOf(u'@');
+    const qsizetype colon = authority.indexOf(u':');
+    return at >= 0 && colon >= 0 && colon < at;
+}
+
 } // namespace
 
-std::unique_ptr<Database> Database::open(const QString &url)
+std::unique_ptr<Database> Database::open(const QString &url, IfMissing ifMissing)
 {
+    // Refused before anything else, so the password reaches no message.
+    if (carriesPassword(url))
+        throw Error(QStringLiteral("نشانی پایگاه داده نباید رمز عبور داشته باشد؛ رمز را در "
+                                   "PGPASSWORD یا ~/.pgpass بگذارید"));
     const QString connection = nextConnectionName();
     Dialect::Kind kind;
     {
         QSqlDatabase db;
         if (url.startsWith(QStringLiteral("sqlite:"))) {
-            db = openSqlite(url, connection);
+            db = openSqlite(url, connection, ifMissing);
             kind = Dialect::Kind::Sqlite;
         } else if (url.startsWith(QStringLiteral("postgresql://"))) {
             db = openPostgres(url, connection);

@@ -14,8 +14,13 @@ namespace pension::data {
 // PGPASSWORD or ~/.pgpass). Every statement goes through here with bound values.
 class Database {
 public:
-    // Throws Error naming what could not be reached.
-    static std::unique_ptr<Database> open(const QString &url);
+    // Whether opening a SQLite file may make it: only setting a database up does, so a mistyped
+    // path is refused instead of leaving a new empty database behind.
+    enum class IfMissing { Refuse, Create };
+
+    // Throws Error naming what could not be reached. A URL carrying a password is refused.
+    static std::unique_ptr<Database> open(const QString &url,
+                                          IfMissing ifMissing = IfMissing::Refuse);
     ~Database();
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;

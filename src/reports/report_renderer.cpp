@@ -2,12 +2,12 @@
 
 #include "data/error.h"
 #include "data/money.h"
+#include "data/safe_file_writer.h"
 
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QTextOption>
 #include <vector>
 
@@ -614,21 +614,16 @@ int ReportRenderer::render(QPagedPaintDevice &device)
 
 int ReportRenderer::writePdf(const QString &path)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw Error(QStringLiteral("فایل «") + path + QStringLiteral("» ساخته نشد: ") +
-                    file.errorString());
+    data::SafeFileWriter file(path);
     int pages = 0;
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&file.device());
         writer.setResolution(PdfResolution);
         writer.setTitle(m_document.title);
         writer.setCreator(QStringLiteral("pension-office"));
         pages = render(writer);
     }
-    if (!file.commit())
-        throw Error(QStringLiteral("فایل «") + path + QStringLiteral("» نوشته نشد: ") +
-                    file.errorString());
+    file.commit();
     return pages;
 }
 

@@ -23,6 +23,7 @@ public:
     int render(QPagedPaintDevice &device);
 
     // Writes a PDF file; it appears under `path` only when complete. Returns the page count.
+    // Throws Error with the system's message when the file cannot be written.
     int writePdf(const QString &path);
 
 private:

@@ -98,18 +98,46 @@ TEST_F(SettingsFolder, MissingOrEmptyFileIsRefusedNamingIt)
     }
 }
 
-TEST_F(SettingsFolder, WithoutEditionsTheEmbeddedDatabaseIsUsed)
+TEST_F(SettingsFolder, WithoutAnEditionTheEmbeddedDatabaseIsUsed)
 {
     app::DeploymentSettings settings = app::readDeploymentSettings(m_dir->path());
     EXPECT_TRUE(settings.usesEmbeddedDatabase());
     EXPECT_FALSE(settings.profile.has_value());
     EXPECT_FALSE(settings.maintenance.isSet());
 
-    // An id.txt alone does not name a server.
-    write(QStringLiteral("id.txt"), "office");
     write(QStringLiteral("connection.ini"), "[maintenance]\n");
     settings = app::readDeploymentSettings(m_dir->path());
     EXPECT_TRUE(settings.usesEmbeddedDatabase());
+}
+
+// A workstation with an edition key that has lost its connection settings must not fall back
+// to a private database; the message names the setting that is missing.
+TEST_F(SettingsFolder, AnEditionWithoutItsConnectionSettingsIsRefused)
+{
+    const struct {
+        const char *what;
+        QByteArray ini; // null: no connection.ini
+        QStringList named;
+    } cases[] = {
+        {"connection.ini missing",
+         {},
+         {QStringLiteral("connection.ini"), QStringLiteral("پیدا نشد")}},
+        {"no [editions]",
+         "[maintenance]\n",
+         {QStringLiteral("office"), QStringLiteral("[editions]")}},
+        {"key not mapped",
+         "[editions]\nbranch=1\n",
+         {QStringLiteral("office"), QStringLiteral("[editions]")}},
+    };
+    for (const auto &c : cases) {
+        useFreshFolder();
+        write(QStringLiteral("id.txt"), "office");
+        if (!c.ini.isNull())
+            write(QStringLiteral("connection.ini"), c.ini);
+        const QString message = readFailure();
+        for (const QString &named : c.named)
+            EXPECT_TRUE(message.contains(named)) << c.what << ": " << message.toStdString();
+    }
 }
 
 TEST_F(SettingsFolder, EachProfileReadsItsServerFromItsOwnPlace)
@@ -165,10 +193,13 @@ TEST_F(SettingsFolder, SqliteFileOnTheServerPathIsResolvedAgainstTheSettingsFold
     EXPECT_EQ(settings.databaseUrl,
               QStringLiteral("sqlite:") +
                   QDir::cleanPath(path(QStringLiteral("office/pension.sqlite"))));
-    // The folder does not exist: the database cannot be reached.
+    // Only setting a database up makes its file: a path that names none is refused.
     EXPECT_THROW(app::openDatabase(settings), Error);
-
     QDir(m_dir->path()).mkdir(QStringLiteral("office"));
+    EXPECT_THROW(app::openDatabase(settings), Error);
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("office/pension.sqlite"))));
+
+    data::Database::open(settings.databaseUrl, data::Database::IfMissing::Create);
     EXPECT_NE(app::openDatabase(settings), nullptr);
 }
 
@@ -243,6 +274,26 @@ TEST_F(SettingsFolder, WrongDeploymentsAreRefusedNamingWhatIsWrong)
             write(c.serverNameFile, c.serverName);
         const QString message = readFailure();
         EXPECT_TRUE(message.contains(c.named)) << c.what << ": " << message.toStdString();
+    }
+}
+
+TEST_F(SettingsFolder, APasswordInTheServerNameIsRefusedWithoutShowingIt)
+{
+    for (const QByteArray &serverName : {QByteArray("clerk:s3cret@db.office"),
+                                         QByteArray("postgresql://clerk:s3cret@db.office/x")}) {
+        useFreshFolder();
+        deploy(1);
+        write(QStringLiteral("data/Server Name.txt"), serverName);
+        QString message = readFailure();
+        if (message.isEmpty()) {
+            try {
+                app::openDatabase(app::readDeploymentSettings(m_dir->path()));
+            } catch (const Error &error) {
+                message = error.message();
+            }
+        }
+        EXPECT_FALSE(message.isEmpty()) << serverName.toStdString();
+        EXPECT_FALSE(message.contains(QStringLiteral("s3cret"))) << message.toStdString();
     }
 }
 

@@ -1,25 +1,13 @@
-#include "cli/command.h"
+#include "run_cli.h"
 #include "support/test_database.h"
 
 #include <QTemporaryDir>
 
 using namespace pension;
+using pension::testing::CliResult;
+using pension::testing::runCli;
 
 namespace {
-
-struct CliResult {
-    int status;
-    QString out;
-    QString err;
-};
-
-CliResult runCli(const QStringList &arguments)
-{
-    QString out, err;
-    QTextStream outStream(&out), errStream(&err);
-    const int status = cli::runCommandLine(arguments, outStream, errStream);
-    return {status, out, err};
-}
 
 class FoundationCommandsTest : public ::testing::Test {
 protected:

@@ -1,12 +1,15 @@
 #include "pdf_text.h"
 #include "support/test_database.h"
 
+#include "cli/command.h"
 #include "cli/report_commands.h"
 #include "data/error.h"
 #include "data/persian_text.h"
 #include "data/year_setup.h"
 
 #include <QTemporaryDir>
+#include <cstring>
+#include <sys/stat.h>
 
 using namespace pension;
 
@@ -102,6 +105,23 @@ TEST_P(ReportCommandTest, WrongUseIsRefused)
                       QStringLiteral("shahr like"), QStringLiteral("--pdf"), pdf()}),
                  Error);
     EXPECT_FALSE(QFile::exists(pdf()));
+}
+
+TEST_P(ReportCommandTest, AFileThatCannotBeWrittenFailsWithTheSystemsMessage)
+{
+    QTextStream out(&m_out);
+    QTextStream err(&m_err);
+    const int status = cli::runCommandLine({QStringLiteral("--db"), m_test.url(),
+                                            QStringLiteral("report"), QStringLiteral("cities"),
+                                            QStringLiteral("--pdf"), QStringLiteral("/dev/full")},
+                                           out, err);
+    EXPECT_EQ(status, 1);
+    EXPECT_TRUE(m_err.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))))
+        << m_err.toStdString();
+    EXPECT_TRUE(m_out.isEmpty()) << m_out.toStdString();
+    struct stat device {};
+    ASSERT_EQ(stat("/dev/full", &device), 0);
+    EXPECT_TRUE(S_ISCHR(device.st_mode)) << "the device was replaced by a file";
 }
 
 PENSION_BACKEND_TESTS(ReportCommandTest);

@@ -46,7 +46,7 @@ TestDatabase::TestDatabase(Backend backend) : m_backend(backend)
         server->exec(QStringLiteral("CREATE DATABASE ") + m_postgresName);
         m_url = withDatabaseName(serverUrl(), m_postgresName);
     }
-    m_database = data::Database::open(m_url);
+    m_database = data::Database::open(m_url, data::Database::IfMissing::Create);
 }
 
 TestDatabase::~TestDatabase()

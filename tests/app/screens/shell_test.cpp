@@ -75,23 +75,29 @@ void writeDeployment(const QString &folder, const QByteArray &serverName)
 TEST(StartUpWindow, FailureShowsTheMessageAndThenThePanel)
 {
     ensureApplication();
+    const auto server = [](const QByteArray &serverName) {
+        return [serverName](const QString &folder) { writeDeployment(folder, serverName); };
+    };
+    const auto only = [](const QString &name, const QByteArray &content) {
+        return [=](const QString &folder) { writeFile(folder + u'/' + name, content); };
+    };
     const struct {
         const char *what;
-        QByteArray serverName; // empty: no settings files but connection.ini
+        std::function<void(const QString &)> deploy;
         QString named;
     } cases[] = {
-        {"sqlite in a missing folder", "sqlite:no/such/folder/db.sqlite",
+        {"sqlite in a missing folder", server("sqlite:no/such/folder/db.sqlite"),
          QStringLiteral("no/such/folder")},
-        {"closed port", "127.0.0.1:1", QStringLiteral("127.0.0.1")},
-        {"id.txt missing", {}, QStringLiteral("id.txt")},
+        {"sqlite file missing", server("sqlite:typo.sqlite"), QStringLiteral("typo.sqlite")},
+        {"closed port", server("127.0.0.1:1"), QStringLiteral("127.0.0.1")},
+        {"id.txt missing", only(QStringLiteral("connection.ini"), "[editions]\noffice=3\n"),
+         QStringLiteral("id.txt")},
+        {"connection.ini missing", only(QStringLiteral("id.txt"), "office"),
+         QStringLiteral("connection.ini")},
     };
     for (const auto &c : cases) {
         QTemporaryDir settings;
-        if (c.serverName.isEmpty())
-            writeFile(settings.filePath(QStringLiteral("connection.ini")),
-                      "[editions]\noffice=3\n");
-        else
-            writeDeployment(settings.path(), c.serverName);
+        c.deploy(settings.path());
         pension::testing::RecordingPrompts prompts;
         StartUpWindow window(settings.path(), settings.path(), prompts);
         QSignalSpy ended(&window, &StartUpWindow::programEnded);
@@ -135,7 +141,8 @@ protected:
     {
         ensureApplication();
         m_databasePath = m_folder.filePath(QStringLiteral("office.sqlite"));
-        m_database = data::Database::open(QStringLiteral("sqlite:") + m_databasePath);
+        m_database = data::Database::open(QStringLiteral("sqlite:") + m_databasePath,
+                                          data::Database::IfMissing::Create);
         data::initialiseDatabase(*m_database, QStringLiteral("1397"));
         writeDeployment(m_folder.path(), "sqlite:office.sqlite");
         m_gallery = m_folder.filePath(QStringLiteral("gallery"));
