@@ -1,5 +1,6 @@
 #include "app/application_icon.h"
 
+#include "app/picture_file.h"
 #include "data/error.h"
 
 #include <QDir>
@@ -57,8 +58,9 @@ void writeApplicationIcons(const QString &folder)
         const QString sizeFolder =
             folder + QStringLiteral("/%1x%1/apps").arg(size);
         const QString path = sizeFolder + QStringLiteral("/pension-office.png");
-        if (!QDir().mkpath(sizeFolder) || !applicationIcon(size).save(path, "PNG"))
-            throw Error(QStringLiteral("نوشتن نماد برنامه در ") + path + QStringLiteral(" ممکن نیست"));
+        if (!QDir().mkpath(sizeFolder))
+            throw Error(QStringLiteral("پوشه «") + sizeFolder + QStringLiteral("» ساخته نشد"));
+        writePicture(applicationIcon(size), path, "PNG");
     }
 }
 

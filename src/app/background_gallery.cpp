@@ -1,5 +1,6 @@
 #include "app/background_gallery.h"
 
+#include "app/picture_file.h"
 #include "data/error.h"
 
 #include <QDir>
@@ -89,8 +90,7 @@ void writeBackgroundGallery(const QString &folder)
         const QString path = galleryPicturePath(prefix, number);
         if (QFileInfo::exists(path))
             continue;
-        if (!galleryPicture(number).save(path, "JPG", 85))
-            throw Error(QStringLiteral("تصوير «") + path + QStringLiteral("» نوشته نشد"));
+        writePicture(galleryPicture(number), path, "JPG", 85);
     }
 }
 
