@@ -3,8 +3,10 @@
 #include "app/default_database.h"
 #include "app/working_year.h"
 #include "cli/app_commands.h"
+#include "cli/backup_commands.h"
 #include "cli/demo_commands.h"
 #include "cli/fixed_commands.h"
+#include "cli/history_commands.h"
 #include "cli/report_commands.h"
 #include "cli/salary_commands.h"
 #include "cli/words_command.h"
@@ -75,6 +77,12 @@ data::Database &Context::database()
     return *m_database;
 }
 
+QString Context::databaseUrl() const
+{
+    return m_databaseUrl.isEmpty() ? QStringLiteral("sqlite:") + app::defaultDatabasePath()
+                                   : m_databaseUrl;
+}
+
 QString Context::workingYear()
 {
     if (m_workingYear.isEmpty())
@@ -89,7 +97,7 @@ namespace {
 QList<Command> allCommands()
 {
     return foundationCommands() + appCommands() + demoCommands() + fixedCommands() + salaryCommands() +
-           reportCommands() + wordsCommands();
+           reportCommands() + wordsCommands() + backupCommands() + historyCommands();
 }
 
 QString usageText(const QList<Command> &commands)

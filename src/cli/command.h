@@ -52,6 +52,8 @@ public:
     QTextStream &out() { return m_out; }
     QTextStream &err() { return m_err; }
     data::Database &database();
+    // --db, or the embedded database's URL.
+    QString databaseUrl() const;
     // --working-year, or the year named by sal_load.
     QString workingYear();
 

@@ -44,12 +44,25 @@ public:
     QStringList approvedRowGuard(const QString &table, const QString &updateMessage,
                                  const QString &deleteMessage) const override
     {
+        return guard(table, QStringLiteral("_approved_"), QStringLiteral(" WHEN OLD.taid_nahai = 1"),
+                     updateMessage, deleteMessage);
+    }
+    QStringList appendOnlyGuard(const QString &table, const QString &updateMessage,
+                                const QString &deleteMessage) const override
+    {
+        return guard(table, QStringLiteral("_append_only_"), {}, updateMessage, deleteMessage);
+    }
+
+private:
+    QStringList guard(const QString &table, const QString &infix, const QString &when,
+                      const QString &updateMessage, const QString &deleteMessage) const
+    {
         const auto trigger = [&](const QString &event, const QString &message) -> QString {
             return QStringLiteral("CREATE TRIGGER IF NOT EXISTS ") +
-                   quote(table + QStringLiteral("_approved_") + event.toLower()) +
-                   QStringLiteral(" BEFORE ") + event + QStringLiteral(" ON ") + quote(table) +
-                   QStringLiteral(" WHEN OLD.taid_nahai = 1 BEGIN SELECT RAISE(ABORT, ") +
-                   sqlText(message) + QStringLiteral("); END");
+                   quote(table + infix + event.toLower()) + QStringLiteral(" BEFORE ") + event +
+                   QStringLiteral(" ON ") + quote(table) + when +
+                   QStringLiteral(" BEGIN SELECT RAISE(ABORT, ") + sqlText(message) +
+                   QStringLiteral("); END");
         };
         return {trigger(QStringLiteral("UPDATE"), updateMessage),
                 trigger(QStringLiteral("DELETE"), deleteMessage)};
@@ -93,17 +106,31 @@ public:
     QStringList approvedRowGuard(const QString &table, const QString &updateMessage,
                                  const QString &deleteMessage) const override
     {
-        const QString function = quote(table + QStringLiteral("_approved_guard"));
+        return guard(table, QStringLiteral("_approved"), QStringLiteral("OLD.taid_nahai = 1"),
+                     updateMessage, deleteMessage);
+    }
+    QStringList appendOnlyGuard(const QString &table, const QString &updateMessage,
+                                const QString &deleteMessage) const override
+    {
+        return guard(table, QStringLiteral("_append_only"), QStringLiteral("TRUE"), updateMessage,
+                     deleteMessage);
+    }
+
+private:
+    // One trigger function refusing what `condition` (over OLD) marks, for updates and deletes.
+    QStringList guard(const QString &table, const QString &suffix, const QString &condition,
+                      const QString &updateMessage, const QString &deleteMessage) const
+    {
+        const QString function = quote(table + suffix + QStringLiteral("_guard"));
         return {QStringLiteral("CREATE OR REPLACE FUNCTION ") + function +
-                    QStringLiteral("() RETURNS trigger LANGUAGE plpgsql AS $guard$ BEGIN "
-                                   "IF OLD.taid_nahai = 1 THEN IF TG_OP = 'DELETE' THEN "
-                                   "RAISE EXCEPTION '%', ") +
+                    QStringLiteral("() RETURNS trigger LANGUAGE plpgsql AS $guard$ BEGIN IF ") +
+                    condition +
+                    QStringLiteral(" THEN IF TG_OP = 'DELETE' THEN RAISE EXCEPTION '%', ") +
                     sqlText(deleteMessage) +
                     QStringLiteral("; END IF; RAISE EXCEPTION '%', ") + sqlText(updateMessage) +
                     QStringLiteral("; END IF; IF TG_OP = 'DELETE' THEN RETURN OLD; END IF; "
                                    "RETURN NEW; END $guard$"),
-                QStringLiteral("CREATE OR REPLACE TRIGGER ") +
-                    quote(table + QStringLiteral("_approved")) +
+                QStringLiteral("CREATE OR REPLACE TRIGGER ") + quote(table + suffix) +
                     QStringLiteral(" BEFORE UPDATE OR DELETE ON ") + quote(table) +
                     QStringLiteral(" FOR EACH ROW EXECUTE FUNCTION ") + function +
                     QStringLiteral("()")};

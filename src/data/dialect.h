@@ -28,6 +28,9 @@ public:
     // stored taid_nahai is 1, with the given messages; running them again changes nothing.
     virtual QStringList approvedRowGuard(const QString &table, const QString &updateMessage,
                                          const QString &deleteMessage) const = 0;
+    // Statements that make the database refuse every update and delete of `table`'s rows.
+    virtual QStringList appendOnlyGuard(const QString &table, const QString &updateMessage,
+                                        const QString &deleteMessage) const = 0;
 
     QString createTable(const QString &name, const TableDef &table) const;
 

@@ -2,6 +2,7 @@
 
 #include "data/error.h"
 #include "data/filter_expression.h"
+#include "data/history.h"
 #include "data/persian_text.h"
 
 #include <QCollator>
@@ -335,10 +336,15 @@ void RecordSet::post()
     if (m_state != State::Edit && m_state != State::Insert)
         return;
     checkWidths();
+    const auto pendingId = [this] { return m_idColumn < 0 ? QVariant() : m_pending[m_idColumn]; };
+    Transaction transaction(m_database);
+    RowHistory history(m_database, m_tableName, pendingId());
     if (m_state == State::Insert)
         insertPending();
     else
         updatePending();
+    history.write(pendingId());
+    transaction.commit();
     QVariant *row = rowData(storedRowOfPosition());
     std::copy(m_pending.begin(), m_pending.end(), row);
     m_pending.clear();
@@ -416,10 +422,14 @@ void RecordSet::remove()
     if (m_position < 0 || m_idColumn < 0)
         return;
     const int stored = storedRowOfPosition();
+    Transaction transaction(m_database);
+    RowHistory history(m_database, m_tableName, rowData(stored)[m_idColumn]);
     m_database.exec(QStringLiteral("DELETE FROM ") + m_database.quote(m_tableName) +
                         QStringLiteral(" WHERE ") + m_database.quote(QStringLiteral("ID")) +
                         QStringLiteral(" = ?"),
                     {rowData(stored)[m_idColumn]});
+    history.write(rowData(stored)[m_idColumn]);
+    transaction.commit();
     // The stored row stays in m_values (unreachable) until the next load; only the view forgets it.
     m_view.erase(m_view.begin() + m_position);
     m_position = std::min(m_position, count() - 1);

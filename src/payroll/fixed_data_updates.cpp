@@ -3,6 +3,7 @@
 #include "data/error.h"
 #include "data/money.h"
 #include "data/persian_text.h"
+#include "payroll/operation_history.h"
 #include "people/register_tables.h"
 
 namespace pension::payroll {
@@ -57,6 +58,7 @@ public:
     }
 
     const FixedData &fixed() const { return m_fixed; }
+    int total() const { return m_total; }
 
     // `change` returns whether it changed the retiree; only changed retirees are written.
     void eachRetiree(const std::function<bool(Record &, DependantCounts)> &change)
@@ -240,6 +242,8 @@ QString FixedDataUpdates::applyToAll()
         return premiums || allowances;
     });
     pass.eachCase([&](MovazafinCase &saved) { saveCase(saved, fixed); });
+    recordFixedDataUpdate(m_database, QStringLiteral("اعمال اطلاعات ثابت بر کلیه رکوردها"),
+                          m_year, pass.total());
     return pass.commit(appliedText());
 }
 
@@ -265,6 +269,8 @@ QString FixedDataUpdates::clearAllowanceArrears()
             saved.saveHeirs(fixed);
         saveCase(saved, fixed);
     });
+    recordFixedDataUpdate(m_database, QStringLiteral("صفر کردن معوقه عائله مندی و حق اولاد"),
+                          m_year, pass.total());
     return pass.commit(QStringLiteral("عملیات با موفقیت به پایان رسید"));
 }
 
@@ -285,6 +291,8 @@ QString FixedDataUpdates::retireeHealthArrears(const EarlierList &earlierList, b
                         amount(earlier.ofRetiree(retiree), QStringLiteral("bime_salamat"))));
         return people::applyChanges(retiree, changes);
     });
+    recordFixedDataUpdate(m_database, QStringLiteral("معوقه بیمه درمان بازنشستگان"),
+                          m_year, pass.total());
     return pass.commit(appliedText());
 }
 
@@ -305,6 +313,8 @@ QString FixedDataUpdates::movazafinHealthArrears(const EarlierList &earlierList)
         }
         saved.apply(people::movazafinArrears(saved.record(), fixed, saved.heirs()));
     });
+    recordFixedDataUpdate(m_database, QStringLiteral("معوقه بیمه درمان موظفین"),
+                          m_year, pass.total());
     return pass.commit(appliedText());
 }
 
@@ -327,6 +337,8 @@ QString FixedDataUpdates::retireeDependantsArrears(const EarlierList &earlierLis
         classArrears("tabai_3_mablagh", "tabai_3", "moavaghe_tabai_3");
         return people::applyChanges(retiree, changes);
     });
+    recordFixedDataUpdate(m_database, QStringLiteral("معوقه بیمه تبعی بازنشستگان"),
+                          m_year, pass.total());
     return pass.commit(appliedText());
 }
 
@@ -345,6 +357,8 @@ QString FixedDataUpdates::movazafinDependantsArrears(const EarlierList &earlierL
                                  amount(earlier.ofHeir(heir), QStringLiteral("tabai_3")))}});
         }
     });
+    recordFixedDataUpdate(m_database, QStringLiteral("معوقه بیمه تبعی موظفین"),
+                          m_year, pass.total());
     return pass.commit(appliedText());
 }
 

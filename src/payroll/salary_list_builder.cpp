@@ -6,6 +6,7 @@
 #include "data/schema.h"
 #include "payroll/batch_writer.h"
 #include "payroll/deduction_plan.h"
+#include "payroll/operation_history.h"
 
 #include <QHash>
 #include <QSqlQuery>
@@ -567,6 +568,7 @@ SalaryListSummary SalaryListBuilder::build()
                 .numRowsAffected();
     }
     const SalaryListSummary summary = Run(m_database, m_request, m_ledger).execute(replacedRows);
+    recordSalaryListCreation(m_database, m_request.month, m_ledger, summary);
     transaction.commit();
     return summary;
 }

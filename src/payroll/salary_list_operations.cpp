@@ -5,6 +5,7 @@
 #include "data/persian_text.h"
 #include "data/schema.h"
 #include "payroll/batch_writer.h"
+#include "payroll/operation_history.h"
 
 #include <QHash>
 #include <QSqlQuery>
@@ -57,6 +58,7 @@ int approveSalaryList(data::Database &database, const SalaryMonth &month)
                       SalaryMonth::condition(),
                   month.values())
             .numRowsAffected();
+    recordSalaryListRun(database, QStringLiteral("تائید نهایی لیست حقوق"), month, approved);
     transaction.commit();
     return approved;
 }
@@ -123,6 +125,8 @@ int applyNationalCodes(data::Database &database, const SalaryMonth &month,
         updates.add({rows.value(0), code.isNull() ? QVariant() : QVariant(code.toString())});
     }
     updates.finish();
+    recordSalaryListRun(database, QStringLiteral("درج کد ملی در لیست حقوق"), month,
+                        updates.rowCount());
     transaction.commit();
     return updates.rowCount();
 }
