@@ -1,5 +1,5 @@
-#include "cli/command.h"
 #include "data/history.h"
+#include "support/command_line.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,19 +10,8 @@ using namespace pension;
 
 namespace {
 
-struct CliResult {
-    int status;
-    QString out;
-    QString err;
-};
-
-CliResult runCli(const QStringList &arguments)
-{
-    QString out, err;
-    QTextStream outStream(&out), errStream(&err);
-    const int status = cli::runCommandLine(arguments, outStream, errStream);
-    return {status, out, err};
-}
+using pension::testing::CliResult;
+using pension::testing::runCli;
 
 // A database file made by `init`, and the command line run on it.
 class CommandsOnAFileTest : public ::testing::Test {

@@ -1,25 +1,14 @@
-#include "cli/command.h"
-#include "support/test_database.h"
+#include "support/command_line.h"
 
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 using namespace pension;
 
 namespace {
 
-struct CliResult {
-    int status;
-    QString out;
-    QString err;
-};
-
-CliResult runCli(const QStringList &arguments)
-{
-    QString out, err;
-    QTextStream outStream(&out), errStream(&err);
-    const int status = cli::runCommandLine(arguments, outStream, errStream);
-    return {status, out, err};
-}
+using pension::testing::CliResult;
+using pension::testing::runCli;
 
 class FoundationCommandsTest : public ::testing::Test {
 protected:
