@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -82,6 +83,29 @@ void BM_RegisterSaveWithHistory(benchmark::State &state)
     }
 }
 BENCHMARK(BM_RegisterSaveWithHistory)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One retiree's pension changed in its own transaction, with (1) and without (0) its history: the
+// two reads by ID and the history row are all the history adds to a save.
+void BM_OneRowChange(benchmark::State &state)
+{
+    data::Database &database = seededDatabase();
+    const QString retirees = data::yearlyTableName(u"moshakhasat_ashkhas"_s, kYear);
+    const qint64 id = kRetirees / 2;
+    qint64 pension = 20'000'000;
+    for (auto _ : state) {
+        data::Transaction transaction(database);
+        std::optional<data::RowHistory> history;
+        if (state.range(0) == 1)
+            history.emplace(database, retirees, id);
+        database.exec(u"UPDATE "_s + database.quote(retirees) +
+                          u" SET khales_hoghogh = ? WHERE \"ID\" = ?"_s,
+                      {++pension, id});
+        if (history)
+            history->write(id);
+        transaction.commit();
+    }
+}
+BENCHMARK(BM_OneRowChange)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The run over the register; its one history row is measured on its own below.
 void BM_SalaryRun(benchmark::State &state)

@@ -1,6 +1,7 @@
 #include "payroll/fixed_data_updates.h"
 
 #include "data/error.h"
+#include "data/many_rows.h"
 #include "data/money.h"
 #include "data/persian_text.h"
 #include "payroll/operation_history.h"
@@ -231,6 +232,7 @@ void FixedDataUpdates::saveCase(MovazafinCase &saved, const FixedData &fixed)
 QString FixedDataUpdates::applyToAll()
 {
     m_refusals = {};
+    data::beforeManyRows(m_database);
     Pass pass(m_database, m_year, m_progress, Scope::Both);
     const FixedData &fixed = pass.fixed();
     pass.eachRetiree([&](Record &retiree, DependantCounts counts) {
@@ -252,6 +254,7 @@ QString FixedDataUpdates::clearAllowanceArrears()
     const Record cleared{{QStringLiteral("moavaghe_aele"), qint64(0)},
                          {QStringLiteral("moavaghe_olad"), qint64(0)}};
     m_refusals = {};
+    data::beforeManyRows(m_database);
     Pass pass(m_database, m_year, m_progress, Scope::Both);
     const FixedData &fixed = pass.fixed();
     pass.eachRetiree([&](Record &retiree, DependantCounts counts) {
@@ -276,6 +279,7 @@ QString FixedDataUpdates::clearAllowanceArrears()
 
 QString FixedDataUpdates::retireeHealthArrears(const EarlierList &earlierList, bool onlyZeroArrears)
 {
+    data::beforeManyRows(m_database);
     Pass pass(m_database, m_year, m_progress, Scope::Retirees);
     const FixedData &fixed = pass.fixed();
     const EarlierAmounts earlier(m_database, earlierList);
@@ -298,6 +302,7 @@ QString FixedDataUpdates::retireeHealthArrears(const EarlierList &earlierList, b
 
 QString FixedDataUpdates::movazafinHealthArrears(const EarlierList &earlierList)
 {
+    data::beforeManyRows(m_database);
     Pass pass(m_database, m_year, m_progress, Scope::Movazafin);
     const FixedData &fixed = pass.fixed();
     const EarlierAmounts earlier(m_database, earlierList);
@@ -320,6 +325,7 @@ QString FixedDataUpdates::movazafinHealthArrears(const EarlierList &earlierList)
 
 QString FixedDataUpdates::retireeDependantsArrears(const EarlierList &earlierList, qint64 months)
 {
+    data::beforeManyRows(m_database);
     Pass pass(m_database, m_year, m_progress, Scope::Retirees);
     const EarlierAmounts earlier(m_database, earlierList);
     pass.eachRetiree([&](Record &retiree, DependantCounts) {
@@ -344,6 +350,7 @@ QString FixedDataUpdates::retireeDependantsArrears(const EarlierList &earlierLis
 
 QString FixedDataUpdates::movazafinDependantsArrears(const EarlierList &earlierList, qint64 months)
 {
+    data::beforeManyRows(m_database);
     Pass pass(m_database, m_year, m_progress, Scope::Movazafin);
     const EarlierAmounts earlier(m_database, earlierList);
     pass.eachCase([&](MovazafinCase &saved) {

@@ -1,6 +1,7 @@
 #include "payroll/salary_list_builder.h"
 
 #include "data/error.h"
+#include "data/many_rows.h"
 #include "data/money.h"
 #include "data/persian_text.h"
 #include "data/schema.h"
@@ -553,6 +554,8 @@ SalaryListSummary SalaryListBuilder::build()
           QStringLiteral("zir_form_movazafin")})
         m_database.requireTable(data::yearlyTableName(base, m_request.workingYear));
 
+    if (m_request.replace && scopeHasRows())
+        data::beforeManyRows(m_database);
     data::Transaction transaction(m_database, m_request.month.lockKey());
     // Loans and share plans are shared by every month, so runs of different months queue too.
     lockAlso(m_database, QStringLiteral("salary-instalments"));

@@ -1,6 +1,7 @@
 #include "payroll/salary_list_operations.h"
 
 #include "data/error.h"
+#include "data/many_rows.h"
 #include "data/money.h"
 #include "data/persian_text.h"
 #include "data/schema.h"
@@ -49,6 +50,7 @@ QString personKey(const QVariant &ledger, const QVariant &name, const QVariant &
 
 int approveSalaryList(data::Database &database, const SalaryMonth &month)
 {
+    data::beforeManyRows(database);
     data::Transaction transaction(database, month.lockKey());
     if (isApproved(database, month))
         throw Error(QStringLiteral("لیست حقوق قبلا تائید نهایی شده است"));
