@@ -3,6 +3,7 @@
 #include "data/solar_date.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSqlQuery>
@@ -51,8 +52,12 @@ QString userOf(const Database &database)
 {
     if (!database.userName().isEmpty())
         return database.userName();
-    const QString user = qEnvironmentVariable("USER");
-    return user.isEmpty() ? qEnvironmentVariable("USERNAME") : user;
+    for (const char *variable : {"USER", "USERNAME", "LOGNAME"}) {
+        const QString user = qEnvironmentVariable(variable);
+        if (!user.isEmpty())
+            return user;
+    }
+    return QDir::home().dirName(); // a service account may have none of them
 }
 
 struct HistoryRow {
