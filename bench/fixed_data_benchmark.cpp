@@ -1,6 +1,7 @@
 // Applying the fixed data to a year of 40,000 retirees and 10,000 movazafin cases on SQLite.
 
 #include "data/database.h"
+#include "data/history.h"
 #include "data/schema.h"
 #include "payroll/fixed_data_updates.h"
 
@@ -63,6 +64,7 @@ void createYear(Database &db)
          pension::data::Schema::instance().yearlyTables())
         db.exec(db.dialect().createTable(pension::data::yearlyTableName(definition.name, kYear),
                                          definition));
+    pension::data::createHistoryTable(db);
     db.exec(QStringLiteral("INSERT INTO ") + db.quote(table("Data_sabet")) +
                 QStringLiteral(
                     " (zarib_salane, emtiyaz_aele, emtiyaz_hagh_olad, tabai_2, tabai_3, "

@@ -42,7 +42,12 @@ public:
     QString yearlyTable(const QString &base) const;
 
     const SignedInUser &user() const { return m_user; }
-    void setUser(const SignedInUser &user) { m_user = user; }
+    // The user's name also goes to the connection, so the history names who made each change.
+    void setUser(const SignedInUser &user)
+    {
+        m_user = user;
+        m_database.setUserName(user.name);
+    }
 
     const QString &editionKey() const { return m_editionKey; }
     void setEditionKey(const QString &key) { m_editionKey = key; }

@@ -4,8 +4,10 @@
 #include "app/version.h"
 #include "app/working_year.h"
 #include "cli/app_commands.h"
+#include "cli/backup_commands.h"
 #include "cli/demo_commands.h"
 #include "cli/fixed_commands.h"
+#include "cli/history_commands.h"
 #include "cli/manual_page.h"
 #include "cli/report_commands.h"
 #include "cli/salary_commands.h"
@@ -77,6 +79,12 @@ data::Database &Context::database(data::Database::IfMissing ifMissing)
     return *m_database;
 }
 
+QString Context::databaseUrl() const
+{
+    return m_databaseUrl.isEmpty() ? QStringLiteral("sqlite:") + app::defaultDatabasePath()
+                                   : m_databaseUrl;
+}
+
 QString Context::workingYear()
 {
     if (m_workingYear.isEmpty())
@@ -89,7 +97,7 @@ QString Context::workingYear()
 QList<Command> allCommands()
 {
     return foundationCommands() + appCommands() + demoCommands() + fixedCommands() + salaryCommands() +
-           reportCommands() + wordsCommands();
+           reportCommands() + wordsCommands() + backupCommands() + historyCommands();
 }
 
 namespace {

@@ -54,6 +54,8 @@ public:
     // Only `init` may pass IfMissing::Create; every other command needs an existing database.
     data::Database &
     database(data::Database::IfMissing ifMissing = data::Database::IfMissing::Refuse);
+    // --db, or the embedded database's URL.
+    QString databaseUrl() const;
     // --working-year, or the year named by sal_load.
     QString workingYear();
 

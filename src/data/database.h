@@ -46,6 +46,11 @@ public:
 
     bool inTransaction() const { return m_transactionDepth > 0; }
 
+    // Who works on this connection, for the history of changes: the signed-in user; empty for
+    // the system user.
+    void setUserName(const QString &name) { m_userName = name; }
+    const QString &userName() const { return m_userName; }
+
 private:
     friend class Transaction;
     Database(QString url, QString connectionName, std::unique_ptr<Dialect> dialect);
@@ -53,6 +58,7 @@ private:
     QString m_connectionName;
     std::unique_ptr<Dialect> m_dialect;
     int m_transactionDepth = 0;
+    QString m_userName;
 };
 
 // All or nothing: rolls back unless commit() was called. Nested transactions join the outer one.

@@ -58,6 +58,19 @@ public:
                 trigger(QStringLiteral("UPDATE"), approved, messages.update),
                 trigger(QStringLiteral("DELETE"), approved, messages.remove)};
     }
+    QStringList appendOnlyGuard(const QString &table,
+                                const GuardMessages &messages) const override
+    {
+        const auto trigger = [&](const QString &event, const QString &message) -> QString {
+            return QStringLiteral("CREATE TRIGGER IF NOT EXISTS ") +
+                   quote(table + QStringLiteral("_append_only_") + event.toLower()) +
+                   QStringLiteral(" BEFORE ") + event + QStringLiteral(" ON ") + quote(table) +
+                   QStringLiteral(" BEGIN SELECT RAISE(ABORT, ") + sqlText(message) +
+                   QStringLiteral("); END");
+        };
+        return {trigger(QStringLiteral("UPDATE"), messages.update),
+                trigger(QStringLiteral("DELETE"), messages.remove)};
+    }
 };
 
 class PostgresDialect final : public Dialect {
@@ -113,6 +126,21 @@ public:
                 QStringLiteral("CREATE OR REPLACE TRIGGER ") +
                     quote(table + QStringLiteral("_approved")) +
                     QStringLiteral(" BEFORE INSERT OR UPDATE OR DELETE ON ") + quote(table) +
+                    QStringLiteral(" FOR EACH ROW EXECUTE FUNCTION ") + function +
+                    QStringLiteral("()")};
+    }
+    QStringList appendOnlyGuard(const QString &table,
+                                const GuardMessages &messages) const override
+    {
+        const QString function = quote(table + QStringLiteral("_append_only_guard"));
+        return {QStringLiteral("CREATE OR REPLACE FUNCTION ") + function +
+                    QStringLiteral("() RETURNS trigger LANGUAGE plpgsql AS $guard$ BEGIN "
+                                   "IF TG_OP = 'DELETE' THEN RAISE EXCEPTION '%', ") +
+                    sqlText(messages.remove) + QStringLiteral("; END IF; RAISE EXCEPTION '%', ") +
+                    sqlText(messages.update) + QStringLiteral("; END $guard$"),
+                QStringLiteral("CREATE OR REPLACE TRIGGER ") +
+                    quote(table + QStringLiteral("_append_only")) +
+                    QStringLiteral(" BEFORE UPDATE OR DELETE ON ") + quote(table) +
                     QStringLiteral(" FOR EACH ROW EXECUTE FUNCTION ") + function +
                     QStringLiteral("()")};
     }

@@ -34,6 +34,10 @@ public:
     };
     virtual QStringList approvedRowGuard(const QString &table,
                                          const GuardMessages &messages) const = 0;
+    // Statements that make the database refuse every update and delete of `table`'s rows (the
+    // insert message is not used).
+    virtual QStringList appendOnlyGuard(const QString &table,
+                                        const GuardMessages &messages) const = 0;
 
     QString createTable(const QString &name, const TableDef &table) const;
 

@@ -2,6 +2,7 @@
 
 #include "data/error.h"
 #include "data/filter_expression.h"
+#include "data/history.h"
 #include "data/persian_text.h"
 
 #include <QCollator>
@@ -335,10 +336,15 @@ void RecordSet::post()
     if (m_state != State::Edit && m_state != State::Insert)
         return;
     checkWidths();
+    const auto pendingId = [this] { return m_idColumn < 0 ? QVariant() : m_pending[m_idColumn]; };
+    Transaction transaction(m_database);
+    RowHistory history(m_database, m_tableName, pendingId());
     if (m_state == State::Insert)
         insertPending();
     else
         updatePending();
+    history.write(pendingId());
+    transaction.commit();
     QVariant *row = rowData(storedRowOfPosition());
     std::copy(m_pending.begin(), m_pending.end(), row);
     m_pending.clear();
@@ -417,10 +423,15 @@ void RecordSet::remove()
     requireState(State::Browse, "delete");
     if (m_position < 0 || m_idColumn < 0)
         return;
+    const QVariant id = rowData(storedRowOfPosition())[m_idColumn];
+    Transaction transaction(m_database);
+    RowHistory history(m_database, m_tableName, id);
     m_database.exec(QStringLiteral("DELETE FROM ") + m_database.quote(m_tableName) +
                         QStringLiteral(" WHERE ") + m_database.quote(QStringLiteral("ID")) +
                         QStringLiteral(" = ?"),
-                    {rowData(storedRowOfPosition())[m_idColumn]});
+                    {id});
+    history.write(id);
+    transaction.commit();
     forgetCurrentRow();
 }
 

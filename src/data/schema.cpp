@@ -260,6 +260,24 @@ QList<Column> instalmentColumns()
         .list;
 }
 
+// Not in the old schema: who changed what and when. Each row is one change of one row, or one
+// monthly operation; `taghirat` holds the changed columns with their old and new values (a row's
+// columns are bounded by their widths, so the text is too).
+QList<Column> historyColumns()
+{
+    return Columns{}
+        .id()
+        .text({"tarikh"}, 10)
+        .text({"saat"}, 8)
+        .text({"karbar"}, 50)
+        .text({"istgah"}, 100)
+        .text({"jadval"}, 60)
+        .dec({"id_radif", "sh_daftar_kol"})
+        .text({"amal"}, 50)
+        .text({"taghirat"}, 100000)
+        .list;
+}
+
 QList<TableDef> declarePlainTables()
 {
     return {
@@ -298,6 +316,7 @@ QList<TableDef> declarePlainTables()
                                   .dec({"mablagh", "kosorat", "jam"})
                                   .text({"jam_horof", "sharh"}, 250)
                                   .dec({"sh_sanad"})),
+        {historyTableName(), historyColumns()},
     };
 }
 
@@ -388,6 +407,12 @@ const TableDef &Schema::table(const QString &actualName) const
         }
     }
     throw unknownTable(actualName);
+}
+
+const QString &historyTableName()
+{
+    static const QString name = QStringLiteral("tarikhche_taghirat");
+    return name;
 }
 
 bool isValidYear(QStringView year)

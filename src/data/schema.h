@@ -67,6 +67,9 @@ private:
     QList<TableDef> m_yearly;
 };
 
+// The history of changes, a plain table added to the old schema.
+const QString &historyTableName();
+
 // True for exactly four ASCII digits.
 bool isValidYear(QStringView year);
 // Throws Error with the user's message when the year is not four digits.

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <optional>
 
 namespace pension::data {
 
@@ -19,6 +20,8 @@ SolarDate solarToday();
 
 // "yyyy/mm/dd", the form every date column holds.
 QString formatSolarDate(const SolarDate &date);
+// A typed "yyyy/m/d" (Persian digits too) that names a day of the Solar Hijri calendar.
+std::optional<SolarDate> parseSolarDate(QStringView text);
 
 // The date stamped into the organisation record at start: today's month and day, but the working
 // year rather than today's, so a past year's reports carry that year.

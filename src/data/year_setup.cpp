@@ -1,6 +1,7 @@
 #include "data/year_setup.h"
 
 #include "data/error.h"
+#include "data/history.h"
 #include "data/schema.h"
 
 namespace pension::data {
@@ -101,6 +102,7 @@ void initialiseDatabase(Database &database, const QString &year)
         database.exec(database.dialect().createTable(table.name, table));
     createYearlyTables(database, year);
     guardApprovedRows(database);
+    createHistoryTable(database);
     createMonthlyIndexes(database);
     if (isEmpty(database, QStringLiteral("sal_load")))
         database.exec(QStringLiteral("INSERT INTO sal_load (sal) VALUES (?)"), {year});

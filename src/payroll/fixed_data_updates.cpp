@@ -1,9 +1,11 @@
 #include "payroll/fixed_data_updates.h"
 
 #include "data/error.h"
+#include "data/many_rows.h"
 #include "data/money.h"
 #include "data/persian_text.h"
 #include "payroll/checked_amounts.h"
+#include "payroll/operation_history.h"
 #include "people/register_tables.h"
 
 namespace pension::payroll {
@@ -92,6 +94,7 @@ public:
     }
 
     const FixedData &fixed() const { return m_fixed; }
+    int total() const { return m_total; }
 
     // `change` returns whether it changed the retiree; only changed retirees are written.
     void eachRetiree(const std::function<bool(Record &, DependantCounts)> &change)
@@ -269,6 +272,7 @@ void FixedDataUpdates::saveCase(MovazafinCase &saved, const FixedData &fixed)
 QString FixedDataUpdates::applyToAll()
 {
     m_refusals = {};
+    data::beforeManyRows(m_database);
     Pass pass(m_database, m_year, m_progress, Scope::Both);
     const FixedData &fixed = pass.fixed();
     pass.eachRetiree([&](Record &retiree, DependantCounts counts) {
@@ -280,6 +284,8 @@ QString FixedDataUpdates::applyToAll()
         return premiums || allowances;
     });
     pass.eachCase([&](MovazafinCase &saved) { saveCase(saved, fixed); });
+    recordFixedDataUpdate(m_database, QStringLiteral("اعمال اطلاعات ثابت بر کلیه رکوردها"),
+                          m_year, pass.total());
     return pass.commit(appliedText());
 }
 
@@ -288,6 +294,7 @@ QString FixedDataUpdates::clearAllowanceArrears()
     const Record cleared{{QStringLiteral("moavaghe_aele"), qint64(0)},
                          {QStringLiteral("moavaghe_olad"), qint64(0)}};
     m_refusals = {};
+    data::beforeManyRows(m_database);
     Pass pass(m_database, m_year, m_progress, Scope::Both);
     const FixedData &fixed = pass.fixed();
     pass.eachRetiree([&](Record &retiree, DependantCounts counts) {
@@ -305,11 +312,14 @@ QString FixedDataUpdates::clearAllowanceArrears()
             saved.saveHeirs(fixed);
         saveCase(saved, fixed);
     });
+    recordFixedDataUpdate(m_database, QStringLiteral("صفر کردن معوقه عائله مندی و حق اولاد"),
+                          m_year, pass.total());
     return pass.commit(QStringLiteral("عملیات با موفقیت به پایان رسید"));
 }
 
 QString FixedDataUpdates::retireeHealthArrears(const EarlierList &earlierList, bool onlyZeroArrears)
 {
+    data::beforeManyRows(m_database);
     Pass pass(m_database, m_year, m_progress, Scope::Retirees);
     const FixedData &fixed = pass.fixed();
     const EarlierAmounts earlier(m_database, earlierList);
@@ -326,11 +336,14 @@ QString FixedDataUpdates::retireeHealthArrears(const EarlierList &earlierList, b
                         "moavaghe_bime"));
         return people::applyChanges(retiree, changes);
     });
+    recordFixedDataUpdate(m_database, QStringLiteral("معوقه بیمه درمان بازنشستگان"),
+                          m_year, pass.total());
     return pass.commit(appliedText());
 }
 
 QString FixedDataUpdates::movazafinHealthArrears(const EarlierList &earlierList)
 {
+    data::beforeManyRows(m_database);
     Pass pass(m_database, m_year, m_progress, Scope::Movazafin);
     const FixedData &fixed = pass.fixed();
     const EarlierAmounts earlier(m_database, earlierList);
@@ -347,11 +360,14 @@ QString FixedDataUpdates::movazafinHealthArrears(const EarlierList &earlierList)
         }
         saved.apply(people::movazafinArrears(saved.record(), fixed, saved.heirs()));
     });
+    recordFixedDataUpdate(m_database, QStringLiteral("معوقه بیمه درمان موظفین"),
+                          m_year, pass.total());
     return pass.commit(appliedText());
 }
 
 QString FixedDataUpdates::retireeDependantsArrears(const EarlierList &earlierList, qint64 months)
 {
+    data::beforeManyRows(m_database);
     Pass pass(m_database, m_year, m_progress, Scope::Retirees);
     const EarlierAmounts earlier(m_database, earlierList);
     pass.eachRetiree([&](Record &retiree, DependantCounts) {
@@ -370,11 +386,14 @@ QString FixedDataUpdates::retireeDependantsArrears(const EarlierList &earlierLis
         classArrears("tabai_3_mablagh", "tabai_3", "moavaghe_tabai_3");
         return people::applyChanges(retiree, changes);
     });
+    recordFixedDataUpdate(m_database, QStringLiteral("معوقه بیمه تبعی بازنشستگان"),
+                          m_year, pass.total());
     return pass.commit(appliedText());
 }
 
 QString FixedDataUpdates::movazafinDependantsArrears(const EarlierList &earlierList, qint64 months)
 {
+    data::beforeManyRows(m_database);
     Pass pass(m_database, m_year, m_progress, Scope::Movazafin);
     const EarlierAmounts earlier(m_database, earlierList);
     pass.eachCase([&](MovazafinCase &saved) {
@@ -389,6 +408,8 @@ QString FixedDataUpdates::movazafinDependantsArrears(const EarlierList &earlierL
                                            heir, "moavaghe_tabai_3")}});
         }
     });
+    recordFixedDataUpdate(m_database, QStringLiteral("معوقه بیمه تبعی موظفین"),
+                          m_year, pass.total());
     return pass.commit(appliedText());
 }
 

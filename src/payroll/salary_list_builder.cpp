@@ -1,12 +1,14 @@
 #include "payroll/salary_list_builder.h"
 
 #include "data/error.h"
+#include "data/many_rows.h"
 #include "data/money.h"
 #include "data/persian_text.h"
 #include "data/schema.h"
 #include "payroll/batch_writer.h"
 #include "payroll/checked_amounts.h"
 #include "payroll/deduction_plan.h"
+#include "payroll/operation_history.h"
 
 #include <QHash>
 #include <QSet>
@@ -671,6 +673,8 @@ SalaryListSummary SalaryListBuilder::build()
           QStringLiteral("zir_form_movazafin")})
         m_database.requireTable(data::yearlyTableName(base, m_request.workingYear));
 
+    if (m_request.replace && scopeHasRows())
+        data::beforeManyRows(m_database);
     data::Transaction transaction(m_database, m_request.month.lockKey());
     // Loans and share plans are shared by every month, so runs of different months queue too.
     lockAlso(m_database, QStringLiteral("salary-instalments"));
@@ -688,6 +692,7 @@ SalaryListSummary SalaryListBuilder::build()
                 .numRowsAffected();
     }
     const SalaryListSummary summary = Run(m_database, m_request, m_ledger).execute(replacedRows);
+    recordSalaryListCreation(m_database, m_request.month, m_ledger, summary);
     transaction.commit();
     return summary;
 }

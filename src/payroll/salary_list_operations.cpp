@@ -1,10 +1,12 @@
 #include "payroll/salary_list_operations.h"
 
 #include "data/error.h"
+#include "data/many_rows.h"
 #include "data/money.h"
 #include "data/persian_text.h"
 #include "data/schema.h"
 #include "payroll/batch_writer.h"
+#include "payroll/operation_history.h"
 
 #include <QHash>
 #include <QSqlQuery>
@@ -57,6 +59,7 @@ QString personKey(const QVariant &ledger, const QVariant &name, const QVariant &
 
 int approveSalaryList(data::Database &database, const SalaryMonth &month)
 {
+    data::beforeManyRows(database);
     data::Transaction transaction(database, month.lockKey());
     if (isApproved(database, month))
         throw Error(QStringLiteral("لیست حقوق قبلا تائید نهایی شده است"));
@@ -66,6 +69,7 @@ int approveSalaryList(data::Database &database, const SalaryMonth &month)
                       SalaryMonth::condition(),
                   month.values())
             .numRowsAffected();
+    recordSalaryListRun(database, QStringLiteral("تائید نهایی لیست حقوق"), month, approved);
     transaction.commit();
     return approved;
 }
@@ -139,6 +143,8 @@ NationalCodesSummary applyNationalCodes(data::Database &database, const SalaryMo
         updates.add({rows.value(0), code->isNull() ? QVariant() : QVariant(code->toString())});
     }
     updates.finish();
+    recordSalaryListRun(database, QStringLiteral("درج کد ملی در لیست حقوق"), month,
+                        updates.rowCount());
     transaction.commit();
     summary.changed = updates.rowCount();
     return summary;

@@ -1,6 +1,7 @@
 #include "people/register_store.h"
 
 #include "data/error.h"
+#include "data/history.h"
 #include "data/schema.h"
 
 namespace pension::people {
@@ -41,7 +42,9 @@ Record RegisterStore::saveRetiree(const Record &retiree)
     Record stored = retiree;
     applyChanges(stored,
                  retireeSaveChanges(stored, readFixedData(m_database, m_tables.fixedData), counts));
+    data::RowHistory history(m_database, m_tables.retirees, stored.value(kId));
     stored.insert(kId, storeRecord(m_database, m_tables.retirees, stored));
+    history.write(stored.value(kId));
     transaction.commit();
     return stored;
 }
@@ -58,7 +61,9 @@ qint64 RegisterStore::copyToMovazafin(const Record &retiree)
         readRows(m_database, m_tables.movazafin, {QStringLiteral("name")}, kLedger, ledger);
     if (!targets.isEmpty() && !isEmptyValue(targets.first().value(QStringLiteral("name"))))
         copy.insert(kId, targets.first().value(kId));
+    data::RowHistory history(m_database, m_tables.movazafin, copy.value(kId));
     const qint64 id = storeRecord(m_database, m_tables.movazafin, copy);
+    history.write(id);
     transaction.commit();
     return id;
 }
@@ -73,7 +78,9 @@ RegisterStore::SavedDependant RegisterStore::saveDependant(const Record &dependa
     saved.dependant.insert(kLedger, ledger);
     saved.dependant.insert(QStringLiteral("cod_meli_asli"),
                            nationalCodeNumber(retiree.value(QStringLiteral("cod_meli"))));
+    data::RowHistory history(m_database, m_tables.dependants, saved.dependant.value(kId));
     saved.dependant.insert(kId, storeRecord(m_database, m_tables.dependants, saved.dependant));
+    history.write(saved.dependant.value(kId));
     saved.children = DependantCounts::of(readRows(m_database, m_tables.dependants,
                                                   {QStringLiteral("noe")}, kLedger, ledger))
                          .children;
@@ -88,7 +95,9 @@ Record RegisterStore::saveHeir(const Record &heir, const Record &record)
     Record stored = heir;
     applyChanges(stored,
                  heirSaveChanges(stored, record, readFixedData(m_database, m_tables.fixedData)));
+    data::RowHistory history(m_database, m_tables.heirs, stored.value(kId));
     stored.insert(kId, storeRecord(m_database, m_tables.heirs, stored));
+    history.write(stored.value(kId));
     transaction.commit();
     return stored;
 }
@@ -97,6 +106,8 @@ RegisterStore::SavedMovazafin RegisterStore::saveMovazafin(const Record &record)
 {
     requireMovazafinFields(record);
     data::Transaction transaction(m_database);
+    data::RowHistory recordHistory(m_database, m_tables.movazafin, record.value(kId));
+    data::RowHistory heirHistory(m_database, m_tables.heirs, requireLedger(record), kLedger);
     MovazafinCase saved(record, heirsOf(record));
     const int incomplete = saved.save(readFixedData(m_database, m_tables.fixedData));
     // The record is stored whole, as the screen holds it; the writer then only stores the heirs.
@@ -104,6 +115,8 @@ RegisterStore::SavedMovazafin RegisterStore::saveMovazafin(const Record &record)
     stored.insert(kId, storeRecord(m_database, m_tables.movazafin, stored));
     saved.markRecordStored();
     CaseWriter(m_database, m_tables).write(saved);
+    recordHistory.write(stored.value(kId));
+    heirHistory.write(requireLedger(record));
     transaction.commit();
     return {stored, saved.heirs(), incomplete};
 }

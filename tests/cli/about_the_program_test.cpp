@@ -1,5 +1,6 @@
 #include "app/version.h"
 #include "cli/command.h"
+#include "support/command_line.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -7,24 +8,9 @@
 namespace pension::cli {
 namespace {
 
-struct Outcome {
-    int status;
-    QString out;
-};
-
-Outcome run(const QStringList &arguments)
-{
-    QString out;
-    QString err;
-    QTextStream outStream(&out);
-    QTextStream errStream(&err);
-    const int status = runCommandLine(arguments, outStream, errStream);
-    return {status, out};
-}
-
 TEST(AboutTheProgram, VersionComesFromTheBuild)
 {
-    const Outcome version = run({QStringLiteral("--version")});
+    const testing::CliResult version = testing::runCli({QStringLiteral("--version")});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, QStringLiteral("pension-cli ") + app::programVersion() + u'\n');
     EXPECT_TRUE(app::programVersion().contains(QRegularExpression(QStringLiteral("^\\d+\\.\\d+"))));
@@ -33,7 +19,7 @@ TEST(AboutTheProgram, VersionComesFromTheBuild)
 // The manual page is written from the command table: every command with its words and summary.
 TEST(AboutTheProgram, ManualPageListsEveryCommand)
 {
-    const Outcome manual = run({QStringLiteral("--manual")});
+    const testing::CliResult manual = testing::runCli({QStringLiteral("--manual")});
     ASSERT_EQ(manual.status, 0);
     EXPECT_TRUE(manual.out.startsWith(QStringLiteral(".TH PENSION-CLI 1")));
     for (const Command &command : allCommands()) {

@@ -1,6 +1,6 @@
 #include "app/default_database.h"
 #include "data/error.h"
-#include "run_cli.h"
+#include "support/command_line.h"
 #include "support/test_database.h"
 
 #include <QDir>

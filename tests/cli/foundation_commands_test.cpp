@@ -1,7 +1,8 @@
-#include "run_cli.h"
+#include "support/command_line.h"
 #include "support/test_database.h"
 
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 using namespace pension;
 using pension::testing::CliResult;

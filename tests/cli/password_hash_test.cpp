@@ -1,7 +1,7 @@
 #include "app/sign_in.h"
 #include "cli/secret_input.h"
 #include "data/year_setup.h"
-#include "run_cli.h"
+#include "support/command_line.h"
 #include "support/test_database.h"
 
 #include <QThread>

@@ -1,5 +1,6 @@
 #include "fixed_data_fixture.h"
 
+#include "data/history.h"
 #include "data/schema.h"
 #include "people/register_tables.h"
 
@@ -40,6 +41,7 @@ void FixedDataTest::SetUp()
         db().exec(
             db().dialect().createTable(data::yearlyTableName(definition.name, year), definition));
     db().exec(db().dialect().createTable(kSalaryList, schema.plainTable(kSalaryList)));
+    data::createHistoryTable(db());
 
     insert("Data_sabet", {{QStringLiteral("zarib_salane"), 1000},
                           {QStringLiteral("emtiyaz_aele"), 300},

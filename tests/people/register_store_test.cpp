@@ -1,4 +1,5 @@
 #include "data/error.h"
+#include "data/history.h"
 #include "data/schema.h"
 #include "people/register_store.h"
 #include "support/test_database.h"
@@ -32,6 +33,7 @@ protected:
     {
         for (const data::TableDef &definition : data::Schema::instance().yearlyTables())
             db().exec(db().dialect().createTable(table(definition.name), definition));
+        data::createHistoryTable(db());
         insert("Data_sabet", {{QStringLiteral("zarib_salane"), 1000},
                               {QStringLiteral("emtiyaz_aele"), 300},
                               {QStringLiteral("emtiyaz_hagh_olad"), 50},
@@ -212,6 +214,35 @@ TEST_P(RegisterStoreTest, SaveDependantTiesItToTheRetireeAndCountsTheChildren)
     EXPECT_EQ(rows("farzandan").size(), 3);
 }
 
+// What the history holds, as "action table ledger" per row.
+QStringList historyRows(data::Database &database)
+{
+    QStringList rows;
+    for (const data::HistoryEntry &entry : data::readHistory(database, {}))
+        rows << entry.action + u' ' + entry.table + u' ' + entry.ledger.toString();
+    return rows;
+}
+
+TEST_P(RegisterStoreTest, EachRetireeSaveIsInTheHistoryAndARefusedOneIsNot)
+{
+    RegisterStore store(db(), kYear);
+    Record saved = store.saveRetiree(retiree());
+    saved.insert(QStringLiteral("khales_hoghogh"), qint64(13'000'000));
+    store.saveRetiree(saved);
+    Record incomplete = saved;
+    incomplete.insert(QStringLiteral("name"), QVariant());
+    EXPECT_EQ(messageOf([&] { store.saveRetiree(incomplete); }), kIncomplete);
+
+    const QString retirees = table("moshakhasat_ashkhas");
+    EXPECT_EQ(historyRows(db()), (QStringList{QStringLiteral("افزودن ") + retirees + u" 501",
+                                              QStringLiteral("ویرایش ") + retirees + u" 501"}));
+    const data::HistoryEntry edit = data::readHistory(db(), {}).last();
+    ASSERT_FALSE(edit.changes.isEmpty());
+    EXPECT_EQ(edit.changes.first().column, QStringLiteral("khales_hoghogh"));
+    EXPECT_EQ(edit.changes.first().before.toString(), QStringLiteral("12345678"));
+    EXPECT_EQ(edit.changes.first().after.toString(), QStringLiteral("13000000"));
+}
+
 class MovazafinSaveTest : public RegisterStoreTest {
 protected:
     Record record()
@@ -279,6 +310,20 @@ TEST_P(MovazafinSaveTest, RemovesBlankHeirsDividesAndSavesEveryHeir)
     EXPECT_EQ(stored.value(QStringLiteral("name")).toString(), QStringLiteral("علی"));
 }
 
+TEST_P(MovazafinSaveTest, TheHistoryHoldsTheRecordAndEachHeirTheSaveChanged)
+{
+    addHeir("همسر1", QStringLiteral("زهرا"), QStringLiteral("11"));
+    addHeir("", QString(), QString());
+    insert("zir_form_movazafin", {{QStringLiteral("sh_daftar_kol"), 502}});
+    RegisterStore(db(), kYear).saveMovazafin(record());
+
+    const QString heirs = table("zir_form_movazafin");
+    EXPECT_EQ(historyRows(db()),
+              (QStringList{QStringLiteral("افزودن ") + table("moshakhasat_movazafin") + u" 501",
+                           QStringLiteral("ویرایش ") + heirs + u" 501",
+                           QStringLiteral("حذف ") + heirs + u" 501"}));
+}
+
 TEST_P(MovazafinSaveTest, ARefusedSaveChangesNothing)
 {
     addHeir("", QString(), QString());
@@ -293,6 +338,7 @@ TEST_P(MovazafinSaveTest, ARefusedSaveChangesNothing)
     EXPECT_EQ(rows("zir_form_movazafin").size(), 2);
     EXPECT_TRUE(
         row("zir_form_movazafin", spouse).value(QStringLiteral("hoghogh_nakhales")).isNull());
+    EXPECT_TRUE(data::readHistory(db(), {}).isEmpty());
 }
 
 // The heirs are updated after the case row is written and the blank heirs are deleted; a

@@ -1,5 +1,7 @@
 #include "app/screens/start_up_window.h"
 
+#include "app/automatic_backups.h"
+#include "app/default_database.h"
 #include "app/screens/application_style.h"
 #include "app/screens/main_menu.h"
 #include "app/screens/sign_in_screen.h"
@@ -102,6 +104,9 @@ void StartUpWindow::start()
         m_session = std::make_unique<Session>(*m_database);
         m_session->setEditionKey(m_settings.editionKey);
         m_session->setOrganisation(openAtStartUp(*m_database, QDate::currentDate()));
+        if (m_settings.usesEmbeddedDatabase())
+            m_backups = std::make_unique<AutomaticBackups>(
+                *m_database, readBackupPolicy(m_settingsFolder, defaultDatabasePath()));
     } catch (const Error &error) {
         fail(error.message());
         return;
@@ -135,6 +140,13 @@ void StartUpWindow::showMainMenu(const SignedInUser &user)
     m_session->setUser(user);
     m_signIn->hide();
     m_menu->showMenu();
+    // The day's first sign-in backs the embedded database up; a failure is told, not fatal.
+    try {
+        if (m_backups)
+            m_backups->takeDaily();
+    } catch (const Error &error) {
+        m_prompts.warn(m_menu.get(), error.message());
+    }
 }
 
 void StartUpWindow::showSignInAgain()

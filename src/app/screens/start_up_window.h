@@ -16,6 +16,7 @@ class ScreenPrompts;
 
 namespace pension::app {
 
+class AutomaticBackups;
 class MainMenu;
 class SignInScreen;
 
@@ -63,6 +64,7 @@ private:
     DeploymentSettings m_settings;
     std::unique_ptr<data::Database> m_database;
     std::unique_ptr<Session> m_session;
+    std::unique_ptr<AutomaticBackups> m_backups; // the embedded database's only
     // Declared after the database they use, so they are destroyed first.
     std::unique_ptr<SignInScreen> m_signIn;
     std::unique_ptr<MainMenu> m_menu;

@@ -2,6 +2,7 @@
 
 #include "app/passwords.h"
 #include "app/screens/change_password_dialog.h"
+#include "data/history.h"
 #include "data/screens/flag_box.h"
 #include "data/screens/record_screen.h"
 #include "data/screens/screen_prompts.h"
@@ -33,6 +34,7 @@ protected:
         db().exec(db().dialect().createTable(
             QStringLiteral("user_pas"),
             data::Schema::instance().plainTable(QStringLiteral("user_pas"))));
+        data::createHistoryTable(db());
         m_session.setUser(administrator());
     }
 

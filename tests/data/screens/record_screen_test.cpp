@@ -1,6 +1,7 @@
 #include "data/screens/record_screen.h"
 
 #include "data/error.h"
+#include "data/history.h"
 #include "data/screens/record_table_model.h"
 #include "data/screens/screen_prompts.h"
 #include "support/screen_testing.h"
@@ -80,6 +81,7 @@ protected:
             db().exec(db().dialect().createTable(
                 QString::fromLatin1(table),
                 Schema::instance().plainTable(QString::fromLatin1(table))));
+        createHistoryTable(db());
         for (const auto &[cod, name] : {std::pair{30, u"تهران"}, {12, u"اهواز"}, {20, u"شاهرود"}})
             db().exec(QStringLiteral("INSERT INTO shahr (cod, shahr) VALUES (?, ?)"),
                       {cod, QString::fromUtf16(name)});

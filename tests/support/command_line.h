@@ -14,7 +14,7 @@ struct CliResult {
     QString err;
 };
 
-// Runs one command line (without the program name) as pension-cli would.
+// One pension-cli command line (without the program name), with what it printed.
 inline CliResult runCli(const QStringList &arguments)
 {
     QString out, err;

@@ -1,0 +1,60 @@
+#include "cli/backup_commands.h"
+
+#include "data/backup.h"
+
+namespace pension::cli {
+
+namespace {
+
+QString quoted(const QString &text)
+{
+    return QStringLiteral("«") + text + QStringLiteral("»");
+}
+
+void verify(Context &context)
+{
+    const QString file = context.args().requiredPositional(QStringLiteral("FILE"));
+    context.args().finish();
+    const QList<data::TableRows> tables = data::verifyBackup(file);
+    for (const data::TableRows &table : tables)
+        context.out() << table.table << '\t' << table.rows << '\n';
+    context.out() << QStringLiteral("پشتیبان ") << quoted(file) << QStringLiteral(" سالم است: ")
+                  << tables.size() << QStringLiteral(" جدول") << '\n';
+}
+
+void backup(Context &context)
+{
+    Arguments &args = context.args();
+    if (const auto file = args.option(QStringLiteral("--out"))) {
+        args.finish();
+        data::backupDatabase(context.database(), *file);
+        context.out() << QStringLiteral("پشتیبان در ") << quoted(*file)
+                      << QStringLiteral(" نوشته شد") << '\n';
+        return;
+    }
+    const QString action = args.requiredPositional(QStringLiteral("--out FILE or verify"));
+    if (action != QLatin1String("verify"))
+        throw UsageError(QStringLiteral("unknown backup action: ") + action);
+    verify(context);
+}
+
+void restore(Context &context)
+{
+    const QString file = context.args().requiredPositional(QStringLiteral("FILE"));
+    context.args().finish();
+    const QString target = context.databaseUrl();
+    data::restoreBackup(file, target);
+    context.out() << QStringLiteral("پشتیبان ") << quoted(file) << QStringLiteral(" در ")
+                  << quoted(target) << QStringLiteral(" بازگردانده شد") << '\n';
+}
+
+} // namespace
+
+QList<Command> backupCommands()
+{
+    return {{QStringLiteral("backup"), QStringLiteral("--out FILE | verify FILE"), backup},
+            {QStringLiteral("restore"), QStringLiteral("FILE   (into --db, which must be empty)"),
+             restore}};
+}
+
+} // namespace pension::cli

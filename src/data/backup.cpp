@@ -1,0 +1,333 @@
+#include "data/backup.h"
+
+#include "data/error.h"
+#include "data/schema.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryFile>
+#include <QUrl>
+#include <QUuid>
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace pension::data {
+
+namespace {
+
+enum class BackupKind { Sqlite, PostgresArchive };
+
+QString quoted(const QString &text)
+{
+    return QStringLiteral("«") + text + QStringLiteral("»");
+}
+
+BackupKind kindOf(const QString &file)
+{
+    QFile backup(file);
+    if (!backup.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("فایل پشتیبان ") + quoted(file) + QStringLiteral(" خوانده نشد"));
+    const QByteArray head = backup.read(16);
+    if (head.startsWith("SQLite format 3"))
+        return BackupKind::Sqlite;
+    if (head.startsWith("PGDMP"))
+        return BackupKind::PostgresArchive;
+    throw Error(QStringLiteral("فایل ") + quoted(file) +
+                QStringLiteral(" پشتیبان پایگاه داده نیست"));
+}
+
+bool isSchemaTable(const QString &name)
+{
+    try {
+        Schema::instance().table(name);
+        return true;
+    } catch (const Error &) {
+        return false;
+    }
+}
+
+// Every plain table must be there; yearly tables come and go with the years kept.
+QList<TableRows> requireWholeSchema(const QString &file, const std::map<QString, qint64> &counts)
+{
+    for (const TableDef &table : Schema::instance().plainTables()) {
+        if (!counts.contains(table.name))
+            throw Error(QStringLiteral("پشتیبان ") + quoted(file) +
+                        QStringLiteral(" کامل نیست: جدول ") + quoted(table.name) +
+                        QStringLiteral(" در آن نیست"));
+    }
+    QList<TableRows> rows;
+    for (const auto &[table, count] : counts)
+        rows.append({table, count});
+    return rows;
+}
+
+// A temporary file beside `file`, so the rename that puts it in place never crosses a disk.
+std::unique_ptr<QTemporaryFile> temporaryBeside(const QString &file)
+{
+    const QFileInfo info(file);
+    if (info.isDir())
+        throw Error(quoted(file) + QStringLiteral(" یک پوشه است؛ نام یک فایل را بدهید"));
+    const QString folder = info.absolutePath();
+    if (!QFileInfo(folder).isDir())
+        throw Error(QStringLiteral("پوشه ") + quoted(folder) + QStringLiteral(" وجود ندارد"));
+    auto temporary =
+        std::make_unique<QTemporaryFile>(info.absoluteFilePath() + QStringLiteral(".XXXXXX.tmp"));
+    if (!temporary->open())
+        throw Error(QStringLiteral("در پوشه ") + quoted(folder) +
+                    QStringLiteral(" نمی‌توان نوشت"));
+    temporary->fileName(); // gives the file its name now, before it is closed
+    temporary->close();
+    return temporary;
+}
+
+void putInPlace(QTemporaryFile &temporary, const QString &file)
+{
+    std::error_code error;
+    std::filesystem::rename(QFile::encodeName(temporary.fileName()).toStdString(),
+                            QFile::encodeName(file).toStdString(), error);
+    if (error)
+        throw Error(QStringLiteral("فایل ") + quoted(file) + QStringLiteral(" نوشته نشد: ") +
+                    QString::fromLocal8Bit(error.message().c_str()));
+}
+
+// A connection of its own that never writes to the file it reads.
+class ReadOnlySqlite {
+public:
+    explicit ReadOnlySqlite(const QString &path)
+        : m_name(QStringLiteral("read-only-") + QUuid::createUuid().toString(QUuid::Id128))
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (!db.open())
+            throw Error(QStringLiteral("فایل ") + quoted(path) + QStringLiteral(" باز نشد: ") +
+                        db.lastError().text());
+    }
+    ~ReadOnlySqlite()
+    {
+        QSqlDatabase::database(m_name, false).close();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    ReadOnlySqlite(const ReadOnlySqlite &) = delete;
+    ReadOnlySqlite &operator=(const ReadOnlySqlite &) = delete;
+
+    QSqlDatabase connection() const { return QSqlDatabase::database(m_name, false); }
+
+    // Runs one statement; a failure says the file is damaged or not what it seems.
+    QSqlQuery exec(const QString &sql, const QString &file, const QVariantList &values = {}) const
+    {
+        QSqlQuery query(connection());
+        query.prepare(sql);
+        for (const QVariant &value : values)
+            query.addBindValue(value);
+        if (!query.exec())
+            throw Error(QStringLiteral("فایل ") + quoted(file) + QStringLiteral(" خوانده نشد: ") +
+                        query.lastError().text());
+        return query;
+    }
+
+private:
+    QString m_name;
+};
+
+QList<TableRows> verifySqlite(const QString &file)
+{
+    const ReadOnlySqlite backup(file);
+    QSqlQuery check = backup.exec(QStringLiteral("PRAGMA integrity_check"), file);
+    if (!check.next() || check.value(0).toString() != QStringLiteral("ok"))
+        throw Error(QStringLiteral("پشتیبان ") + quoted(file) + QStringLiteral(" آسیب دیده است: ") +
+                    check.value(0).toString());
+    const auto dialect = Dialect::create(Dialect::Kind::Sqlite);
+    std::map<QString, qint64> counts;
+    for (const QString &table : backup.connection().tables(QSql::Tables)) {
+        if (!isSchemaTable(table))
+            continue;
+        QSqlQuery count =
+            backup.exec(QStringLiteral("SELECT COUNT(*) FROM ") + dialect->quote(table), file);
+        count.next();
+        counts[table] = count.value(0).toLongLong();
+    }
+    return requireWholeSchema(file, counts);
+}
+
+QString missingTool(const QString &program)
+{
+    return QStringLiteral("برنامه ") + program +
+           QStringLiteral(" اجرا نشد؛ بسته postgresql-client-15 را نصب کنید");
+}
+
+// Runs a PostgreSQL client program, handing each line it prints to `line`; throws Error with
+// `failure` and the program's own message when it fails.
+void runTool(const QString &program, const QStringList &arguments, const QString &failure,
+             const std::function<void(const QByteArray &)> &line = {})
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForStarted())
+        throw Error(missingTool(program));
+    process.closeWriteChannel();
+    // Output is read as it comes: a year of monthly lists is far more than memory should hold.
+    const auto drain = [&] {
+        while (process.canReadLine()) {
+            const QByteArray text = process.readLine();
+            if (line)
+                line(text);
+        }
+    };
+    while (process.waitForReadyRead(-1))
+        drain();
+    drain();
+    if (line && process.bytesAvailable() > 0)
+        line(process.readAll());
+    process.waitForFinished(-1);
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        throw Error(failure + QStringLiteral(": ") +
+                    QString::fromLocal8Bit(process.readAllStandardError()).trimmed());
+}
+
+QStringList connectionArguments(const QString &url)
+{
+    const QUrl parsed(url);
+    QStringList arguments{QStringLiteral("--no-password"),
+                          QStringLiteral("--host=") + parsed.host(),
+                          QStringLiteral("--port=") + QString::number(parsed.port(5432)),
+                          QStringLiteral("--dbname=") + parsed.path().mid(1)};
+    if (!parsed.userName().isEmpty())
+        arguments << QStringLiteral("--username=") + parsed.userName();
+    return arguments;
+}
+
+// The name in `public.name` or `public."Name"` at the start of `text`.
+QString tableNameAt(const QByteArray &text)
+{
+    const QString rest = QString::fromUtf8(text).section(QLatin1Char(' '), 0, 0);
+    QString name = rest.mid(rest.indexOf(QLatin1Char('.')) + 1);
+    if (name.startsWith(QLatin1Char('"')))
+        name = name.mid(1, name.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+    return name;
+}
+
+// The archive is read back as the script pg_restore would run: each table's CREATE TABLE, and
+// its rows as the lines of its COPY block.
+QList<TableRows> verifyPostgresArchive(const QString &file)
+{
+    std::map<QString, qint64> counts;
+    QString copying;
+    runTool(QStringLiteral("pg_restore"), {QStringLiteral("--file=-"), file},
+            QStringLiteral("پشتیبان ") + quoted(file) + QStringLiteral(" خوانده نشد"),
+            [&](const QByteArray &line) {
+                if (!copying.isEmpty()) {
+                    if (line == "\\.\n")
+                        copying.clear();
+                    else
+                        ++counts[copying];
+                } else if (line.startsWith("CREATE TABLE ")) {
+                    const QString table = tableNameAt(line.mid(13));
+                    if (isSchemaTable(table))
+                        counts.try_emplace(table, 0);
+                } else if (line.startsWith("COPY ")) {
+                    const QString table = tableNameAt(line.mid(5));
+                    if (counts.contains(table))
+                        copying = table;
+                }
+            });
+    return requireWholeSchema(file, counts);
+}
+
+QString sqlitePath(const QString &url)
+{
+    return url.mid(QStringLiteral("sqlite:").size());
+}
+
+bool isSqliteUrl(const QString &url)
+{
+    return url.startsWith(QStringLiteral("sqlite:"));
+}
+
+Error targetHoldsData(const QString &target)
+{
+    return Error(QStringLiteral("مقصد ") + quoted(target) +
+                 QStringLiteral(" خالی نیست؛ پشتیبان فقط در پایگاه داده خالی بازگردانده "
+                                "می‌شود"));
+}
+
+// Only a new file, or an empty one: an existing database may be open elsewhere, with a journal
+// beside it that would not belong to the restored file.
+void requireEmptySqliteTarget(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isFile() && info.size() > 0)
+        throw targetHoldsData(path);
+}
+
+void restoreSqlite(const QString &file, const QString &path)
+{
+    requireEmptySqliteTarget(path);
+    auto temporary = temporaryBeside(path);
+    {
+        const ReadOnlySqlite backup(file);
+        backup.exec(QStringLiteral("VACUUM INTO ?"), file, {temporary->fileName()});
+    }
+    putInPlace(*temporary, path);
+}
+
+void restorePostgres(const QString &file, const QString &url)
+{
+    {
+        const auto target = Database::open(url);
+        if (!target->connection().tables(QSql::Tables).isEmpty())
+            throw targetHoldsData(url);
+    }
+    runTool(QStringLiteral("pg_restore"),
+            connectionArguments(url) + QStringList{QStringLiteral("--single-transaction"),
+                                                   QStringLiteral("--exit-on-error"),
+                                                   QStringLiteral("--no-owner"),
+                                                   QStringLiteral("--no-privileges"), file},
+            QStringLiteral("بازگردانی پشتیبان انجام نشد"));
+}
+
+} // namespace
+
+void backupDatabase(Database &database, const QString &file)
+{
+    auto temporary = temporaryBeside(file);
+    if (database.dialect().kind() == Dialect::Kind::Sqlite)
+        database.exec(QStringLiteral("VACUUM INTO ?"), {temporary->fileName()});
+    else
+        runTool(QStringLiteral("pg_dump"),
+                connectionArguments(database.url()) +
+                    QStringList{QStringLiteral("--format=custom"),
+                                QStringLiteral("--file=") + temporary->fileName()},
+                QStringLiteral("پشتیبان گیری انجام نشد"));
+    putInPlace(*temporary, file);
+}
+
+QList<TableRows> verifyBackup(const QString &file)
+{
+    return kindOf(file) == BackupKind::Sqlite ? verifySqlite(file) : verifyPostgresArchive(file);
+}
+
+void restoreBackup(const QString &file, const QString &targetUrl)
+{
+    verifyBackup(file);
+    const bool fromSqlite = kindOf(file) == BackupKind::Sqlite;
+    if (fromSqlite != isSqliteUrl(targetUrl))
+        throw Error(fromSqlite
+                        ? QStringLiteral("این پشتیبان از SQLite است و فقط در فایل SQLite "
+                                         "بازگردانده می‌شود")
+                        : QStringLiteral("این پشتیبان از PostgreSQL است و فقط در پایگاه "
+                                         "داده PostgreSQL بازگردانده می‌شود"));
+    if (fromSqlite)
+        restoreSqlite(file, sqlitePath(targetUrl));
+    else
+        restorePostgres(file, targetUrl);
+}
+
+} // namespace pension::data

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "data/database.h"
+
+#include <QList>
+#include <QString>
+
+namespace pension::data {
+
+struct TableRows {
+    QString table;
+    qint64 rows = 0;
+};
+
+// Writes a consistent copy of the database to `file` while others keep working: SQLite through
+// VACUUM INTO, PostgreSQL through pg_dump's custom format. The copy is written under a temporary
+// name in the same folder and then renamed over `file`, so a failure leaves no half-written file.
+// Refuses a folder that does not exist or cannot be written.
+void backupDatabase(Database &database, const QString &file);
+
+// Checks a backup: a SQLite file that passes its integrity check, or an archive pg_restore reads
+// through; every plain table of the schema present. Returns the rows of each table of the schema
+// it holds, by name. Throws Error naming what is wrong.
+QList<TableRows> verifyBackup(const QString &file);
+
+// Restores a verified backup into `targetUrl`: a SQLite file that does not exist yet (or is
+// empty), or a PostgreSQL database without tables; any other target is refused. The SQLite
+// copy is written under a temporary name and renamed; pg_restore runs as one transaction.
+void restoreBackup(const QString &file, const QString &targetUrl);
+
+} // namespace pension::data

@@ -1,0 +1,251 @@
+#include "data/history.h"
+
+#include "data/solar_date.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSqlQuery>
+#include <QSysInfo>
+
+namespace pension::data {
+
+namespace {
+
+const QString kId = QStringLiteral("ID");
+const QString kLedger = QStringLiteral("sh_daftar_kol");
+
+// Amounts are written as text: a JSON number is a double and would round an amount above 2^53.
+QJsonValue jsonValue(const QVariant &value)
+{
+    return value.isNull() ? QJsonValue() : QJsonValue(value.toString());
+}
+
+QVariant variantOf(const QJsonValue &value)
+{
+    return value.isNull() ? QVariant() : QVariant(value.toString());
+}
+
+bool sameValue(const QVariant &a, const QVariant &b)
+{
+    return a.isNull() == b.isNull() && a.toString() == b.toString();
+}
+
+// The hash already protects a password; the history need not spread it further.
+QVariant shown(const Column &column, const QVariant &value)
+{
+    if (value.isNull() || column.name.compare(u"password", Qt::CaseInsensitive) != 0)
+        return value;
+    return QStringLiteral("***");
+}
+
+QString actionOfRow(bool inserted, bool deleted)
+{
+    if (inserted)
+        return QStringLiteral("افزودن");
+    return deleted ? QStringLiteral("حذف") : QStringLiteral("ویرایش");
+}
+
+// The system user on the command line; the signed-in user in the application.
+QString userOf(const Database &database)
+{
+    if (!database.userName().isEmpty())
+        return database.userName();
+    for (const char *variable : {"USER", "USERNAME", "LOGNAME"}) {
+        const QString user = qEnvironmentVariable(variable);
+        if (!user.isEmpty())
+            return user;
+    }
+    return QDir::home().dirName(); // a service account may have none of them
+}
+
+struct HistoryRow {
+    QString table;
+    QVariant rowId;
+    QVariant ledger;
+    QString action;
+    QJsonArray changes; // [column, old, new] triples
+};
+
+void insertHistoryRow(Database &database, const HistoryRow &row)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    database.exec(QStringLiteral("INSERT INTO ") + database.quote(historyTableName()) +
+                      QStringLiteral(" (tarikh, saat, karbar, istgah, jadval, id_radif, "
+                                     "sh_daftar_kol, amal, taghirat) VALUES (?, ?, ?, ?, ?, ?, ?, "
+                                     "?, ?)"),
+                  {formatSolarDate(solarDate(now.date())),
+                   now.time().toString(QStringLiteral("HH:mm:ss")), userOf(database),
+                   QSysInfo::machineHostName(), row.table, row.rowId, row.ledger, row.action,
+                   QString::fromUtf8(QJsonDocument(row.changes).toJson(QJsonDocument::Compact))});
+}
+
+QJsonArray change(const QString &column, const QVariant &before, const QVariant &after)
+{
+    return {column, jsonValue(before), jsonValue(after)};
+}
+
+} // namespace
+
+void createHistoryTable(Database &database)
+{
+    const QString &table = historyTableName();
+    database.exec(database.dialect().createTable(table, Schema::instance().plainTable(table)));
+    const QStringList guard = database.dialect().appendOnlyGuard(
+        table, {.update = QStringLiteral("تاریخچه تغییرات قابل ویرایش نیست"),
+                .remove = QStringLiteral("تاریخچه تغییرات قابل حذف نیست")});
+    for (const QString &statement : guard)
+        database.exec(statement);
+}
+
+RowHistory::RowHistory(Database &database, const QString &table, const QVariant &key,
+                       const QString &keyColumn)
+    : m_database(database), m_table(table)
+{
+    const TableDef &definition = Schema::instance().table(table);
+    // A table without ID (sal_load) cannot name its rows; its changes go unrecorded.
+    if (definition.indexOf(kId) < 0)
+        return;
+    m_keyColumn = definition.column(keyColumn)->name;
+    for (const Column &column : definition.columns) {
+        if (column.type == ColumnType::Id)
+            m_columns.prepend(&column);
+        else if (column.type != ColumnType::Blob)
+            m_columns << &column;
+    }
+    for (qsizetype i = 0; i < m_columns.size(); ++i) {
+        if (m_columns.at(i)->name == kLedger)
+            m_ledgerAt = i;
+    }
+    m_before = read(key);
+}
+
+RowHistory::Rows RowHistory::read(const QVariant &key)
+{
+    if (key.isNull() || m_columns.isEmpty())
+        return {};
+    QStringList columns;
+    for (const Column *column : std::as_const(m_columns))
+        columns << m_database.quote(column->name);
+    QSqlQuery query = m_database.exec(
+        QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
+            m_database.quote(m_table) + QStringLiteral(" WHERE ") + m_database.quote(m_keyColumn) +
+            QStringLiteral(" = ?"),
+        {key});
+    Rows rows;
+    while (query.next()) {
+        QVariantList values;
+        for (int i = 0; i < m_columns.size(); ++i)
+            values << query.value(i);
+        rows.emplace(values.first().toLongLong(), std::move(values));
+    }
+    return rows;
+}
+
+// The [column, old, new] triples of one row: what an insert filled, what an edit changed, the
+// whole row a delete removed.
+QJsonArray RowHistory::differences(const QVariantList *before, const QVariantList *after) const
+{
+    QJsonArray changes;
+    for (qsizetype i = 1; i < m_columns.size(); ++i) {
+        const Column &column = *m_columns.at(i);
+        const QVariant old = before ? before->at(i) : QVariant();
+        const QVariant now = after ? after->at(i) : QVariant();
+        if (!after || (before ? !sameValue(old, now) : !now.isNull()))
+            changes.append(change(column.name, shown(column, old), shown(column, now)));
+    }
+    return changes;
+}
+
+void RowHistory::write(const QVariant &key)
+{
+    const Rows after = read(key);
+    std::map<qint64, std::pair<const QVariantList *, const QVariantList *>> rows;
+    for (const auto &[id, values] : m_before)
+        rows[id].first = &values;
+    for (const auto &[id, values] : after)
+        rows[id].second = &values;
+    for (const auto &[id, pair] : rows) {
+        const auto [before, now] = pair;
+        const QJsonArray changes = differences(before, now);
+        if (before && now && changes.isEmpty())
+            continue;
+        const QVariantList &row = now ? *now : *before;
+        insertHistoryRow(m_database, {.table = m_table,
+                                      .rowId = id,
+                                      .ledger = m_ledgerAt < 0 ? QVariant() : row.at(m_ledgerAt),
+                                      .action = actionOfRow(!before, !now),
+                                      .changes = changes});
+    }
+}
+
+void recordOperation(Database &database, const OperationRecord &operation)
+{
+    QJsonArray changes;
+    const auto add = [&](const QString &name, const QVariant &value) {
+        changes.append(change(name, {}, value));
+    };
+    if (!operation.month.isEmpty())
+        add(QStringLiteral("mah"), operation.month);
+    add(QStringLiteral("sal"), operation.year);
+    add(QStringLiteral("محدوده"),
+        operation.ledger ? QStringLiteral("یک شماره دفتر کل") : QStringLiteral("همه"));
+    for (const auto &[name, count] : operation.counts)
+        add(name, count);
+    insertHistoryRow(database,
+                     {.table = operation.table,
+                      .rowId = {},
+                      .ledger = operation.ledger ? QVariant(*operation.ledger) : QVariant(),
+                      .action = operation.action,
+                      .changes = changes});
+}
+
+QList<HistoryEntry> readHistory(Database &database, const HistoryFilter &filter)
+{
+    QStringList conditions;
+    QVariantList values;
+    const auto where = [&](const QString &condition, const QVariant &value) {
+        conditions << condition;
+        values << value;
+    };
+    if (filter.ledger)
+        where(QStringLiteral("sh_daftar_kol = ?"), *filter.ledger);
+    if (!filter.table.isEmpty())
+        where(QStringLiteral("LOWER(jadval) = LOWER(?)"), filter.table);
+    if (!filter.user.isEmpty())
+        where(QStringLiteral("karbar = ?"), filter.user);
+    if (!filter.since.isEmpty())
+        where(QStringLiteral("tarikh >= ?"), filter.since);
+    if (!filter.until.isEmpty())
+        where(QStringLiteral("tarikh <= ?"), filter.until);
+    QString sql = QStringLiteral("SELECT tarikh, saat, karbar, istgah, jadval, id_radif, "
+                                 "sh_daftar_kol, amal, taghirat FROM ") +
+                  database.quote(historyTableName());
+    if (!conditions.isEmpty())
+        sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    QSqlQuery query =
+        database.exec(sql + QStringLiteral(" ORDER BY ") + database.quote(kId), values);
+    QList<HistoryEntry> entries;
+    while (query.next()) {
+        HistoryEntry entry{.date = query.value(0).toString(),
+                           .time = query.value(1).toString(),
+                           .user = query.value(2).toString(),
+                           .workstation = query.value(3).toString(),
+                           .table = query.value(4).toString(),
+                           .rowId = query.value(5),
+                           .ledger = query.value(6),
+                           .action = query.value(7).toString(),
+                           .changes = {}};
+        for (const QJsonValue &item :
+             QJsonDocument::fromJson(query.value(8).toString().toUtf8()).array()) {
+            const QJsonArray triple = item.toArray();
+            entry.changes.append(
+                {triple.at(0).toString(), variantOf(triple.at(1)), variantOf(triple.at(2))});
+        }
+        entries << entry;
+    }
+    return entries;
+}
+
+} // namespace pension::data

@@ -1,0 +1,184 @@
+#include "data/history.h"
+#include "support/command_line.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace pension;
+
+namespace {
+
+using pension::testing::CliResult;
+using pension::testing::runCli;
+
+// A database file made by `init`, and the command line run on it.
+class CommandsOnAFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(
+            run(m_url, {QStringLiteral("init"), QStringLiteral("--year"), QStringLiteral("1397")})
+                .status,
+            0);
+    }
+
+    CliResult run(const QString &url, const QStringList &words)
+    {
+        return runCli(QStringList{QStringLiteral("--db"), url} + words);
+    }
+    QString path(const QString &name) const { return m_folder.filePath(name); }
+
+    QTemporaryDir m_folder;
+    QString m_url = QStringLiteral("sqlite:") + path(QStringLiteral("office.sqlite"));
+};
+
+TEST_F(CommandsOnAFileTest, BackupVerifyAndRestoreIntoANewFile)
+{
+    const QString file = path(QStringLiteral("office.backup"));
+    const CliResult backup = run(m_url, {QStringLiteral("backup"), QStringLiteral("--out"), file});
+    EXPECT_EQ(backup.status, 0) << backup.err.toStdString();
+    EXPECT_EQ(backup.out, QStringLiteral("پشتیبان در «") + file + QStringLiteral("» نوشته شد\n"));
+
+    const CliResult verify = run(m_url, {QStringLiteral("backup"), QStringLiteral("verify"), file});
+    EXPECT_EQ(verify.status, 0) << verify.err.toStdString();
+    const QStringList lines = verify.out.split(u'\n', Qt::SkipEmptyParts);
+    EXPECT_TRUE(lines.contains(QStringLiteral("masolin_1397\t1")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("sal_load\t1")));
+    EXPECT_TRUE(lines.last().startsWith(QStringLiteral("پشتیبان «") + file +
+                                        QStringLiteral("» سالم است: ")));
+
+    const QString restored = QStringLiteral("sqlite:") + path(QStringLiteral("restored.sqlite"));
+    const CliResult restore = run(restored, {QStringLiteral("restore"), file});
+    EXPECT_EQ(restore.status, 0) << restore.err.toStdString();
+    const CliResult again = run(restored, {QStringLiteral("backup"), QStringLiteral("verify"),
+                                           path(QStringLiteral("restored.sqlite"))});
+    EXPECT_EQ(again.out.section(u'\n', 0, -3), verify.out.section(u'\n', 0, -3));
+}
+
+TEST_F(CommandsOnAFileTest, BadInputIsRefusedWithStatusOneAndChangesNothing)
+{
+    const QString file = path(QStringLiteral("office.backup"));
+    ASSERT_EQ(run(m_url, {QStringLiteral("backup"), QStringLiteral("--out"), file}).status, 0);
+    QFile notes(path(QStringLiteral("notes.txt")));
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write("not a backup");
+    notes.close();
+    const QStringList before = QDir(m_folder.path()).entryList(QDir::Files);
+
+    const QString fresh = QStringLiteral("sqlite:") + path(QStringLiteral("fresh.sqlite"));
+    const struct {
+        QString url;
+        QStringList words;
+        QString message;
+    } cases[] = {
+        {m_url,
+         {QStringLiteral("backup"), QStringLiteral("--out"),
+          path(QStringLiteral("missing/x.backup"))},
+         QStringLiteral("پوشه «") + path(QStringLiteral("missing")) +
+             QStringLiteral("» وجود ندارد")},
+        {fresh,
+         {QStringLiteral("restore"), path(QStringLiteral("notes.txt"))},
+         QStringLiteral("فایل «") + path(QStringLiteral("notes.txt")) +
+             QStringLiteral("» پشتیبان پایگاه داده نیست")},
+        {m_url,
+         {QStringLiteral("restore"), file},
+         QStringLiteral("مقصد «") + path(QStringLiteral("office.sqlite")) +
+             QStringLiteral("» خالی نیست؛ پشتیبان فقط در پایگاه داده خالی بازگردانده "
+                            "می‌شود")},
+        {m_url,
+         {QStringLiteral("backup"), QStringLiteral("verify"), path(QStringLiteral("notes.txt"))},
+         QStringLiteral("فایل «") + path(QStringLiteral("notes.txt")) +
+             QStringLiteral("» پشتیبان پایگاه داده نیست")},
+    };
+    for (const auto &c : cases) {
+        const CliResult result = run(c.url, c.words);
+        EXPECT_EQ(result.status, 1) << c.words.join(u' ').toStdString();
+        EXPECT_EQ(result.err, c.message + u'\n');
+        EXPECT_TRUE(result.out.isEmpty());
+    }
+    // The database files keep their journals beside them; nothing else appeared.
+    QStringList after = QDir(m_folder.path()).entryList(QDir::Files);
+    EXPECT_EQ(after, before);
+
+    EXPECT_EQ(run(m_url, {QStringLiteral("backup")}).status, 2);
+    EXPECT_EQ(run(m_url, {QStringLiteral("backup"), QStringLiteral("check"), file}).status, 2);
+}
+
+class HistoryCommandTest : public CommandsOnAFileTest {
+protected:
+    void addHistory(const char *date, const char *user, const char *table, qint64 ledger,
+                    const QString &changes)
+    {
+        auto database = data::Database::open(m_url);
+        database->exec(QStringLiteral("INSERT INTO ") + database->quote(data::historyTableName()) +
+                           QStringLiteral(" (tarikh, saat, karbar, istgah, jadval, id_radif, "
+                                          "sh_daftar_kol, amal, taghirat) VALUES (?, '09:30:00', "
+                                          "?, 'pc-1', ?, 7, ?, 'ویرایش', ?)"),
+                       {QString::fromLatin1(date), QString::fromUtf8(user),
+                        QString::fromLatin1(table), ledger, changes});
+    }
+};
+
+TEST_F(HistoryCommandTest, PrintsOneTabSeparatedLinePerChangedColumnOfWhatPassesTheFilter)
+{
+    addHistory("1397/01/15", "مریم", "moshakhasat_ashkhas_1397", 101,
+               QStringLiteral(R"([["khales_hoghogh","100","200"],["adres",null,"a\tb"]])"));
+    addHistory("1397/02/01", "رضا", "moshakhasat_ashkhas_1397", 102,
+               QStringLiteral(R"([["name","علی","علي"]])"));
+    addHistory("1397/03/01", "مریم", "farzandan_1397", 101, QStringLiteral(R"([["noe","x","y"]])"));
+
+    const QString head = QStringLiteral(
+        "1397/01/15\t09:30:00\tمریم\tpc-1\tmoshakhasat_ashkhas_1397\t7\t101\tویرایش\t");
+    const CliResult all =
+        run(m_url, {QStringLiteral("history"), QStringLiteral("--ledger"), QStringLiteral("101"),
+                    QStringLiteral("--until"), QStringLiteral("1397/2/31")});
+    EXPECT_EQ(all.status, 0) << all.err.toStdString();
+    EXPECT_EQ(all.out, head + QStringLiteral("khales_hoghogh\t100\t200\n") + head +
+                           QStringLiteral("adres\t\ta\\tb\n"));
+
+    const struct {
+        QStringList words;
+        int lines;
+    } cases[] = {
+        {{}, 4},
+        {{QStringLiteral("--user"), QStringLiteral("رضا")}, 1},
+        {{QStringLiteral("--table"), QStringLiteral("farzandan_1397")}, 1},
+        {{QStringLiteral("--since"), QStringLiteral("۱۳۹۷/۰۲/۰۱")}, 2},
+        {{QStringLiteral("--since"), QStringLiteral("1397/02/02"), QStringLiteral("--until"),
+          QStringLiteral("1397/02/30")},
+         0},
+    };
+    for (const auto &c : cases) {
+        const CliResult result = run(m_url, QStringList{QStringLiteral("history")} + c.words);
+        EXPECT_EQ(result.status, 0) << result.err.toStdString();
+        EXPECT_EQ(result.out.count(u'\n'), c.lines) << c.words.join(u' ').toStdString();
+    }
+}
+
+TEST_F(HistoryCommandTest, RefusesWhatIsNotADateALedgerNumberOrATable)
+{
+    const struct {
+        QStringList words;
+        QString message;
+    } cases[] = {
+        {{QStringLiteral("--since"), QStringLiteral("1397/12/30")},
+         QStringLiteral(
+             "تاریخ «1397/12/30» نامعتبر است؛ تاریخ شمسی را به صورت YYYY/MM/DD وارد کنید")},
+        {{QStringLiteral("--until"), QStringLiteral("2018-03-01")},
+         QStringLiteral(
+             "تاریخ «2018-03-01» نامعتبر است؛ تاریخ شمسی را به صورت YYYY/MM/DD وارد کنید")},
+        {{QStringLiteral("--ledger"), QStringLiteral("abc")},
+         QStringLiteral("شماره دفتر کل «abc» نامعتبر است")},
+        {{QStringLiteral("--table"), QStringLiteral("no_such")},
+         QStringLiteral("جدول «no_such» در پایگاه داده تعریف نشده است")},
+    };
+    for (const auto &c : cases) {
+        const CliResult result = run(m_url, QStringList{QStringLiteral("history")} + c.words);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, c.message + u'\n');
+    }
+}
+
+} // namespace

@@ -1,0 +1,213 @@
+#include "data/backup.h"
+#include "data/error.h"
+#include "data/history.h"
+#include "data/record_set.h"
+#include "data/year_setup.h"
+#include "support/test_database.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace pension;
+using namespace pension::data;
+using pension::testing::Backend;
+using pension::testing::TestDatabase;
+
+namespace {
+
+const QString kYear = QStringLiteral("1397");
+
+QString messageOf(const std::function<void()> &work)
+{
+    try {
+        work();
+    } catch (const Error &e) {
+        return e.message();
+    }
+    return QStringLiteral("(accepted)");
+}
+
+// Every row of every table of the schema, as text, to compare two databases.
+QString contents(Database &database)
+{
+    QStringList tables;
+    for (const TableDef &table : Schema::instance().plainTables())
+        tables << table.name;
+    for (const TableDef &table : Schema::instance().yearlyTables())
+        tables << yearlyTableName(table.name, kYear);
+    QString text;
+    for (const QString &name : tables) {
+        const TableDef &table = Schema::instance().table(name);
+        QSqlQuery query = database.exec(QStringLiteral("SELECT * FROM ") + database.quote(name));
+        QStringList rows;
+        while (query.next()) {
+            QStringList values;
+            for (const Column &column : table.columns) {
+                const QVariant value = query.value(column.name);
+                values << (value.isNull() ? QStringLiteral("NULL")
+                           : column.type == ColumnType::Blob
+                               ? QString::fromLatin1(value.toByteArray().toHex())
+                               : value.toString());
+            }
+            rows << values.join(u'|');
+        }
+        rows.sort();
+        text += name + u'\n' + rows.join(u'\n') + u'\n';
+    }
+    return text;
+}
+
+class BackupTest : public pension::testing::DatabaseTest {
+protected:
+    void SetUp() override
+    {
+        initialiseDatabase(db(), kYear);
+        RecordSet retirees(db(), yearlyTableName(QStringLiteral("moshakhasat_ashkhas"), kYear));
+        retirees.open();
+        for (qint64 ledger : {101, 102, 103}) {
+            retirees.append();
+            retirees.setValue(QStringLiteral("name"), QStringLiteral("عليرضا\tکاظمی"));
+            retirees.setValue(QStringLiteral("sh_daftar_kol"), ledger);
+            retirees.setValue(QStringLiteral("khales_hoghogh"), qint64(9'000'000'000'000'000));
+            retirees.setValue(QStringLiteral("adres"), QStringLiteral("خیابان\nکوچه"));
+            retirees.post();
+        }
+        RecordSet organisation(db(), yearlyTableName(QStringLiteral("masolin"), kYear));
+        organisation.open();
+        organisation.edit();
+        organisation.setValue(QStringLiteral("image"), QByteArray("\x89PNG\0\1", 6));
+        organisation.setValue(QStringLiteral("modirkol1"), QStringLiteral("احمدی"));
+        organisation.post();
+    }
+
+    QString path(const QString &name) const { return m_folder.filePath(name); }
+    QStringList folderEntries() const
+    {
+        return QDir(m_folder.path()).entryList(QDir::Files | QDir::NoDotAndDotDot);
+    }
+
+    QTemporaryDir m_folder;
+};
+
+TEST_P(BackupTest, BackupVerifyAndRestoreGiveTheSameRows)
+{
+    const QString file = path(QStringLiteral("office.backup"));
+    backupDatabase(db(), file);
+    EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("office.backup")});
+
+    const QList<TableRows> tables = verifyBackup(file);
+    QHash<QString, qint64> rows;
+    for (const TableRows &table : tables)
+        rows.insert(table.table, table.rows);
+    EXPECT_EQ(rows.size(),
+              Schema::instance().plainTables().size() + Schema::instance().yearlyTables().size());
+    EXPECT_EQ(rows.value(QStringLiteral("moshakhasat_ashkhas_1397")), 3);
+    EXPECT_EQ(rows.value(historyTableName()), 4);
+    EXPECT_EQ(rows.value(QStringLiteral("shahr"), -1), 0);
+
+    TestDatabase target(GetParam());
+    const QString targetUrl =
+        GetParam() == Backend::Sqlite
+            ? QStringLiteral("sqlite:") + path(QStringLiteral("restored.sqlite"))
+            : target.url();
+    restoreBackup(file, targetUrl);
+    const auto restored = Database::open(targetUrl);
+    EXPECT_EQ(contents(*restored), contents(db()));
+    // The restored history still refuses to be changed.
+    EXPECT_TRUE(messageOf([&] {
+                    restored->exec(QStringLiteral("DELETE FROM ") +
+                                   restored->quote(historyTableName()));
+                }).contains(QStringLiteral("تاریخچه تغییرات قابل حذف نیست")));
+}
+
+TEST_P(BackupTest, ATargetThatHoldsDataIsRefusedAndKeptAsItWas)
+{
+    const QString file = path(QStringLiteral("office.backup"));
+    backupDatabase(db(), file);
+    RecordSet cities(db(), QStringLiteral("shahr"));
+    cities.open();
+    cities.append();
+    cities.setValue(QStringLiteral("shahr"), QStringLiteral("تبریز"));
+    cities.post();
+    const QString before = contents(db());
+
+    EXPECT_TRUE(messageOf([&] {
+                    restoreBackup(file, m_test.url());
+                }).contains(QStringLiteral("خالی نیست")));
+    EXPECT_EQ(contents(db()), before);
+}
+
+TEST_P(BackupTest, ABackupIntoAFolderThatIsNotThereWritesNothing)
+{
+    const QString missing = path(QStringLiteral("no-such-folder/office.backup"));
+    EXPECT_EQ(messageOf([&] { backupDatabase(db(), missing); }),
+              QStringLiteral("پوشه «") + path(QStringLiteral("no-such-folder")) +
+                  QStringLiteral("» وجود ندارد"));
+    EXPECT_EQ(messageOf([&] { backupDatabase(db(), m_folder.path()); }),
+              QStringLiteral("«") + m_folder.path() +
+                  QStringLiteral("» یک پوشه است؛ نام یک فایل را بدهید"));
+    EXPECT_TRUE(folderEntries().isEmpty());
+}
+
+PENSION_BACKEND_TESTS(BackupTest);
+
+class SqliteBackupTest : public ::testing::Test {
+protected:
+    QString path(const QString &name) const { return m_folder.filePath(name); }
+    void write(const QString &name, const QByteArray &bytes) const
+    {
+        QFile file(path(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    QTemporaryDir m_folder;
+};
+
+TEST_F(SqliteBackupTest, WhatIsNotAWholeBackupIsRefusedAndNothingIsRestored)
+{
+    {
+        auto partial =
+            Database::open(QStringLiteral("sqlite:") + path(QStringLiteral("partial.sqlite")));
+        partial->exec(partial->dialect().createTable(
+            QStringLiteral("shahr"), Schema::instance().plainTable(QStringLiteral("shahr"))));
+        auto whole =
+            Database::open(QStringLiteral("sqlite:") + path(QStringLiteral("whole.sqlite")));
+        initialiseDatabase(*whole, kYear);
+        backupDatabase(*whole, path(QStringLiteral("whole.backup")));
+    }
+    QFile whole(path(QStringLiteral("whole.backup")));
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    write(QStringLiteral("truncated.backup"), whole.read(whole.size() / 2));
+    write(QStringLiteral("notes.txt"), "not a database");
+    write(QStringLiteral("fake.backup"), QByteArray("PGDMP") + QByteArray(100, 'x'));
+
+    const struct {
+        QString file;
+        QString message;
+    } cases[] = {
+        {path(QStringLiteral("notes.txt")), QStringLiteral("پشتیبان پایگاه داده نیست")},
+        {path(QStringLiteral("missing.backup")), QStringLiteral("خوانده نشد")},
+        {path(QStringLiteral("partial.sqlite")), QStringLiteral("کامل نیست: جدول «masolin»")},
+        {path(QStringLiteral("truncated.backup")), QStringLiteral("truncated.backup")},
+        {path(QStringLiteral("fake.backup")), QStringLiteral("خوانده نشد")},
+    };
+    const QString target = path(QStringLiteral("restored.sqlite"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        EXPECT_TRUE(messageOf([&] { verifyBackup(c.file); }).contains(c.message))
+            << messageOf([&] { verifyBackup(c.file); }).toStdString();
+        EXPECT_TRUE(messageOf([&] {
+                        restoreBackup(c.file, QStringLiteral("sqlite:") + target);
+                    }).contains(c.message));
+        EXPECT_FALSE(QFile::exists(target));
+    }
+    // A SQLite backup goes into a SQLite file only.
+    EXPECT_TRUE(messageOf([&] {
+                    restoreBackup(path(QStringLiteral("whole.backup")),
+                                  QStringLiteral("postgresql://nobody@127.0.0.1:1/none"));
+                }).contains(QStringLiteral("فقط در فایل SQLite")));
+}
+
+} // namespace
