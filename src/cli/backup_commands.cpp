@@ -52,9 +52,12 @@ void restore(Context &context)
 
 QList<Command> backupCommands()
 {
-    return {{QStringLiteral("backup"), QStringLiteral("--out FILE | verify FILE"), backup},
-            {QStringLiteral("restore"), QStringLiteral("FILE   (into --db, which must be empty)"),
-             restore}};
+    return {{QStringLiteral("backup"), QStringLiteral("--out FILE | verify FILE"), backup,
+             QStringLiteral("Write a consistent copy of the database while others work, or check "
+                            "a copy and print its tables' row counts.")},
+            {QStringLiteral("restore"), QStringLiteral("FILE"), restore,
+             QStringLiteral("Restore a backup into the --db target, which must be a new SQLite "
+                            "file or an empty PostgreSQL database.")}};
 }
 
 } // namespace pension::cli

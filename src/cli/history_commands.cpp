@@ -91,7 +91,9 @@ QList<Command> historyCommands()
     return {{QStringLiteral("history"),
              QStringLiteral("[--ledger N] [--table NAME] [--user NAME] [--since YYYY/MM/DD] "
                             "[--until YYYY/MM/DD]"),
-             history}};
+             history,
+             QStringLiteral("Print the history of changes, one tab-separated line per changed "
+                            "column.")}};
 }
 
 } // namespace pension::cli
