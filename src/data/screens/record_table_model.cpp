@@ -1,5 +1,6 @@
 #include "data/screens/record_table_model.h"
 
+#include "data/digits.h"
 #include "data/error.h"
 #include "data/money.h"
 
@@ -56,13 +57,13 @@ QVariant RecordTableModel::display(const GridColumn &column, const QVariant &val
 {
     switch (column.display) {
     case GridColumn::Display::Money:
-        return value.isNull() ? QVariant() : QVariant(formatMoney(value.toLongLong()));
+        return value.isNull() ? QVariant() : QVariant(displayDigits(formatMoney(value.toLongLong())));
     case GridColumn::Display::Secret:
         return value.toString().isEmpty() ? QString() : secretShown;
     case GridColumn::Display::Plain:
         break;
     }
-    return value;
+    return value.isNull() ? QVariant() : QVariant(displayDigits(value.toString()));
 }
 
 QVariant RecordTableModel::data(const QModelIndex &index, int role) const
@@ -138,6 +139,8 @@ void styleRecordGrid(QTableView &view)
     view.setSelectionMode(QAbstractItemView::SingleSelection);
     view.setEditTriggers(QAbstractItemView::NoEditTriggers);
     view.verticalHeader()->hide();
+    // The columns are sized to their content; the last one takes what the window has left.
+    view.horizontalHeader()->setStretchLastSection(true);
     QPalette palette = view.palette();
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
         palette.setColor(group, QPalette::Highlight, selectedCell);
@@ -153,6 +156,12 @@ void replaceGridModel(QTableView &view, RecordTableModel *model)
     view.setModel(model);
     delete oldSelection;
     delete oldModel;
+    fitGridColumns(view);
+}
+
+void fitGridColumns(QTableView &view)
+{
+    view.resizeColumnsToContents();
 }
 
 } // namespace pension::data
