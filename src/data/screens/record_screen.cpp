@@ -45,31 +45,23 @@ bool differs(const QVariant &stored, const QVariant &typed)
     return latinDigits(stored.toString()) != typed.toString();
 }
 
-// How many characters a box shows in full: a text column's width (a very wide one is scrolled),
-// otherwise what a number, an amount or a date usually takes.
+// How many characters a box shows in full: a text column's width (a very wide one scrolls),
+// otherwise what an amount, a whole number or a date takes.
 int visibleCharacters(FieldKind kind, const Column &column)
 {
     constexpr int widestBox = 50;
-    switch (kind) {
-    case FieldKind::Number:
-        return 12;
-    case FieldKind::Money:
+    if (kind == FieldKind::Money)
         return 20;
-    case FieldKind::Date:
-        return 12;
-    default:
-        break;
-    }
-    return column.type == ColumnType::Text ? std::min(column.width, widestBox) : 12;
+    if (kind == FieldKind::Text && column.type == ColumnType::Text)
+        return std::min(column.width, widestBox);
+    return 12;
 }
 
 void fitBox(QLineEdit &box, int characters)
 {
-    const QFontMetrics metrics = box.fontMetrics();
-    // Frame and text margins of the style, estimated by the box's own minimum size.
-    const int frame = box.minimumSizeHint().width() - metrics.maxWidth();
-    box.setMinimumWidth(metrics.horizontalAdvance(QString(characters, QChar(0x06F8))) +
-                        std::max(frame, 8));
+    // Two characters more leave room for the frame and the text margins.
+    box.setMinimumWidth(
+        box.fontMetrics().horizontalAdvance(QString(characters + 2, QChar(0x06F8))));
 }
 
 QString filterValue(FilterKind kind, const QString &text)
@@ -133,6 +125,8 @@ RecordScreen::RecordScreen(app::Session &session, QWidget *parent)
     setLayoutDirection(Qt::RightToLeft);
     setAutoFillBackground(true);
     styleRecordGrid(*m_grid);
+    // Each box keeps the width of what its column holds.
+    m_fieldsLayout->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     m_grid->setContextMenuPolicy(Qt::ActionsContextMenu);
 
     // The filter panel sits under the boxes, so the search state keeps the grid's full height.
@@ -173,7 +167,7 @@ RecordScreen::RecordScreen(app::Session &session, QWidget *parent)
 
     m_filterPanel->hide();
     m_confirmBar->hide();
-    rememberGeometry(*this, QSize(960, 640));
+    rememberGeometry(*this, QSize(1200, 660));
 }
 
 RecordScreen::~RecordScreen() = default;
@@ -471,29 +465,27 @@ void RecordScreen::storeRow()
 
 void RecordScreen::editRow()
 {
-    if (!ready(true))
-        return;
-    if (!mayInsert(m_session.user())) {
-        m_prompts->fail(this, editRefused);
-        return;
-    }
-    if (!attempt([this] { editCurrentRow(); }))
-        return;
-    m_pending = Pending::Edit;
-    enterMode(Mode::Edit);
+    startEditing(Pending::Edit, editRefused, &RecordScreen::editCurrentRow);
 }
 
 void RecordScreen::newRow()
 {
+    startEditing(Pending::New, insertRefused, &RecordScreen::appendRow);
+}
+
+// Adding a row and editing one both need the right to add rows.
+void RecordScreen::startEditing(Pending pending, const QString &refusal,
+                                void (RecordScreen::*start)())
+{
     if (!ready(true))
         return;
     if (!mayInsert(m_session.user())) {
-        m_prompts->fail(this, insertRefused);
+        m_prompts->fail(this, refusal);
         return;
     }
-    if (!attempt([this] { appendRow(); }))
+    if (!attempt([this, start] { (this->*start)(); }))
         return;
-    m_pending = Pending::New;
+    m_pending = pending;
     enterMode(Mode::Edit);
 }
 

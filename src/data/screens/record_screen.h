@@ -192,6 +192,7 @@ private:
     void store();
     void escape();
 
+    void startEditing(Pending pending, const QString &refusal, void (RecordScreen::*start)());
     void enterMode(Mode mode);
     void cancel();
     void select();

@@ -161,7 +161,11 @@ void replaceGridModel(QTableView &view, RecordTableModel *model)
 
 void fitGridColumns(QTableView &view)
 {
+    // Sized columns, the last one included, then the last stretched again over what is left.
+    QHeaderView *header = view.horizontalHeader();
+    header->setStretchLastSection(false);
     view.resizeColumnsToContents();
+    header->setStretchLastSection(true);
 }
 
 } // namespace pension::data

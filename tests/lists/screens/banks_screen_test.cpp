@@ -1,38 +1,20 @@
+#include "list_screen_fixture.h"
 #include "lists/screens/banks_screen.h"
 
 #include "data/schema.h"
-#include "data/screens/screen_prompts.h"
-#include "data/year_setup.h"
-#include "support/screen_testing.h"
-#include "support/test_database.h"
 
-#include <QApplication>
-#include <QLineEdit>
 #include <QSqlQuery>
 #include <QTableView>
-#include <QTest>
 
 namespace pension::lists {
 namespace {
 
-class BanksScreenTest : public pension::testing::DatabaseTest {
+class BanksScreenTest : public testing::ListScreenTest {
 protected:
-    void SetUp() override
-    {
-        pension::testing::ensureApplication();
-        data::initialiseDatabase(db(), QStringLiteral("1397"));
-        app::SignedInUser user;
-        user.id = 1;
-        user.rights.all = true;
-        m_session.setUser(user);
-    }
-
     void open(BanksScreen &screen)
     {
         screen.setPrompts(m_prompts);
-        screen.show();
-        QApplication::setActiveWindow(&screen);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&screen));
+        showActive(screen);
     }
     static QLineEdit *box(const BanksScreen &screen, const QString &column)
     {
@@ -43,9 +25,6 @@ protected:
         box->setFocus();
         box->insert(text); // QTest types Latin keys only
     }
-
-    app::Session m_session{db()};
-    pension::testing::RecordingPrompts m_prompts;
 };
 
 TEST_P(BanksScreenTest, StoresABankWithOnlyItsNameAndRefusesAnEmptyName)
@@ -77,6 +56,8 @@ TEST_P(BanksScreenTest, NumbersTypedInPersianDigitsAreStoredInAsciiAndShownInPer
     type(box(screen, QStringLiteral("sh_hesab")), QStringLiteral("۰۱۲۳۴۵۶۷۸۹"));
     type(box(screen, QStringLiteral("sh_shaba")), QStringLiteral("IR۸۲۰۵۴۰۱۰۲۶۸۰۰۲۰۸۱۷۹۰۹۰۰۲"));
     type(box(screen, QStringLiteral("cod_shobe")), QStringLiteral("۰۴۵"));
+    type(box(screen, QStringLiteral("onvan_shobe")), QStringLiteral("شعبه مرکزی اراک"));
+    screenshot(screen, QStringLiteral("banks-new"));
     QTest::keyClick(&screen, Qt::Key_F2);
     ASSERT_EQ(screen.mode(), data::RecordScreen::Mode::Browse) << m_prompts.shown.join(u'|').toStdString();
 
@@ -92,6 +73,7 @@ TEST_P(BanksScreenTest, NumbersTypedInPersianDigitsAreStoredInAsciiAndShownInPer
     const QAbstractItemModel *grid = screen.findChild<QTableView *>()->model();
     EXPECT_EQ(grid->index(0, 1).data().toString(), QStringLiteral("۰۱۲۳۴۵۶۷۸۹"));
     EXPECT_EQ(grid->index(0, 3).data().toString(), QStringLiteral("۴۵"));
+    screenshot(screen, QStringLiteral("banks-list"));
 }
 
 TEST_P(BanksScreenTest, TextBoxesTakeTheirMaximumLengthFromTheSchema)
