@@ -492,6 +492,12 @@ TEST_P(RecordScreenTest, DigitsAreShownInPersianAndStoredInAscii)
               QStringLiteral("اهواز 2 و 3"));
     EXPECT_EQ(name->text(), QStringLiteral("اهواز ۲ و ۳"));
     EXPECT_EQ(grid->model()->index(0, 1).data().toString(), QStringLiteral("اهواز ۲ و ۳"));
+
+    // The search boxes take either style too.
+    QTest::keyClick(&screen, Qt::Key_F9);
+    type(screen.filterBox(0), QStringLiteral("۳۰"));
+    EXPECT_EQ(screen.records().count(), 1);
+    EXPECT_EQ(screen.records().value(QStringLiteral("shahr")).toString(), QStringLiteral("تهران"));
 }
 
 TEST_P(RecordScreenTest, TextBoxesStopTypingAtTheColumnWidth)
