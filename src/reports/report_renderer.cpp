@@ -367,9 +367,8 @@ double ReportRenderer::Layout::headingsHeight(int section) const
     const auto &widths = m_columnWidths[section];
     double height = lineHeight(m_bold);
     for (int c = 0; c < table.columns.size(); ++c)
-        height = std::max(
-            height,
-            textHeight(m_bold, table.columns[c].heading, widths[c] - 2 * mm(CellPaddingMm)));
+        height = std::max(height, textHeight(m_bold, table.columns[c].heading,
+                                             widths[c] - 2 * mm(CellPaddingMm)));
     return height + 2 * mm(PaddingMm);
 }
 
@@ -442,8 +441,8 @@ void ReportRenderer::Layout::drawCell(QPainter &painter, const QRectF &rect, con
                                       Qt::Alignment alignment) const
 {
     painter.drawRect(rect);
-    const QRectF inner = rect.adjusted(mm(CellPaddingMm), mm(PaddingMm), -mm(CellPaddingMm),
-                                       -mm(PaddingMm));
+    const QRectF inner =
+        rect.adjusted(mm(CellPaddingMm), mm(PaddingMm), -mm(CellPaddingMm), -mm(PaddingMm));
     // A cell one line high was measured to fit; only taller ones may need to wrap.
     const bool tall = inner.height() > lineHeight(painter.font()) * 1.5;
     const bool wrap = tall && (text.contains(QLatin1Char('\n')) ||

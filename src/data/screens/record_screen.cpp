@@ -644,8 +644,8 @@ void RecordScreen::showValue(const Bound &bound, const QVariant &value)
         static_cast<FlagBox *>(bound.box)->setValue(value);
         break;
     case FieldKind::Money:
-        static_cast<QLineEdit *>(bound.box)
-            ->setText(isBlank(value) ? QString() : displayDigits(formatMoney(amountOrZero(value))));
+        static_cast<QLineEdit *>(bound.box)->setText(
+            isBlank(value) ? QString() : displayDigits(formatMoney(amountOrZero(value))));
         break;
     default: {
         auto *edit = static_cast<QLineEdit *>(bound.box);

@@ -57,7 +57,8 @@ QVariant RecordTableModel::display(const GridColumn &column, const QVariant &val
 {
     switch (column.display) {
     case GridColumn::Display::Money:
-        return value.isNull() ? QVariant() : QVariant(displayDigits(formatMoney(value.toLongLong())));
+        return value.isNull() ? QVariant()
+                              : QVariant(displayDigits(formatMoney(value.toLongLong())));
     case GridColumn::Display::Secret:
         return value.toString().isEmpty() ? QString() : secretShown;
     case GridColumn::Display::Plain:

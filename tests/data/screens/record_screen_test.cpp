@@ -235,11 +235,17 @@ TEST_P(RecordScreenTest, RefusedStoreKeepsTheEditState)
         std::function<void()> validation;
         QString failure; // empty: any one failure
     } cases[] = {
-        {"validation hook", QStringLiteral("40"), QStringLiteral("قم"),
-         [] { throw Error(QStringLiteral("كد تكراري است")); }, {}},
+        {"validation hook",
+         QStringLiteral("40"),
+         QStringLiteral("قم"),
+         [] { throw Error(QStringLiteral("كد تكراري است")); },
+         {}},
         // Typing stops at the width; a longer text (here past a raised limit) is still refused,
         // naming the box by its caption.
-        {"text wider than its column", QStringLiteral("40"), tooLong, {},
+        {"text wider than its column",
+         QStringLiteral("40"),
+         tooLong,
+         {},
          QStringLiteral("مقدار «نام شهرستان» بیش از ۵۰ نویسه است و ذخیره نشد")},
         {"letters in a number box", QStringLiteral("4x"), QStringLiteral("قم"), {}, {}},
     };
@@ -358,16 +364,20 @@ TEST_P(RecordScreenTest, RightsAreEnforced)
         {"read only", userWith(false, false), false, false},
         {"insert only", userWith(true, false), true, false},
         {"delete only", userWith(false, true), false, true},
-        {"all", [] {
+        {"all",
+         [] {
              app::SignedInUser user = userWith(false, false);
              user.rights.all = true;
              return user;
-         }(), true, true},
-        {"maintenance", [] {
+         }(),
+         true, true},
+        {"maintenance",
+         [] {
              app::SignedInUser user;
              user.maintenance = true;
              return user;
-         }(), true, true},
+         }(),
+         true, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.who);
@@ -505,9 +515,8 @@ TEST_P(RecordScreenTest, TextBoxesStopTypingAtTheColumnWidth)
     CityScreen screen(m_session);
     open(screen);
     auto *name = static_cast<QLineEdit *>(screen.box(QStringLiteral("shahr")));
-    EXPECT_EQ(name->maxLength(), Schema::instance().plainTable(QStringLiteral("shahr"))
-                                     .column(u"shahr")
-                                     ->width);
+    EXPECT_EQ(name->maxLength(),
+              Schema::instance().plainTable(QStringLiteral("shahr")).column(u"shahr")->width);
     QTest::keyClick(&screen, Qt::Key_F5);
     type(name, QString(60, QChar(0x0628)));
     EXPECT_EQ(name->text().size(), 50);

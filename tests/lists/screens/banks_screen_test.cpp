@@ -59,10 +59,10 @@ TEST_P(BanksScreenTest, NumbersTypedInPersianDigitsAreStoredInAsciiAndShownInPer
     type(box(screen, QStringLiteral("onvan_shobe")), QStringLiteral("شعبه مرکزی اراک"));
     screenshot(screen, QStringLiteral("banks-new"));
     QTest::keyClick(&screen, Qt::Key_F2);
-    ASSERT_EQ(screen.mode(), data::RecordScreen::Mode::Browse) << m_prompts.shown.join(u'|').toStdString();
+    ASSERT_EQ(screen.mode(), data::RecordScreen::Mode::Browse)
+        << m_prompts.shown.join(u'|').toStdString();
 
-    QSqlQuery stored =
-        db().exec(QStringLiteral("SELECT sh_hesab, sh_shaba, cod_shobe FROM bank"));
+    QSqlQuery stored = db().exec(QStringLiteral("SELECT sh_hesab, sh_shaba, cod_shobe FROM bank"));
     ASSERT_TRUE(stored.next());
     EXPECT_EQ(stored.value(0).toString(), QStringLiteral("0123456789")) << "leading zero kept";
     EXPECT_EQ(stored.value(1).toString(), QStringLiteral("IR820540102680020817909002"));
