@@ -529,6 +529,20 @@ TEST_P(RecordScreenTest, TextBoxesStopTypingAtTheColumnWidth)
     screen.records().cancel();
 }
 
+TEST_P(RecordScreenTest, WindowOpensAtTheSizeItWasClosedAt)
+{
+    const QSize chosen(700, 500); // inside the test platform's 800x600 screen
+    {
+        CityScreen screen(m_session);
+        open(screen);
+        screen.resize(chosen);
+        screen.reject();
+    }
+    CityScreen again(m_session);
+    open(again);
+    EXPECT_EQ(again.size(), chosen);
+}
+
 TEST_P(RecordScreenTest, GridModelStripesAndFormatsMoney)
 {
     db().exec(QStringLiteral("INSERT INTO list_vam (cod_vam, onvan_vam, r_kol_vam) VALUES "
