@@ -1,5 +1,6 @@
 #include "reports/report_renderer.h"
 
+#include "data/digits.h"
 #include "data/error.h"
 #include "data/money.h"
 #include "data/safe_file_writer.h"
@@ -16,6 +17,7 @@ namespace pension::reports {
 namespace {
 
 constexpr double PaddingMm = 0.6;
+constexpr double CellPaddingMm = 1.5; // left and right inside a cell, so text keeps off the border
 constexpr double BandGapMm = 3.0;
 constexpr double LogoHeightMm = 20;
 constexpr double SignatureGapMm = 12;
@@ -69,22 +71,61 @@ QString cellText(const ReportColumn &column, const QVariant &value, int rowNumbe
 {
     switch (column.format) {
     case CellFormat::RowNumber:
-        return QString::number(rowNumber);
+        return data::displayDigits(QString::number(rowNumber));
     case CellFormat::Amount:
         if (value.isNull() || value.toString().trimmed().isEmpty())
             return {};
-        return data::formatMoney(data::amountOrZero(value));
+        return data::displayDigits(data::formatMoney(data::amountOrZero(value)));
     case CellFormat::Text:
         break;
     }
-    return value.toString();
+    return data::displayDigits(value.toString());
+}
+
+void showDigits(QString &text)
+{
+    text = data::displayDigits(text);
+}
+
+void showDigits(QStringList &texts)
+{
+    for (QString &text : texts)
+        showDigits(text);
+}
+
+// The document's own texts as printed: digits in the Persian style. Cells keep their values
+// (amounts are added up from them) and are shown through cellText.
+ReportDocument withDisplayDigits(ReportDocument document)
+{
+    showDigits(document.title);
+    showDigits(document.subtitles);
+    showDigits(document.organisationLines);
+    showDigits(document.date);
+    for (SignatureBlock &block : document.signatures)
+        showDigits(block.lines);
+    for (ReportSection &section : document.sections) {
+        if (auto *table = std::get_if<ReportTable>(&section)) {
+            for (ReportColumn &column : table->columns)
+                showDigits(column.heading);
+            showDigits(table->totalLabel); // group lines are shown as they are filled in
+        } else if (auto *fields = std::get_if<ReportFields>(&section)) {
+            showDigits(fields->caption);
+            for (ReportFields::Field &field : fields->fields) {
+                showDigits(field.label);
+                showDigits(field.value);
+            }
+        } else if (auto *text = std::get_if<ReportText>(&section)) {
+            showDigits(text->text);
+        }
+    }
+    return document;
 }
 
 // Single lines never wrap: a line measured to fit must not break over a rounding difference.
-// A group's text put into "%1" of a group line's text.
+// A group's text put into "%1" of a group line's text, as printed.
 QString groupLine(QString text, const QString &group)
 {
-    return text.replace(QStringLiteral("%1"), group);
+    return data::displayDigits(text.replace(QStringLiteral("%1"), group));
 }
 
 QTextOption textOption(Qt::Alignment alignment, Qt::LayoutDirection direction, bool wrap = false)
@@ -146,7 +187,7 @@ private:
     double drawLabelled(QPainter &painter, double right, double top, double height,
                         const QString &caption, const QString &value) const;
 
-    const ReportDocument &m_document;
+    const ReportDocument m_document; // as printed
     QPagedPaintDevice &m_device;
     double m_dotsPerMm = 0;
     QSizeF m_body;
@@ -160,7 +201,7 @@ private:
 };
 
 ReportRenderer::Layout::Layout(const ReportDocument &document, QPagedPaintDevice &device)
-    : m_document(document), m_device(device)
+    : m_document(withDisplayDigits(document)), m_device(device)
 {
     m_dotsPerMm = device.logicalDpiY() / MmPerInch;
     m_body = document.page.pageLayout().paintRectPixels(device.logicalDpiX()).size();
@@ -326,8 +367,8 @@ double ReportRenderer::Layout::headingsHeight(int section) const
     const auto &widths = m_columnWidths[section];
     double height = lineHeight(m_bold);
     for (int c = 0; c < table.columns.size(); ++c)
-        height = std::max(
-            height, textHeight(m_bold, table.columns[c].heading, widths[c] - 2 * mm(PaddingMm)));
+        height = std::max(height, textHeight(m_bold, table.columns[c].heading,
+                                             widths[c] - 2 * mm(CellPaddingMm)));
     return height + 2 * mm(PaddingMm);
 }
 
@@ -339,7 +380,7 @@ double ReportRenderer::Layout::rowHeight(int section, int row) const
     double height = lineHeight(m_font);
     for (int c = 0; c < table.columns.size(); ++c) {
         const QString text = cellText(table.columns[c], cells.value(c), row + 1);
-        height = std::max(height, textHeight(m_font, text, widths[c] - 2 * mm(PaddingMm)));
+        height = std::max(height, textHeight(m_font, text, widths[c] - 2 * mm(CellPaddingMm)));
     }
     return height + 2 * mm(PaddingMm);
 }
@@ -400,8 +441,8 @@ void ReportRenderer::Layout::drawCell(QPainter &painter, const QRectF &rect, con
                                       Qt::Alignment alignment) const
 {
     painter.drawRect(rect);
-    const double pad = mm(PaddingMm);
-    const QRectF inner = rect.adjusted(pad, pad, -pad, -pad);
+    const QRectF inner =
+        rect.adjusted(mm(CellPaddingMm), mm(PaddingMm), -mm(CellPaddingMm), -mm(PaddingMm));
     // A cell one line high was measured to fit; only taller ones may need to wrap.
     const bool tall = inner.height() > lineHeight(painter.font()) * 1.5;
     const bool wrap = tall && (text.contains(QLatin1Char('\n')) ||
@@ -459,12 +500,12 @@ void ReportRenderer::Layout::paintPageHeader(QPainter &painter, const Block &blo
                      textOption(Qt::AlignHCenter, Qt::RightToLeft));
     // Page number at the left end of the title line: "n : صفحه", then "m : از" to its left.
     painter.setFont(m_font);
-    const QString pages = QString::number(pageCount());
+    const QString pages = data::displayDigits(QString::number(pageCount()));
     double right = labelledWidth(pageCaption(), pages);
     if (m_document.showPageCount)
         right += labelledWidth(pageCountCaption(), pages);
     const double left = drawLabelled(painter, right, block.top, titleLine, pageCaption(),
-                                     QString::number(pageNumber));
+                                     data::displayDigits(QString::number(pageNumber)));
     if (m_document.showPageCount)
         drawLabelled(painter, left, block.top, titleLine, pageCountCaption(), pages);
     painter.setFont(m_bold);
@@ -523,7 +564,8 @@ void ReportRenderer::Layout::paintSumLine(QPainter &painter, const Block &block)
         drawCell(painter, label, line.label, Qt::AlignRight);
     for (; c < table.columns.size(); ++c) {
         const ReportColumn &column = table.columns[c];
-        drawCell(painter, rects[c], column.summed ? data::formatMoney(line.sums[c]) : QString(),
+        drawCell(painter, rects[c],
+                 column.summed ? data::displayDigits(data::formatMoney(line.sums[c])) : QString(),
                  column.alignment);
     }
 }

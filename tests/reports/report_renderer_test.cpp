@@ -117,13 +117,17 @@ TEST_F(ReportRendererTest, GroupsPrintTheirSumsAndTheTotal)
                    QStringLiteral("ساوه")}};
     document.sections << table;
     const QString text = pension::testing::pdfText(write(document));
-    // Amounts grouped by thousands; an empty amount counts as 0 in the sums.
-    EXPECT_TRUE(holds(text, QStringLiteral("1,500,000"))) << text.toStdString();
-    EXPECT_TRUE(holds(text, QStringLiteral("2,000,000")));
-    EXPECT_TRUE(holds(text, QStringLiteral("3,500,000"))) << "total";
-    EXPECT_EQ(text.count(QStringLiteral("1,500,000")), 2) << "row and its city's sum";
-    EXPECT_EQ(text.count(QStringLiteral("2,000,000")), 2);
+    // Amounts grouped by thousands in Persian digits; an empty amount counts as 0 in the sums.
+    // (The extracted text reads digits back as ASCII, the separator stays the Persian one.)
+    EXPECT_TRUE(holds(text, QStringLiteral("۱٬۵۰۰٬۰۰۰"))) << text.toStdString();
+    EXPECT_TRUE(holds(text, QStringLiteral("۲٬۰۰۰٬۰۰۰")));
+    EXPECT_TRUE(holds(text, QStringLiteral("۳٬۵۰۰٬۰۰۰"))) << "total";
+    EXPECT_EQ(text.count(data::comparisonForm(QStringLiteral("۱٬۵۰۰٬۰۰۰"))), 2)
+        << "row and its city's sum";
+    EXPECT_EQ(text.count(data::comparisonForm(QStringLiteral("۲٬۰۰۰٬۰۰۰"))), 2);
+    EXPECT_FALSE(text.contains(QStringLiteral("1,500,000"))) << "no ASCII separators printed";
     EXPECT_TRUE(holds(text, QStringLiteral("اراک")));
+    EXPECT_FALSE(text.contains(u'%')) << "the group's name is put into its line";
     EXPECT_TRUE(holds(text, QStringLiteral("ساوه")));
     // Rows are numbered on.
     EXPECT_TRUE(QRegularExpression(QStringLiteral("\\b3\\b")).match(text).hasMatch());

@@ -6,7 +6,9 @@
 #include "data/screens/screen_prompts.h"
 
 #include <QApplication>
+#include <QSettings>
 #include <QStringList>
+#include <QTemporaryDir>
 
 namespace pension::testing {
 
@@ -19,6 +21,9 @@ inline QApplication &ensureApplication()
         static char name[] = "pension-screen-test";
         static char *argv[] = {name, nullptr};
         new QApplication(argc, argv);
+        // Remembered window sizes go to a folder of this run, not to the user's settings.
+        static QTemporaryDir settings;
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
     }
     return *qobject_cast<QApplication *>(QApplication::instance());
 }

@@ -1,12 +1,14 @@
 #include "data/screens/record_screen.h"
 
 #include "app/screens/wait_dialog.h"
+#include "data/digits.h"
 #include "data/error.h"
 #include "data/money.h"
 #include "data/persian_text.h"
 #include "data/screens/flag_box.h"
 #include "data/screens/persian_keyboard.h"
 #include "data/screens/screen_prompts.h"
+#include "data/screens/window_geometry.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -35,12 +37,31 @@ bool isBlank(const QVariant &value)
 }
 
 // Only the boxes the user changed are written, so a store does not overwrite columns another
-// workstation changed meanwhile.
+// workstation changed meanwhile. Digits count as the same in either style.
 bool differs(const QVariant &stored, const QVariant &typed)
 {
     if (isBlank(stored) || isBlank(typed))
         return isBlank(stored) != isBlank(typed);
-    return stored.toString() != typed.toString();
+    return latinDigits(stored.toString()) != typed.toString();
+}
+
+// How many characters a box shows in full: a text column's width (a very wide one scrolls),
+// otherwise what an amount, a whole number or a date takes.
+int visibleCharacters(FieldKind kind, const Column &column)
+{
+    constexpr int widestBox = 50;
+    if (kind == FieldKind::Money)
+        return 20;
+    if (kind == FieldKind::Text && column.type == ColumnType::Text)
+        return std::min(column.width, widestBox);
+    return 12;
+}
+
+void fitBox(QLineEdit &box, int characters)
+{
+    // Two characters more leave room for the frame and the text margins.
+    box.setMinimumWidth(
+        box.fontMetrics().horizontalAdvance(QString(characters + 2, QChar(0x06F8))));
 }
 
 QString filterValue(FilterKind kind, const QString &text)
@@ -104,18 +125,24 @@ RecordScreen::RecordScreen(app::Session &session, QWidget *parent)
     setLayoutDirection(Qt::RightToLeft);
     setAutoFillBackground(true);
     styleRecordGrid(*m_grid);
+    // Each box keeps the width of what its column holds.
+    m_fieldsLayout->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     m_grid->setContextMenuPolicy(Qt::ActionsContextMenu);
 
+    // The filter panel sits under the boxes, so the search state keeps the grid's full height.
+    auto *side = new QVBoxLayout;
+    side->addWidget(m_fieldsPanel);
+    side->addWidget(m_filterPanel);
+    side->addStretch();
     auto *body = new QHBoxLayout;
     body->addWidget(m_grid, 1);
-    body->addWidget(m_fieldsPanel);
+    body->addLayout(side);
     auto *footer = new QHBoxLayout;
     footer->addWidget(m_counter);
     footer->addStretch();
     footer->addWidget(m_commandBar);
     footer->addWidget(m_confirmBar);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(m_filterPanel);
     layout->addLayout(body, 1);
     layout->addLayout(footer);
 
@@ -140,6 +167,7 @@ RecordScreen::RecordScreen(app::Session &session, QWidget *parent)
 
     m_filterPanel->hide();
     m_confirmBar->hide();
+    rememberGeometry(*this, QSize(1200, 660));
 }
 
 RecordScreen::~RecordScreen() = default;
@@ -187,6 +215,9 @@ void RecordScreen::setGridColumns(QList<GridColumn> columns)
 QWidget *RecordScreen::addField(const Field &field)
 {
     Q_ASSERT(field.kind != FieldKind::Date || field.dateCheck);
+    const Column *column = tableDef().column(field.column);
+    Q_ASSERT(column);
+    int width = 0;
     QWidget *box;
     switch (field.kind) {
     case FieldKind::Choice: {
@@ -198,9 +229,17 @@ QWidget *RecordScreen::addField(const Field &field)
     case FieldKind::Flag:
         box = new FlagBox(field.caption, m_fieldsPanel);
         break;
-    default:
-        box = new QLineEdit(m_fieldsPanel);
+    default: {
+        auto *edit = new QLineEdit(m_fieldsPanel);
+        // Typing stops at the column's width; the refusal on store is the last resort.
+        if (column->type == ColumnType::Text) {
+            width = column->width;
+            edit->setMaxLength(width);
+        }
+        fitBox(*edit, visibleCharacters(field.kind, *column));
+        box = edit;
         break;
+    }
     }
     box->setObjectName(field.column);
     box->setEnabled(false);
@@ -209,7 +248,7 @@ QWidget *RecordScreen::addField(const Field &field)
         m_fieldsLayout->addRow(box);
     else
         m_fieldsLayout->addRow(field.caption, box);
-    m_fields.append({field, box});
+    m_fields.append({field, box, width});
     m_enterChain.append(box);
     return box;
 }
@@ -291,6 +330,13 @@ QWidget *RecordScreen::box(const QString &column) const
             return bound.box;
     }
     return nullptr;
+}
+
+const TableDef &RecordScreen::tableDef() const
+{
+    Q_ASSERT(!m_table.isEmpty()); // the table is declared before the fields
+    return m_yearly ? Schema::instance().yearlyTable(m_table)
+                    : Schema::instance().plainTable(m_table);
 }
 
 const RecordScreen::Bound *RecordScreen::boundOf(const QObject *box) const
@@ -419,23 +465,27 @@ void RecordScreen::storeRow()
 
 void RecordScreen::editRow()
 {
-    if (!ready(true) || !attempt([this] { editCurrentRow(); }))
-        return;
-    m_pending = Pending::Edit;
-    enterMode(Mode::Edit);
+    startEditing(Pending::Edit, editRefused, &RecordScreen::editCurrentRow);
 }
 
 void RecordScreen::newRow()
 {
+    startEditing(Pending::New, insertRefused, &RecordScreen::appendRow);
+}
+
+// Adding a row and editing one both need the right to add rows.
+void RecordScreen::startEditing(Pending pending, const QString &refusal,
+                                void (RecordScreen::*start)())
+{
     if (!ready(true))
         return;
     if (!mayInsert(m_session.user())) {
-        m_prompts->fail(this, insertRefused);
+        m_prompts->fail(this, refusal);
         return;
     }
-    if (!attempt([this] { appendRow(); }))
+    if (!attempt([this, start] { (this->*start)(); }))
         return;
-    m_pending = Pending::New;
+    m_pending = pending;
     enterMode(Mode::Edit);
 }
 
@@ -536,6 +586,7 @@ void RecordScreen::storeEdit()
     }
     waitDialog().start();
     attempt([this] { m_records->refresh(); });
+    fitGridColumns(*m_grid);
     enterMode(Mode::Browse);
 }
 
@@ -574,7 +625,7 @@ void RecordScreen::followPosition(int row)
 
 void RecordScreen::updateCounter()
 {
-    m_counter->setText(countText(m_records ? m_records->count() : 0));
+    m_counter->setText(displayDigits(countText(m_records ? m_records->count() : 0)));
 }
 
 void RecordScreen::loadBoxes()
@@ -596,12 +647,18 @@ void RecordScreen::showValue(const Bound &bound, const QVariant &value)
         static_cast<FlagBox *>(bound.box)->setValue(value);
         break;
     case FieldKind::Money:
-        static_cast<QLineEdit *>(bound.box)
-            ->setText(isBlank(value) ? QString() : formatMoney(amountOrZero(value)));
+        static_cast<QLineEdit *>(bound.box)->setText(
+            isBlank(value) ? QString() : displayDigits(formatMoney(amountOrZero(value))));
         break;
-    default:
-        static_cast<QLineEdit *>(bound.box)->setText(value.toString());
+    default: {
+        auto *edit = static_cast<QLineEdit *>(bound.box);
+        const QString text = displayDigits(value.toString());
+        // A row stored before the limit keeps its whole text on screen; the store refuses it.
+        if (bound.width > 0)
+            edit->setMaxLength(std::max(bound.width, int(text.size())));
+        edit->setText(text);
         break;
+    }
     }
 }
 
@@ -615,15 +672,21 @@ QVariant RecordScreen::typedValue(const Bound &bound) const
     default:
         break;
     }
-    const QString text = static_cast<const QLineEdit *>(bound.box)->text();
-    if (bound.field.kind == FieldKind::Text || bound.field.kind == FieldKind::Date)
+    // Whatever the keyboard sent, digits are stored in ASCII.
+    const QString text = latinDigits(static_cast<const QLineEdit *>(bound.box)->text());
+    if (bound.field.kind == FieldKind::Text || bound.field.kind == FieldKind::Date) {
+        if (bound.width > 0 && text.size() > bound.width)
+            throw Error(QStringLiteral("مقدار «") + bound.field.caption +
+                        QStringLiteral("» بیش از ") + displayDigits(QString::number(bound.width)) +
+                        QStringLiteral(" نویسه است و ذخیره نشد"));
         return text;
+    }
     if (text.trimmed().isEmpty())
         return {};
     if (bound.field.kind == FieldKind::Money)
         return requireMoney(text);
     bool ok = false;
-    const qlonglong number = latinDigits(text.trimmed()).toLongLong(&ok);
+    const qlonglong number = text.trimmed().toLongLong(&ok);
     const Column *column = m_records->table().column(bound.field.column);
     const bool fits = column->type != ColumnType::Int ||
                       (number >= std::numeric_limits<qint32>::min() &&
@@ -691,8 +754,8 @@ void RecordScreen::moveInGrid(bool backwards)
 
 void RecordScreen::checkDate(const Bound &bound)
 {
-    const auto warning =
-        bound.field.dateCheck->warning(static_cast<const QLineEdit *>(bound.box)->text());
+    const auto warning = bound.field.dateCheck->warning(
+        latinDigits(static_cast<const QLineEdit *>(bound.box)->text()));
     if (!warning)
         return;
     m_prompts->warn(this, *warning);

@@ -35,8 +35,9 @@ class ScreenPrompts;
  * 1. Derive a class named after its role (`CitiesScreen`) from RecordScreen, in the subsystem's
  *    screens/ folder; its constructor takes (app::Session &, QWidget *parent) and passes them on.
  * 2. In that constructor declare:
- *    - the table: setPlainTable("shahr"), or setYearlyTable("moshakhasat_ashkhas") for a table
- *      of the working year (the name is formed again each time the screen is shown);
+ *    - first the table: setPlainTable("shahr"), or setYearlyTable("moshakhasat_ashkhas") for a
+ *      table of the working year (the name is formed again each time the screen is shown); the
+ *      boxes take their maximum length and width from its columns;
  *    - the grid: setGridColumns({{"cod", "كد"}, ...}), GridColumn::Display::Money for "#,";
  *    - the bound boxes, in screen order: addField({column, caption, FieldKind::...}); the Enter
  *      chain follows that order unless setEnterChain() names another; a Date field names its
@@ -52,9 +53,10 @@ class ScreenPrompts;
  *    A list with rules of its own for new rows, edits and storing (a proposed code, a rename
  *    carried into other tables) overrides appendRow(), editCurrentRow() and storeRow().
  * 4. Open it modally: `CitiesScreen(session, this).exec()`.
- * States, keys, rights (insert, delete), the counter, the filter panel, the delete confirmation,
- * the date check and the wait dialog come from here; a screen does not repeat them. Every box
- * goes through ScreenPrompts: a test hands the screen its own (setPrompts) to answer them.
+ * States, keys, rights (insert for F5 and F6, delete for F7), the counter, the filter panel, the
+ * delete confirmation, the date check and the wait dialog come from here; a screen does not repeat
+ * them. Every box goes through ScreenPrompts: a test hands the screen its own (setPrompts) to
+ * answer them.
  */
 
 enum class FieldKind {
@@ -92,10 +94,12 @@ struct FilterTerm {
 // empty texts are skipped.
 QString buildFilterString(const QList<FilterTerm> &terms, const QStringList &texts);
 
-// The rights every record screen enforces; the maintenance sign-in has them all.
+// The rights every record screen enforces; the maintenance sign-in has them all. Editing an
+// existing row needs the same right as adding one.
 bool mayInsert(const app::SignedInUser &user);
 bool mayDelete(const app::SignedInUser &user);
 inline const QString insertRefused = QStringLiteral("شما اجازه ثبت رکورد جديد را نداريد");
+inline const QString editRefused = QStringLiteral("شما اجازه ويرايش رکورد را نداريد");
 inline const QString deleteRefused = QStringLiteral("شما اجازه حذف رکورد را نداريد");
 
 // The shared behaviour of every list and register screen: a grid over the main data set, boxes
@@ -169,6 +173,7 @@ private:
     struct Bound {
         Field field;
         QWidget *box;
+        int width = 0; // characters a text column holds; 0 for other columns
     };
 
     QAction *addKeyAction(const QKeySequence &key, void (RecordScreen::*command)());
@@ -188,6 +193,7 @@ private:
     void store();
     void escape();
 
+    void startEditing(Pending pending, const QString &refusal, void (RecordScreen::*start)());
     void enterMode(Mode mode);
     void cancel();
     void select();
@@ -205,6 +211,7 @@ private:
     void moveInGrid(bool backwards);
     void checkDate(const Bound &bound);
     const Bound *boundOf(const QObject *box) const;
+    const TableDef &tableDef() const;
     app::WaitDialog &waitDialog();
 
     app::Session &m_session;

@@ -1,5 +1,6 @@
 #include "data/screens/record_table_model.h"
 
+#include "data/digits.h"
 #include "data/error.h"
 #include "data/money.h"
 
@@ -56,13 +57,14 @@ QVariant RecordTableModel::display(const GridColumn &column, const QVariant &val
 {
     switch (column.display) {
     case GridColumn::Display::Money:
-        return value.isNull() ? QVariant() : QVariant(formatMoney(value.toLongLong()));
+        return value.isNull() ? QVariant()
+                              : QVariant(displayDigits(formatMoney(value.toLongLong())));
     case GridColumn::Display::Secret:
         return value.toString().isEmpty() ? QString() : secretShown;
     case GridColumn::Display::Plain:
         break;
     }
-    return value;
+    return value.isNull() ? QVariant() : QVariant(displayDigits(value.toString()));
 }
 
 QVariant RecordTableModel::data(const QModelIndex &index, int role) const
@@ -138,6 +140,8 @@ void styleRecordGrid(QTableView &view)
     view.setSelectionMode(QAbstractItemView::SingleSelection);
     view.setEditTriggers(QAbstractItemView::NoEditTriggers);
     view.verticalHeader()->hide();
+    // The columns are sized to their content; the last one takes what the window has left.
+    view.horizontalHeader()->setStretchLastSection(true);
     QPalette palette = view.palette();
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
         palette.setColor(group, QPalette::Highlight, selectedCell);
@@ -153,6 +157,16 @@ void replaceGridModel(QTableView &view, RecordTableModel *model)
     view.setModel(model);
     delete oldSelection;
     delete oldModel;
+    fitGridColumns(view);
+}
+
+void fitGridColumns(QTableView &view)
+{
+    // Sized columns, the last one included, then the last stretched again over what is left.
+    QHeaderView *header = view.horizontalHeader();
+    header->setStretchLastSection(false);
+    view.resizeColumnsToContents();
+    header->setStretchLastSection(true);
 }
 
 } // namespace pension::data

@@ -26,7 +26,8 @@ struct GridColumn {
     std::function<QVariant(const QVariant &)> toStored = {};
 };
 
-// The rows of a record set as a grid: striped rows, black text, money in "#,". The model follows
+// The rows of a record set as a grid: striped rows, black text, money in "#,", digits in the
+// Persian style (the edit role keeps the stored value). The model follows
 // the record set's signals; typing into an editable grid puts the current row in edit mode.
 class RecordTableModel : public QAbstractTableModel {
     Q_OBJECT
@@ -61,11 +62,15 @@ private:
 };
 
 // The look every record grid shares: whole-row selection, read-only cells, the selected cell
-// #80FF80 with black text.
+// #80FF80 with black text, the last column stretched over the width left.
 void styleRecordGrid(QTableView &view);
 
 // Shows `model` in `view` and deletes the model and selection model shown before, so the record
-// set behind the old model may go once this returns.
+// set behind the old model may go once this returns. The columns are fitted to the new rows.
 void replaceGridModel(QTableView &view, RecordTableModel *model);
+
+// Sizes the columns to their content (called when rows are read, not while they are filtered, so
+// the columns stay put as the user types).
+void fitGridColumns(QTableView &view);
 
 } // namespace pension::data

@@ -2,10 +2,10 @@
 
 #include "data/screens/persian_keyboard.h"
 #include "data/screens/screen_prompts.h"
+#include "data/screens/window_geometry.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
@@ -23,7 +23,6 @@ ListPickerDialog::ListPickerDialog(app::Session &session, const PickerLayout &la
     setWindowTitle(layout.title);
     setLayoutDirection(Qt::RightToLeft);
     data::styleRecordGrid(*m_grid);
-    m_grid->horizontalHeader()->setStretchLastSection(true);
 
     auto *boxes = new QFormLayout;
     if (!layout.codeCaption.isEmpty()) {
@@ -48,7 +47,7 @@ ListPickerDialog::ListPickerDialog(app::Session &session, const PickerLayout &la
     layoutBox->addWidget(m_grid, 1);
     layoutBox->addLayout(boxes);
     layoutBox->addLayout(m_buttons);
-    resize(380, 440);
+    data::rememberGeometry(*this, QSize(420, 480));
 }
 
 ListPickerDialog::~ListPickerDialog() = default;

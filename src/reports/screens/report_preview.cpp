@@ -1,6 +1,7 @@
 #include "reports/screens/report_preview.h"
 
 #include "data/error.h"
+#include "data/screens/window_geometry.h"
 #include "reports/report_renderer.h"
 
 #include <QAction>
@@ -19,6 +20,7 @@ ReportPreview::ReportPreview(ReportDocument document, QWidget *parent)
     printer()->setPageLayout(m_document.page.pageLayout());
     printer()->setDocName(m_document.title);
     connect(this, &QPrintPreviewDialog::paintRequested, this, &ReportPreview::paint);
+    data::rememberGeometry(*this, QSize(1000, 700));
     if (auto *toolBar = findChild<QToolBar *>()) {
         toolBar->addSeparator();
         QAction *save = toolBar->addAction(QStringLiteral("ذخیره PDF"));

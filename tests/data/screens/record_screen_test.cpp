@@ -125,7 +125,7 @@ TEST_P(RecordScreenTest, OpensInBrowseStateWithCounterAndDefaultSort)
     EXPECT_TRUE(screen.commandBarShown());
     EXPECT_EQ(screen.palette().color(QPalette::Window), QColor(0xF2, 0xF0, 0xE3));
     EXPECT_FALSE(screen.box(QStringLiteral("cod"))->isEnabled());
-    EXPECT_EQ(screen.counterText(), QStringLiteral("تعداد ركورد ها :3"));
+    EXPECT_EQ(screen.counterText(), QStringLiteral("تعداد ركورد ها :۳"));
     EXPECT_EQ(screen.records().value(QStringLiteral("cod")).toInt(), 12);
     EXPECT_EQ(static_cast<QLineEdit *>(screen.box(QStringLiteral("shahr")))->text(),
               QStringLiteral("اهواز"));
@@ -200,7 +200,7 @@ TEST_P(RecordScreenTest, EnterChainEndsInStore)
     EXPECT_EQ(screen.mode(), RecordScreen::Mode::Browse);
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT shahr FROM shahr WHERE cod = 25")).toString(),
               QStringLiteral("رشت"));
-    EXPECT_EQ(screen.counterText(), QStringLiteral("تعداد ركورد ها :4"));
+    EXPECT_EQ(screen.counterText(), QStringLiteral("تعداد ركورد ها :۴"));
     EXPECT_EQ(screen.records().value(QStringLiteral("cod")).toInt(), 25);
 }
 
@@ -263,11 +263,21 @@ TEST_P(RecordScreenTest, RefusedStoreKeepsTheEditState)
         const char *what;
         QString code, name;
         std::function<void()> validation;
+        QString failure; // empty: any one failure
     } cases[] = {
-        {"validation hook", QStringLiteral("40"), QStringLiteral("قم"),
-         [] { throw Error(QStringLiteral("كد تكراري است")); }},
-        {"text wider than its column", QStringLiteral("40"), tooLong, {}},
-        {"letters in a number box", QStringLiteral("4x"), QStringLiteral("قم"), {}},
+        {"validation hook",
+         QStringLiteral("40"),
+         QStringLiteral("قم"),
+         [] { throw Error(QStringLiteral("كد تكراري است")); },
+         {}},
+        // Typing stops at the width; a longer text (here past a raised limit) is still refused,
+        // naming the box by its caption.
+        {"text wider than its column",
+         QStringLiteral("40"),
+         tooLong,
+         {},
+         QStringLiteral("مقدار «نام شهرستان» بیش از ۵۰ نویسه است و ذخیره نشد")},
+        {"letters in a number box", QStringLiteral("4x"), QStringLiteral("قم"), {}, {}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -275,10 +285,13 @@ TEST_P(RecordScreenTest, RefusedStoreKeepsTheEditState)
         screen.validation = c.validation;
         QTest::keyClick(&screen, Qt::Key_F5);
         type(screen.box(QStringLiteral("cod")), c.code);
+        static_cast<QLineEdit *>(screen.box(QStringLiteral("shahr")))->setMaxLength(100);
         type(screen.box(QStringLiteral("shahr")), c.name);
         QTest::keyClick(&screen, Qt::Key_F2);
         EXPECT_EQ(screen.mode(), RecordScreen::Mode::Edit);
-        EXPECT_EQ(m_prompts.failures.size(), 1);
+        ASSERT_EQ(m_prompts.failures.size(), 1);
+        if (!c.failure.isEmpty())
+            EXPECT_EQ(m_prompts.failures.first(), c.failure);
         QTest::keyClick(&screen, Qt::Key_Escape);
         EXPECT_EQ(storedNames().size(), 3);
     }
@@ -368,7 +381,7 @@ TEST_P(RecordScreenTest, DeleteAsksFirst)
     m_prompts.answer = true;
     QTest::keyClick(&screen, Qt::Key_F7);
     EXPECT_EQ(storedNames(), (QStringList{QStringLiteral("شاهرود"), QStringLiteral("تهران")}));
-    EXPECT_EQ(screen.counterText(), QStringLiteral("تعداد ركورد ها :2"));
+    EXPECT_EQ(screen.counterText(), QStringLiteral("تعداد ركورد ها :۲"));
 }
 
 TEST_P(RecordScreenTest, RightsAreEnforced)
@@ -378,19 +391,23 @@ TEST_P(RecordScreenTest, RightsAreEnforced)
         app::SignedInUser user;
         bool mayInsert, mayDelete;
     } cases[] = {
-        {"no rights", userWith(false, false), false, false},
+        {"read only", userWith(false, false), false, false},
         {"insert only", userWith(true, false), true, false},
         {"delete only", userWith(false, true), false, true},
-        {"all", [] {
+        {"all",
+         [] {
              app::SignedInUser user = userWith(false, false);
              user.rights.all = true;
              return user;
-         }(), true, true},
-        {"maintenance", [] {
+         }(),
+         true, true},
+        {"maintenance",
+         [] {
              app::SignedInUser user;
              user.maintenance = true;
              return user;
-         }(), true, true},
+         }(),
+         true, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.who);
@@ -404,6 +421,14 @@ TEST_P(RecordScreenTest, RightsAreEnforced)
         EXPECT_EQ(m_prompts.failures.contains(insertRefused), !c.mayInsert);
         if (c.mayInsert)
             QTest::keyClick(&screen, Qt::Key_Escape); // back to browse
+
+        // Editing an existing row needs the right to add one.
+        QTest::keyClick(&screen, Qt::Key_F6);
+        EXPECT_EQ(screen.mode() == RecordScreen::Mode::Edit, c.mayInsert);
+        EXPECT_EQ(m_prompts.failures.contains(editRefused), !c.mayInsert);
+        EXPECT_FALSE(screen.box(QStringLiteral("shahr"))->isEnabled() && !c.mayInsert);
+        if (c.mayInsert)
+            QTest::keyClick(&screen, Qt::Key_Escape);
 
         m_prompts.answer = false;
         QTest::keyClick(&screen, Qt::Key_F7);
@@ -466,6 +491,8 @@ TEST_P(RecordScreenTest, DateIsCheckedOnEnterAfterTheFocusMovesOn)
     } cases[] = {
         {QStringLiteral("1405/01/01"), QStringLiteral("سال 05 خارج از محدوده است ")},
         {QStringLiteral("1397/07/31"), QStringLiteral("روز 31 با اين ماه مطابقت نميكند")},
+        {QStringLiteral("۱۳۹۷/۰۷/۳۱"), QStringLiteral("روز 31 با اين ماه مطابقت نميكند")},
+        {QStringLiteral("۱۳۹۷/۱۲/۳۰"), QString()},
         {QStringLiteral("0000/00/00"), QString()},
         {QStringLiteral("1397/12/30"), QString()},
     };
@@ -485,6 +512,67 @@ TEST_P(RecordScreenTest, DateIsCheckedOnEnterAfterTheFocusMovesOn)
     EXPECT_EQ(screen.mode(), RecordScreen::Mode::Edit);
 }
 
+TEST_P(RecordScreenTest, DigitsAreShownInPersianAndStoredInAscii)
+{
+    CityScreen screen(m_session);
+    open(screen);
+    const auto *grid = screen.findChild<QTableView *>();
+    auto *code = static_cast<QLineEdit *>(screen.box(QStringLiteral("cod")));
+    EXPECT_EQ(code->text(), QStringLiteral("۱۲"));
+    EXPECT_EQ(grid->model()->index(0, 0).data().toString(), QStringLiteral("۱۲"));
+
+    QTest::keyClick(&screen, Qt::Key_F6);
+    auto *name = static_cast<QLineEdit *>(screen.box(QStringLiteral("shahr")));
+    name->selectAll();
+    type(name, QStringLiteral("اهواز ۲ و 3"));
+    QTest::keyClick(&screen, Qt::Key_F2);
+    ASSERT_EQ(screen.mode(), RecordScreen::Mode::Browse)
+        << m_prompts.failures.join(u'\n').toStdString();
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT shahr FROM shahr WHERE cod = 12")).toString(),
+              QStringLiteral("اهواز 2 و 3"));
+    EXPECT_EQ(name->text(), QStringLiteral("اهواز ۲ و ۳"));
+    EXPECT_EQ(grid->model()->index(0, 1).data().toString(), QStringLiteral("اهواز ۲ و ۳"));
+
+    // The search boxes take either style too.
+    QTest::keyClick(&screen, Qt::Key_F9);
+    type(screen.filterBox(0), QStringLiteral("۳۰"));
+    EXPECT_EQ(screen.records().count(), 1);
+    EXPECT_EQ(screen.records().value(QStringLiteral("shahr")).toString(), QStringLiteral("تهران"));
+}
+
+TEST_P(RecordScreenTest, TextBoxesStopTypingAtTheColumnWidth)
+{
+    CityScreen screen(m_session);
+    open(screen);
+    auto *name = static_cast<QLineEdit *>(screen.box(QStringLiteral("shahr")));
+    EXPECT_EQ(name->maxLength(),
+              Schema::instance().plainTable(QStringLiteral("shahr")).column(u"shahr")->width);
+    QTest::keyClick(&screen, Qt::Key_F5);
+    type(name, QString(60, QChar(0x0628)));
+    EXPECT_EQ(name->text().size(), 50);
+
+    // A longer value (a row stored before the limit) is shown whole, never cut unseen.
+    QTest::keyClick(&screen, Qt::Key_Escape);
+    screen.records().edit();
+    screen.records().setValue(QStringLiteral("shahr"), QString(55, QChar(0x0628)));
+    EXPECT_EQ(name->text().size(), 55);
+    screen.records().cancel();
+}
+
+TEST_P(RecordScreenTest, WindowOpensAtTheSizeItWasClosedAt)
+{
+    const QSize chosen(700, 500); // inside the test platform's 800x600 screen
+    {
+        CityScreen screen(m_session);
+        open(screen);
+        screen.resize(chosen);
+        screen.reject();
+    }
+    CityScreen again(m_session);
+    open(again);
+    EXPECT_EQ(again.size(), chosen);
+}
+
 TEST_P(RecordScreenTest, GridModelStripesAndFormatsMoney)
 {
     db().exec(QStringLiteral("INSERT INTO list_vam (cod_vam, onvan_vam, r_kol_vam) VALUES "
@@ -496,9 +584,10 @@ TEST_P(RecordScreenTest, GridModelStripesAndFormatsMoney)
     records.open();
     ASSERT_EQ(model.rowCount(), 3);
     EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("مبلغ"));
-    EXPECT_EQ(model.index(0, 1).data().toString(), QStringLiteral("1,234,567"));
+    EXPECT_EQ(model.index(0, 1).data().toString(), QStringLiteral("۱٬۲۳۴٬۵۶۷"));
+    EXPECT_EQ(model.index(0, 1).data(Qt::EditRole).toLongLong(), 1234567);
     EXPECT_TRUE(model.index(1, 1).data().toString().isEmpty());
-    EXPECT_EQ(model.index(2, 1).data().toString(), QStringLiteral("-5,000"));
+    EXPECT_EQ(model.index(2, 1).data().toString(), QStringLiteral("-۵٬۰۰۰"));
     EXPECT_EQ(model.index(0, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(0xFFFFFF));
     EXPECT_EQ(model.index(1, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(0xF3F3F3));
     EXPECT_EQ(model.index(2, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(0xFFFFFF));
@@ -511,7 +600,7 @@ TEST_P(RecordScreenTest, GridModelStripesAndFormatsMoney)
     records.edit();
     records.setValue(QStringLiteral("r_kol_vam"), 7000);
     EXPECT_EQ(changed, 1);
-    EXPECT_EQ(model.index(2, 1).data().toString(), QStringLiteral("7,000"));
+    EXPECT_EQ(model.index(2, 1).data().toString(), QStringLiteral("۷٬۰۰۰"));
     records.setFilter(QStringLiteral("cod_vam > 1"));
     EXPECT_EQ(model.rowCount(), 2);
 }

@@ -74,7 +74,7 @@ TEST_P(CodedListScreensTest, NewProposesTheNextCodeOfTheListInItsCurrentOrder)
 {
     showActive(m_cities);
     QTest::keyClick(&m_cities, Qt::Key_F5);
-    EXPECT_EQ(text(m_cities, "cod"), QStringLiteral("1")) << "empty list";
+    EXPECT_EQ(text(m_cities, "cod"), QStringLiteral("۱")) << "empty list";
     QTest::keyClick(&m_cities, Qt::Key_Escape);
     m_cities.reject();
 
@@ -84,14 +84,14 @@ TEST_P(CodedListScreensTest, NewProposesTheNextCodeOfTheListInItsCurrentOrder)
     showActive(m_cities);
     QTest::keyClick(&m_cities, Qt::Key_F5);
     EXPECT_EQ(m_cities.mode(), Mode::Edit);
-    EXPECT_EQ(text(m_cities, "cod"), QStringLiteral("6"));
+    EXPECT_EQ(text(m_cities, "cod"), QStringLiteral("۶"));
     EXPECT_TRUE(m_cities.box(QStringLiteral("cod"))->hasFocus());
     QTest::keyClick(&m_cities, Qt::Key_Escape);
     EXPECT_EQ(m_cities.records().count(), 3) << "the proposed row is discarded";
 
     runCommand(m_cities, QStringLiteral("&مرتب سازي براساس - نام شهرستان         "));
     QTest::keyClick(&m_cities, Qt::Key_F5);
-    EXPECT_EQ(text(m_cities, "cod"), QStringLiteral("3")) << "the last name, نراق, has code 2";
+    EXPECT_EQ(text(m_cities, "cod"), QStringLiteral("۳")) << "the last name, نراق, has code 2";
     QTest::keyClick(&m_cities, Qt::Key_Escape);
     runCommand(m_cities, QStringLiteral("&مرتب سازي براساس - كد  "));
     EXPECT_EQ(m_cities.records().sort(), QStringLiteral("cod"));
@@ -101,7 +101,7 @@ TEST_P(CodedListScreensTest, NewProposesTheNextCodeOfTheListInItsCurrentOrder)
     addFundType(2, QStringLiteral("قرض الحسنه"));
     showActive(m_fundTypes);
     QTest::keyClick(&m_fundTypes, Qt::Key_F5);
-    EXPECT_EQ(text(m_fundTypes, "cod_vam"), QStringLiteral("8"));
+    EXPECT_EQ(text(m_fundTypes, "cod_vam"), QStringLiteral("۸"));
     screenshot(m_fundTypes, QStringLiteral("fund-types-new"));
 }
 
@@ -138,7 +138,7 @@ TEST_P(CodedListScreensTest, NewCityIsStoredThroughTheEnterChainAndADuplicateSta
     EXPECT_EQ(m_cities.mode(), Mode::Browse);
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT shahr FROM shahr WHERE cod = 4")).toString(),
               QStringLiteral("اراک"));
-    EXPECT_EQ(m_cities.counterText(), QStringLiteral("تعداد ركورد ها :2"));
+    EXPECT_EQ(m_cities.counterText(), QStringLiteral("تعداد ركورد ها :۲"));
 }
 
 TEST_P(CodedListScreensTest, EditedCityCarriesItsNewNameAndCodeIntoTheRegister)
@@ -181,7 +181,7 @@ TEST_P(CodedListScreensTest, EditToATakenCodeIsRefusedAndChangesNothing)
     EXPECT_EQ(m_prompts.shown, QStringList{QStringLiteral("كد شهرستان تكراري ميباشد")});
     EXPECT_EQ(m_cities.mode(), Mode::Edit);
     EXPECT_EQ(m_cities.pendingCommand(), data::RecordScreen::Pending::Edit);
-    EXPECT_EQ(text(m_cities, "cod"), QStringLiteral("4")) << "the stored values again";
+    EXPECT_EQ(text(m_cities, "cod"), QStringLiteral("۴")) << "the stored values again";
     EXPECT_EQ(text(m_cities, "shahr"), QStringLiteral("اراک"));
     EXPECT_EQ(retireeCities(), QStringList{QStringLiteral("4 اراک/4 اراک")});
 

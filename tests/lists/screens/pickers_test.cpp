@@ -47,7 +47,7 @@ TEST_P(PickersTest, CityPickerIsSortedByNameNarrowsByCodeAndNameAndReturnsTheCho
         EXPECT_EQ(shown(picker, 1), QStringList({QStringLiteral("آستانه اراک"),
                                                  QStringLiteral("اراک"), QStringLiteral("ساوه")}));
         picker.nameBox()->insert(QStringLiteral("اراک"));
-        EXPECT_EQ(shown(picker, 0), QStringList({QStringLiteral("3"), QStringLiteral("2")}));
+        EXPECT_EQ(shown(picker, 0), QStringList({QStringLiteral("۳"), QStringLiteral("۲")}));
         QTest::keyClicks(picker.codeBox(), QStringLiteral("2"));
         EXPECT_EQ(shown(picker, 1), QStringList{QStringLiteral("اراک")});
         screenshot(picker, QStringLiteral("city-picker"));
