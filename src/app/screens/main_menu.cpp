@@ -610,10 +610,10 @@ void MainMenu::showAbout()
 // Esc, then every command the menu offers now, each once.
 QList<data::KeyHelpLine> MainMenu::keyHelp() const
 {
-    QList<data::KeyHelpLine> lines{{QStringLiteral("Esc"), m_yearPanel->isVisible()
-                                                               ? QStringLiteral("بستن انتخاب سال")
-                                                               : QStringLiteral("خروج از برنامه")}};
-    QStringList listed;
+    const QString escape = m_yearPanel->isVisible() ? QStringLiteral("بستن انتخاب سال")
+                                                    : QStringLiteral("خروج از برنامه");
+    QList<data::KeyHelpLine> lines{{QStringLiteral("Esc"), escape}};
+    QStringList listed{escape};
     for (const QPushButton *button : m_commands) {
         if (button->isEnabled() && !listed.contains(button->text())) {
             listed << button->text();

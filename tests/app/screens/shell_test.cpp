@@ -431,6 +431,7 @@ TEST_F(SignedInShellTest, MenuShowsYearUnitDateAndUser)
     EXPECT_EQ(help.first(), u"Esc خروج از برنامه");
     EXPECT_EQ(help.last(), u"F1 راهنما");
     EXPECT_EQ(help.count(QStringLiteral("معرفي كاربران")), 1);
+    EXPECT_FALSE(help.contains(QStringLiteral("خروج از برنامه"))); // Esc already says it
     EXPECT_TRUE(help.contains(QStringLiteral("لیست شهرستانها")));
     EXPECT_FALSE(help.contains(QStringLiteral("لیست حقوق")));
 }
@@ -621,8 +622,8 @@ TEST_F(SignedInShellTest, OfficialsEditTheLastRowOfTheWorkingYear)
 TEST_F(SignedInShellTest, OfficialsFSixPutsTheFocusInTheFirstOpenBox)
 {
     OfficialsScreen screen(session(), {}, m_prompts, menu());
+    screen.setModal(true); // as the menu opens it
     screen.show();
-    QApplication::setActiveWindow(&screen);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&screen));
     EXPECT_EQ(pension::testing::pressF1(screen, QStringLiteral("officials-help")),
               (QStringList{QStringLiteral("F6 ويرايش"), QStringLiteral("Esc انصراف"),
