@@ -143,6 +143,8 @@ TEST(QtTexts, MessageBoxButtonsArePersian)
                  {QMessageBox::Cancel, u"انصراف"}};
     for (const auto &c : cases)
         EXPECT_EQ(box.button(c.button)->text().remove(u'&'), QString::fromUtf16(c.text));
+    box.show();
+    pension::testing::screenshot(box, QStringLiteral("message-box"));
 }
 
 TEST(AboutDialog, NamesTheProgramItsVersionAndTheDatabaseInUse)
@@ -621,9 +623,11 @@ TEST_F(SignedInShellTest, OfficialsEditTheLastRowOfTheWorkingYear)
 // Typing after F6 goes to the first box it opens, Space included, never to a button.
 TEST_F(SignedInShellTest, OfficialsFSixPutsTheFocusInTheFirstOpenBox)
 {
+    QTest::qWaitForWindowActive(menu()); // the menu's own activation has landed
     OfficialsScreen screen(session(), {}, m_prompts, menu());
     screen.setModal(true); // as the menu opens it
     screen.show();
+    QApplication::setActiveWindow(&screen);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&screen));
     EXPECT_EQ(pension::testing::pressF1(screen, QStringLiteral("officials-help")),
               (QStringList{QStringLiteral("F6 ويرايش"), QStringLiteral("Esc انصراف"),
