@@ -80,6 +80,21 @@ QString galleryPicturePath(const QString &prefix, int number)
     return prefix + QString::number(number) + QStringLiteral(".jpg");
 }
 
+QString BackgroundFolder::storedName(const QString &path) const
+{
+    if (!path.startsWith(prefix))
+        return path;
+    const QString name = path.mid(prefix.size());
+    return name.contains(u'/') ? path : written + name;
+}
+
+QString BackgroundFolder::path(const QString &stored) const
+{
+    if (!written.isEmpty())
+        return stored.startsWith(written) ? prefix + stored.mid(written.size()) : stored;
+    return QFileInfo(stored).isRelative() ? prefix + stored : stored;
+}
+
 void writeBackgroundGallery(const QString &folder)
 {
     if (!QDir().mkpath(folder))

@@ -212,7 +212,7 @@ std::unique_ptr<data::Database> openDatabase(const DeploymentSettings &settings)
     return data::Database::open(settings.databaseUrl);
 }
 
-QString backgroundFolderPrefix(const DeploymentSettings &settings, const QString &gallery)
+BackgroundFolder backgroundFolder(const DeploymentSettings &settings, const QString &gallery)
 {
     QString listFile;
     if (settings.profile) {
@@ -220,9 +220,10 @@ QString backgroundFolderPrefix(const DeploymentSettings &settings, const QString
     } else {
         listFile = settings.folder + u'/' + backgroundListFileName;
         if (!QFileInfo::exists(listFile))
-            return withSeparator(gallery);
+            return {.written = {}, .prefix = withSeparator(gallery)};
     }
-    return withSeparator(resolved(settings.folder, readSettingsFile(listFile)));
+    const QString written = withSeparator(readSettingsFile(listFile));
+    return {.written = written, .prefix = withSeparator(resolved(settings.folder, written))};
 }
 
 } // namespace pension::app

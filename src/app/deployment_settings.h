@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/background_gallery.h"
 #include "data/database.h"
 
 #include <QString>
@@ -71,9 +72,9 @@ DeploymentSettings readDeploymentSettings(const QString &folder);
 // The database the settings name: the edition's server, or the embedded file created on first use.
 std::unique_ptr<data::Database> openDatabase(const DeploymentSettings &settings);
 
-// The folder prefix of the numbered background pictures, ending in a path separator: the content
-// of the profile's image.txt; on the embedded database an image.txt in the settings folder, or else
-// `gallery`. Throws Error when the profile's image.txt is missing or empty.
-QString backgroundFolderPrefix(const DeploymentSettings &settings, const QString &gallery);
+// The folder of the numbered background pictures: the content of the profile's image.txt; on the
+// embedded database an image.txt in the settings folder, or else `gallery`. Throws Error when the
+// profile's image.txt is missing or empty.
+BackgroundFolder backgroundFolder(const DeploymentSettings &settings, const QString &gallery);
 
 } // namespace pension::app

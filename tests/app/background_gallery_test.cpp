@@ -53,6 +53,35 @@ TEST(BackgroundGallery, WritesThirtySixDistinctPicturesAndKeepsExistingOnes)
     EXPECT_EQ(digests.size(), app::galleryPictureCount);
 }
 
+// user_pas.image keeps the settings' prefix and the file name; reading it back finds the file in
+// this workstation's folder. Files elsewhere keep their path.
+TEST(BackgroundGallery, StoredNamesUseTheWrittenPrefix)
+{
+    const app::BackgroundFolder written{.written = QStringLiteral("pics/"),
+                                        .prefix = QStringLiteral("/office/settings/pics/")};
+    const app::BackgroundFolder beside{.written = {},
+                                       .prefix = QStringLiteral("/opt/pension/backgrounds/")};
+    const struct {
+        const app::BackgroundFolder *folder;
+        QString path, stored;
+    } cases[] = {
+        {&written, QStringLiteral("/office/settings/pics/16.jpg"), QStringLiteral("pics/16.jpg")},
+        {&written, QStringLiteral("/home/ali/my picture.jpg"),
+         QStringLiteral("/home/ali/my picture.jpg")},
+        {&written, QStringLiteral("/office/settings/pics/old/3.jpg"),
+         QStringLiteral("/office/settings/pics/old/3.jpg")},
+        {&beside, QStringLiteral("/opt/pension/backgrounds/7.jpg"), QStringLiteral("7.jpg")},
+        {&beside, QStringLiteral("/home/ali/x.jpg"), QStringLiteral("/home/ali/x.jpg")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        EXPECT_EQ(c.folder->storedName(c.path), c.stored);
+        EXPECT_EQ(c.folder->path(c.stored), c.path);
+    }
+    // A full path stored before names its file as it is.
+    EXPECT_EQ(written.path(QStringLiteral("/old/place/5.jpg")), u"/old/place/5.jpg");
+}
+
 class UserRowTest : public pension::testing::DatabaseTest {};
 
 TEST_P(UserRowTest, StoresOneFieldOfOneRowAndRefusesTooLongText)

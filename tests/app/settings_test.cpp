@@ -310,23 +310,29 @@ TEST_F(SettingsFolder, MaintenanceAccountNeedsAHash)
     EXPECT_TRUE(app::verifyPassword(settings.maintenance.passwordHash, QStringLiteral("s3cret")));
 }
 
-TEST_F(SettingsFolder, BackgroundPrefixFromImageTxtOrTheGallery)
+TEST_F(SettingsFolder, BackgroundFolderFromImageTxtOrTheGallery)
 {
     const QString gallery = path(QStringLiteral("gallery"));
     app::DeploymentSettings settings = app::readDeploymentSettings(m_dir->path());
-    EXPECT_EQ(app::backgroundFolderPrefix(settings, gallery), gallery + u'/');
+    app::BackgroundFolder folder = app::backgroundFolder(settings, gallery);
+    EXPECT_EQ(folder.prefix, gallery + u'/');
+    EXPECT_TRUE(folder.written.isEmpty());
 
-    write(QStringLiteral("image.txt"), "pictures/");
-    EXPECT_EQ(app::backgroundFolderPrefix(settings, gallery),
-              path(QStringLiteral("pictures")) + u'/');
+    // The prefix as written is kept beside the folder it names here.
+    write(QStringLiteral("image.txt"), "pictures");
+    folder = app::backgroundFolder(settings, gallery);
+    EXPECT_EQ(folder.prefix, path(QStringLiteral("pictures")) + u'/');
+    EXPECT_EQ(folder.written, u"pictures/");
 
     deploy(1);
     write(QStringLiteral("data/Server Name.txt"), "db.office");
     settings = app::readDeploymentSettings(m_dir->path());
     // The profile's image.txt is in data/ and must be there.
-    EXPECT_THROW(app::backgroundFolderPrefix(settings, gallery), Error);
+    EXPECT_THROW(app::backgroundFolder(settings, gallery), Error);
     write(QStringLiteral("data/image.txt"), "/srv/backgrounds");
-    EXPECT_EQ(app::backgroundFolderPrefix(settings, gallery), QStringLiteral("/srv/backgrounds/"));
+    folder = app::backgroundFolder(settings, gallery);
+    EXPECT_EQ(folder.prefix, QStringLiteral("/srv/backgrounds/"));
+    EXPECT_EQ(folder.written, QStringLiteral("/srv/backgrounds/"));
 }
 
 } // namespace

@@ -92,13 +92,18 @@ TEST_P(SignInTest, PlainPasswordIsAcceptedOnceAndStoredAsAHash)
 TEST_P(SignInTest, EmptyPasswordSignsInWithAnEmptyBox)
 {
     addUser(QStringLiteral("ali"), QString(QStringLiteral("")));
-    addUser(QStringLiteral("reza"), QVariant());
+    const qint64 reza = addUser(QStringLiteral("reza"), QVariant());
     app::SignIn users = signIn();
     EXPECT_FALSE(users.signIn(QStringLiteral("ali"), QStringLiteral("x")));
     EXPECT_TRUE(users.signIn(QStringLiteral("ali"), QString()).has_value());
     EXPECT_TRUE(users.signIn(QStringLiteral("reza"), QString()).has_value());
-    // Now stored as the hash of the empty password.
+    // Now stored as the hash of the empty password, which still signs in and takes nothing else.
+    const QString stored = storedPassword(reza);
+    EXPECT_TRUE(app::isPasswordHash(stored)) << stored.toStdString();
+    EXPECT_TRUE(app::verifyPassword(stored, QString()));
+    EXPECT_FALSE(app::verifyPassword(stored, QStringLiteral("x")));
     EXPECT_TRUE(users.signIn(QStringLiteral("reza"), QString()).has_value());
+    EXPECT_FALSE(users.signIn(QStringLiteral("reza"), QStringLiteral("x")).has_value());
 }
 
 TEST_P(SignInTest, FirstRowMatchingNameAndPasswordIsUsed)

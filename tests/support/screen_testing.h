@@ -3,29 +3,71 @@
 // Helpers for the widget tests of screens/ folders (header only: the support library itself
 // links no widgets).
 
+#include "app/screens/application_style.h"
+#include "data/screens/key_help_panel.h"
 #include "data/screens/screen_prompts.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QSettings>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
 
 namespace pension::testing {
 
-// The one application object of a widget test program. It is never destroyed: destroying it at
-// exit, after the tests' windows, crashes Qt's post routines.
+// The one application object of a widget test program, with Qt's Persian texts as the program
+// has them. It is never destroyed: destroying it at exit, after the tests' windows, crashes Qt's
+// post routines.
 inline QApplication &ensureApplication()
 {
     if (!QApplication::instance()) {
         static int argc = 1;
         static char name[] = "pension-screen-test";
         static char *argv[] = {name, nullptr};
-        new QApplication(argc, argv);
+        app::loadQtTranslations(*new QApplication(argc, argv));
         // Remembered window sizes go to a folder of this run, not to the user's settings.
         static QTemporaryDir settings;
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
     }
     return *qobject_cast<QApplication *>(QApplication::instance());
+}
+
+// The screenshot tour (scripts/screenshots): with PENSION_SCREENSHOT_DIR set, saves `widget` as
+// <name>.png there. A screen's test calls it once per state worth looking at.
+inline void screenshot(QWidget &widget, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("PENSION_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    QTest::qWait(50); // let the window manager place and paint it
+    EXPECT_TRUE(widget.grab().save(folder + u'/' + name + QStringLiteral(".png")))
+        << name.toStdString();
+}
+
+// Presses F1 where the focus is on `screen` and returns what the help panel lists ("F5 جديد"),
+// closing the panel again; empty when no panel opened. With `shot`, the panel joins the tour.
+inline QStringList pressF1(QWidget &screen, const QString &shot = {})
+{
+    QWidget *target = screen.focusWidget() ? screen.focusWidget() : &screen;
+    QTest::keyClick(target, Qt::Key_F1);
+    QStringList shown;
+    for (auto *panel : screen.findChildren<data::KeyHelpPanel *>()) {
+        if (!panel->isVisible())
+            continue;
+        for (const data::KeyHelpLine &line : panel->lines())
+            shown << (line.keys.isEmpty() ? line.command : line.keys + u' ' + line.command);
+        if (!shot.isEmpty())
+            screenshot(*panel, shot);
+        panel->close();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // As a window manager would: the screen is active again once the panel is gone.
+    screen.window()->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(screen.window()));
+    return shown;
 }
 
 // Answers every question with `answer` and keeps what the screen said.
@@ -35,21 +77,27 @@ struct RecordingPrompts : data::ScreenPrompts {
     QStringList warnings;
     QStringList failures;
     QStringList shown; // warnings and failures, in the order they came
+    bool showBoxes = false; // also show the real boxes, for focus after a box
+
 
     bool confirm(QWidget *, const QString &question) override
     {
         questions << question;
         return answer;
     }
-    void warn(QWidget *, const QString &message) override
+    void warn(QWidget *parent, const QString &message) override
     {
         warnings << message;
         shown << message;
+        if (showBoxes)
+            ScreenPrompts::warn(parent, message);
     }
-    void fail(QWidget *, const QString &message) override
+    void fail(QWidget *parent, const QString &message) override
     {
         failures << message;
         shown << message;
+        if (showBoxes)
+            ScreenPrompts::fail(parent, message);
     }
 };
 

@@ -3,6 +3,7 @@
 #include "app/background_gallery.h"
 #include "app/screens/main_menu.h"
 #include "app/screens/wait_dialog.h"
+#include "data/screens/key_help_panel.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
@@ -70,6 +71,9 @@ BackgroundChooser::BackgroundChooser(MainMenu &menu)
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     bottom->addWidget(close);
     layout->addLayout(bottom);
+    data::installKeyHelp(*this, [] {
+        return QList<data::KeyHelpLine>{{QStringLiteral("Esc"), QStringLiteral("خروج")}};
+    });
 }
 
 QToolButton *BackgroundChooser::galleryButton(int number) const

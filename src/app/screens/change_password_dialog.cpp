@@ -3,6 +3,7 @@
 #include "app/passwords.h"
 #include "app/user_row.h"
 #include "data/error.h"
+#include "data/screens/key_help_panel.h"
 #include "data/screens/screen_prompts.h"
 
 #include <QDialogButtonBox>
@@ -42,6 +43,9 @@ ChangePasswordDialog::ChangePasswordDialog(Session &session, QWidget *parent)
     connect(buttons, &QDialogButtonBox::accepted, this, &ChangePasswordDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &ChangePasswordDialog::reject);
     layout->addRow(buttons);
+    data::installKeyHelp(*this, [] {
+        return data::enterEscapeLines(QStringLiteral("تائيد"), QStringLiteral("انصراف"));
+    });
 }
 
 QLineEdit *ChangePasswordDialog::addPasswordBox(const QString &name)

@@ -15,6 +15,7 @@
 #include "data/error.h"
 #include "data/record_set.h"
 #include "data/schema.h"
+#include "data/screens/key_help_panel.h"
 #include "data/screens/screen_prompts.h"
 #include "lists/screens/banks_screen.h"
 #include "lists/screens/cities_screen.h"
@@ -146,7 +147,8 @@ MainMenu::MainMenu(Session &session, const DeploymentSettings &settings,
     m_clock.setInterval(clockMs);
     connect(&m_clock, &QTimer::timeout, this, &MainMenu::showClock);
     auto *escape = new QShortcut(Qt::Key_Escape, this);
-    connect(escape, &QShortcut::activated, this, &MainMenu::exitProgram);
+    connect(escape, &QShortcut::activated, this, &MainMenu::escape);
+    data::installKeyHelp(*this, [this] { return keyHelp(); });
 }
 
 MainMenu::~MainMenu() = default;
@@ -401,27 +403,33 @@ void MainMenu::showClock()
                                   QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
 }
 
-QString MainMenu::backgroundPrefix()
+const BackgroundFolder &MainMenu::backgroundFolder()
 {
-    if (!m_backgroundPrefix) {
+    if (!m_backgroundFolder) {
         try {
-            m_backgroundPrefix = app::backgroundFolderPrefix(m_settings, m_galleryFolder);
+            m_backgroundFolder = app::backgroundFolder(m_settings, m_galleryFolder);
         } catch (const Error &error) {
-            m_backgroundPrefix = QString();
+            m_backgroundFolder = BackgroundFolder();
             m_prompts.fail(this, error.message());
         }
     }
-    return *m_backgroundPrefix;
+    return *m_backgroundFolder;
+}
+
+QString MainMenu::backgroundPrefix()
+{
+    return backgroundFolder().prefix;
 }
 
 // A user who has not chosen a picture yet sees the first of the gallery, without a message.
 void MainMenu::showUserBackground()
 {
-    QString path;
-    if (m_session.user().id >= 0) {
+    const qint64 user = m_session.user().id;
+    QString path = m_unstoredBackgrounds.value(user);
+    if (path.isEmpty() && user >= 0) {
         try {
-            path = userValue(m_session.database(), m_session.user().id, QStringLiteral("image"))
-                       .toString();
+            path = backgroundFolder().path(
+                userValue(m_session.database(), user, QStringLiteral("image")).toString());
         } catch (const Error &error) {
             m_prompts.fail(this, error.message());
         }
@@ -451,17 +459,37 @@ bool MainMenu::chooseBackground(const QString &path)
 {
     if (!loadBackground(path))
         return false;
-    // The maintenance sign-in has no row of its own: the choice lasts for this run only.
-    if (m_session.user().id >= 0) {
-        try {
-            storeUserValue(m_session.database(), m_session.user().id, QStringLiteral("image"),
-                           path);
-        } catch (const Error &error) {
-            m_prompts.fail(this, error.message());
-        }
-    }
+    keepBackground(path);
     m_wait->start();
     return true;
+}
+
+// The maintenance sign-in has no row of its own: its choice lasts for this run only, as does one
+// whose name does not fit user_pas.image.
+void MainMenu::keepBackground(const QString &path)
+{
+    const qint64 user = m_session.user().id;
+    m_unstoredBackgrounds.insert(user, path);
+    if (user < 0)
+        return;
+    const QString stored = backgroundFolder().storedName(path);
+    const int width = data::Schema::instance()
+                          .plainTable(QStringLiteral("user_pas"))
+                          .column(QStringLiteral("image"))
+                          ->width;
+    if (stored.size() > width) {
+        m_prompts.warn(this, QStringLiteral("نام تصوير «") + stored + QStringLiteral("» بيش از ") +
+                                 QString::number(width) +
+                                 QStringLiteral(" حرف است و براي ورود بعدي نگه داشته نمي شود؛ "
+                                                "تا پايان برنامه همين تصوير نمايش داده مي شود"));
+        return;
+    }
+    try {
+        storeUserValue(m_session.database(), user, QStringLiteral("image"), stored);
+        m_unstoredBackgrounds.remove(user);
+    } catch (const Error &error) {
+        m_prompts.fail(this, error.message());
+    }
 }
 
 void MainMenu::nextPicture()
@@ -519,6 +547,14 @@ void MainMenu::confirmYear(const QString &year)
     }
 }
 
+void MainMenu::escape()
+{
+    if (m_yearPanel->isVisible())
+        closeYearPanel();
+    else
+        exitProgram();
+}
+
 void MainMenu::closeYearPanel()
 {
     m_yearLabel->setText(QStringLiteral("سال ") + m_session.workingYear());
@@ -569,6 +605,22 @@ void MainMenu::showAbout()
 {
     AboutDialog about(m_session.database().dialect().kind(), this);
     about.exec();
+}
+
+// Esc, then every command the menu offers now, each once.
+QList<data::KeyHelpLine> MainMenu::keyHelp() const
+{
+    const QString escape = m_yearPanel->isVisible() ? QStringLiteral("بستن انتخاب سال")
+                                                    : QStringLiteral("خروج از برنامه");
+    QList<data::KeyHelpLine> lines{{QStringLiteral("Esc"), escape}};
+    QStringList listed{escape};
+    for (const QPushButton *button : m_commands) {
+        if (button->isEnabled() && !listed.contains(button->text())) {
+            listed << button->text();
+            lines.append({QString(), button->text()});
+        }
+    }
+    return lines;
 }
 
 void MainMenu::newUser()

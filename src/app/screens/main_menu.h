@@ -1,8 +1,10 @@
 #pragma once
 
+#include "app/background_gallery.h"
 #include "app/deployment_settings.h"
 #include "app/session.h"
 
+#include <QHash>
 #include <QList>
 #include <QPixmap>
 #include <QTimer>
@@ -19,7 +21,8 @@ class QVBoxLayout;
 
 namespace pension::data {
 class ScreenPrompts;
-}
+struct KeyHelpLine;
+} // namespace pension::data
 
 namespace pension::app {
 
@@ -39,7 +42,8 @@ public:
     void showMenu();
 
     // Loads `path` as the background and stores it as the signed-in user's choice; a missing or
-    // unreadable picture is reported and changes nothing.
+    // unreadable picture is reported and changes nothing. A choice that cannot be stored is said
+    // so and still shown to that user until the program ends.
     bool chooseBackground(const QString &path);
     void nextPicture();
     void previousPicture();
@@ -50,6 +54,8 @@ public:
     QString backgroundPrefix();
 
     void openYearPanel();
+    // Esc: closes the year panel when it is open, otherwise asks to end the program.
+    void escape();
     void confirmYear(const QString &year);
     void closeYearPanel();
     QFrame *yearPanel() const { return m_yearPanel; }
@@ -103,12 +109,17 @@ private:
     void fillStatusBar();
     void showClock();
     void endProgram();
+    const BackgroundFolder &backgroundFolder();
+    void keepBackground(const QString &path);
+    QList<data::KeyHelpLine> keyHelp() const;
 
     Session &m_session;
     const DeploymentSettings &m_settings;
     QString m_galleryFolder;
     data::ScreenPrompts &m_prompts;
-    std::optional<QString> m_backgroundPrefix;
+    std::optional<BackgroundFolder> m_backgroundFolder;
+    // Choices not stored (maintenance sign-in, a name too long to store), by user ID, for this run.
+    QHash<qint64, QString> m_unstoredBackgrounds;
     int m_pictureCounter = 0;
     QString m_backgroundPath;
 

@@ -4,6 +4,7 @@
 #include "app/sign_in.h"
 #include "data/error.h"
 #include "data/schema.h"
+#include "data/screens/key_help_panel.h"
 #include "data/screens/screen_prompts.h"
 
 #include <QAction>
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace pension::app {
 
@@ -87,6 +89,7 @@ OfficialsScreen::OfficialsScreen(Session &session, const MaintenanceAccount &mai
     m_store->setDefault(true);
     connect(m_store, &QPushButton::clicked, this, &OfficialsScreen::store);
     auto *cancel = new QPushButton(QStringLiteral("انصراف Esc"), this);
+    cancel->setShortcut(Qt::Key_Escape);
     connect(cancel, &QPushButton::clicked, this, &OfficialsScreen::reject);
     buttons->addWidget(m_edit);
     buttons->addWidget(m_store);
@@ -98,6 +101,7 @@ OfficialsScreen::OfficialsScreen(Session &session, const MaintenanceAccount &mai
     settings->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F12));
     connect(settings, &QAction::triggered, this, &OfficialsScreen::askSettingsPassword);
     addAction(settings);
+    data::installKeyHelp(*this, [this] { return data::buttonKeyHelpLines(*this); });
 }
 
 OfficialsScreen::~OfficialsScreen() = default;
@@ -181,7 +185,8 @@ void OfficialsScreen::edit()
         return;
     }
     setEditing(true);
-    m_boxes.first().edit->setFocus();
+    // The name lines before it stay locked: typing goes to the first box that takes it.
+    std::ranges::find_if(m_boxes, &Box::editable)->edit->setFocus();
 }
 
 void OfficialsScreen::store()

@@ -2,6 +2,7 @@
 
 #include "app/display_date.h"
 #include "data/error.h"
+#include "data/screens/key_help_panel.h"
 #include "data/screens/persian_keyboard.h"
 #include "data/screens/screen_prompts.h"
 
@@ -19,6 +20,7 @@
 #include <QShortcut>
 #include <QTime>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace pension::app {
 
@@ -55,6 +57,9 @@ SignInScreen::SignInScreen(Session &session, const DeploymentSettings &settings,
     }
     auto *escape = new QShortcut(Qt::Key_Escape, this);
     connect(escape, &QShortcut::activated, this, &SignInScreen::exitRequested);
+    m_help = data::installKeyHelp(*this, [] {
+        return data::enterEscapeLines(QStringLiteral("ورود"), QStringLiteral("خروج"));
+    });
 
     m_handOver.setInterval(1);
     connect(&m_handOver, &QTimer::timeout, this, &SignInScreen::advanceProgress);
@@ -126,6 +131,7 @@ QWidget *SignInScreen::makePanel()
 void SignInScreen::showScreen()
 {
     m_accepted.reset();
+    m_signInAfterWait = false;
     m_handOver.stop();
     m_progress->setValue(0);
     m_user->clear();
@@ -187,7 +193,7 @@ void SignInScreen::showUserMenu(const QPoint &position)
     add(QStringLiteral("&Past"), QKeySequence::Paste, [this] { m_user->paste(); });
     menu.addSeparator();
     add(QStringLiteral("ورود"), QKeySequence(Qt::Key_Return), [this] { signIn(); });
-    add(QStringLiteral("راهنما "), QKeySequence(Qt::Key_F1), [] {})->setEnabled(false);
+    menu.addAction(m_help);
     add(QStringLiteral("خروج"), QKeySequence(Qt::Key_Escape), [this] { Q_EMIT exitRequested(); });
     menu.exec(m_user->mapToGlobal(position));
 }
@@ -212,6 +218,8 @@ void SignInScreen::userTyped(const QString &text)
 
 void SignInScreen::signIn()
 {
+    if (m_waitingAfterFailure)
+        m_signInAfterWait = true;
     if (m_accepted || m_waitingAfterFailure)
         return;
     std::optional<SignedInUser> user;
@@ -243,11 +251,17 @@ std::optional<SignedInUser> SignInScreen::createFirstAdministrator()
 void SignInScreen::refuse(const QString &message)
 {
     m_prompts.fail(this, message);
+    // Back from the message, typing replaces the refused password.
+    activateWindow();
+    m_password->setFocus();
+    m_password->selectAll();
     m_waitingAfterFailure = true;
     m_signInButton->setEnabled(false);
     QTimer::singleShot(failedSignInDelay, this, [this] {
         m_waitingAfterFailure = false;
         m_signInButton->setEnabled(true);
+        if (std::exchange(m_signInAfterWait, false))
+            signIn();
     });
 }
 

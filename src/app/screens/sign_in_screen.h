@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QWidget>
 
+class QAction;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -72,11 +73,13 @@ private:
     QProgressBar *m_progress = nullptr;
     QLabel *m_date = nullptr;
     QLabel *m_clock = nullptr;
+    QAction *m_help = nullptr;
     QTimer m_handOver;
     QTimer m_clockTimer;
     std::optional<SignedInUser> m_accepted;
     bool m_firstAdministrator = false;
     bool m_waitingAfterFailure = false;
+    bool m_signInAfterWait = false; // Enter pressed while waiting: tried when the wait ends
 };
 
 } // namespace pension::app

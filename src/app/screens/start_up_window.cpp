@@ -7,6 +7,7 @@
 #include "app/screens/sign_in_screen.h"
 #include "app/working_year.h"
 #include "data/error.h"
+#include "data/screens/key_help_panel.h"
 #include "data/screens/screen_prompts.h"
 
 #include <QAction>
@@ -75,10 +76,7 @@ StartUpWindow::StartUpWindow(const QString &settingsFolder, const QString &galle
     exit->setShortcut(Qt::Key_Escape);
     connect(exit, &QAction::triggered, this, &StartUpWindow::endProgram);
     addAction(exit);
-    auto *help = new QAction(QStringLiteral("راهنما"), this);
-    help->setShortcut(Qt::Key_F1);
-    help->setEnabled(false);
-    addAction(help);
+    data::installKeyHelp(*this, [exit] { return data::keyHelpLines({exit}); });
 
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());

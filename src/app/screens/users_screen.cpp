@@ -2,7 +2,9 @@
 
 #include "app/passwords.h"
 #include "app/screens/wait_dialog.h"
+#include "data/error.h"
 #include "data/screens/flag_box.h"
+#include "data/screens/key_help_panel.h"
 #include "data/screens/persian_keyboard.h"
 #include "data/screens/record_screen.h"
 #include "data/screens/record_table_model.h"
@@ -40,19 +42,9 @@ UsersScreen::UsersScreen(Session &session, QWidget *parent)
     connect(m_grid, &QTableView::clicked, this,
             [this] { data::switchToPersianKeyboard(m_session.organisation().keyboardFlag); });
 
+    // Only the rights the program enforces are offered. The stock-keeping flags of user_pas
+    // (a_list_kalaha, v_anbar, ...) govern nothing here: they stay in the table, unshown.
     auto *flags = new QVBoxLayout;
-    flags->addWidget(addFlagGroup(QStringLiteral("اطلاعات اوليه"),
-                                  {{QStringLiteral("a_shomaresh_ajnas"),
-                                    QStringLiteral("واحد شمارش اجناس")},
-                                   {QStringLiteral("a_list_kalaha"), QStringLiteral("ليست كالاها")},
-                                   {QStringLiteral("a_list_girandgan"),
-                                    QStringLiteral("ليست گيرندگان")}}));
-    flags->addWidget(addFlagGroup(
-        QStringLiteral("ورود اطلاعات"),
-        {{QStringLiteral("v_anbar"), QStringLiteral("ورود كالا به انبار")},
-         {QStringLiteral("v_havale"), QStringLiteral("خروج كالا از انبار")},
-         {QStringLiteral("v_taid_sanad"), QStringLiteral("تائیدیه سند")}}));
-    // The rights every record screen enforces must be grantable somewhere.
     flags->addWidget(addFlagGroup(QStringLiteral("دسترسي ها"),
                                   {{QStringLiteral("all"), QStringLiteral("همه دسترسي ها")},
                                    {QStringLiteral("insert"), QStringLiteral("ثبت رکورد جديد")},
@@ -74,6 +66,7 @@ UsersScreen::UsersScreen(Session &session, QWidget *parent)
                &UsersScreen::newUser);
     addCommand(QStringLiteral("خروج Esc"), QStringLiteral("خروج"), Qt::Key_Escape,
                &UsersScreen::reject);
+    data::installKeyHelp(*this, [this] { return data::keyHelpLines(m_grid->actions()); });
 }
 
 UsersScreen::~UsersScreen() = default;
@@ -139,6 +132,9 @@ void UsersScreen::showEvent(QShowEvent *event)
 
 void UsersScreen::openRecords()
 {
+    // The menu offers this screen to administrators only; it does not rely on that.
+    if (!m_session.user().managesUsers())
+        throw Error(usersRefused);
     auto records = std::make_unique<data::RecordSet>(m_session.database(),
                                                      QStringLiteral("user_pas"));
     records->open();
@@ -236,10 +232,6 @@ void UsersScreen::deleteUser()
 {
     if (!isOpen())
         return;
-    if (!data::mayDelete(m_session.user())) {
-        m_prompts->fail(this, data::deleteRefused);
-        return;
-    }
     if (m_records->position() < 0 ||
         !m_prompts->confirm(this, QStringLiteral("آيا كاربر مورد نظر حذف شود ؟")))
         return;
@@ -255,10 +247,6 @@ void UsersScreen::newUser()
 {
     if (!isOpen())
         return;
-    if (!data::mayInsert(m_session.user())) {
-        m_prompts->fail(this, data::insertRefused);
-        return;
-    }
     m_grid->setColumnHidden(passwordSection, false);
     if (!attempt([this] {
             storePending();
@@ -284,26 +272,27 @@ void UsersScreen::reject()
     QDialog::reject();
 }
 
-// A row holding every right gets the single rights written out, and the row before it (or the
-// first row) may at least read.
+// A row holding every right gets the single rights written out and the row before it (or the
+// first row) becomes current; the current row may then at least read.
 void UsersScreen::applyExitRule()
 {
+    const auto setRight = [this](const char *right, const QString &value) {
+        if (m_records->state() == data::RecordSet::State::Browse)
+            m_records->edit();
+        m_records->setValue(QString::fromLatin1(right), value);
+    };
     if (m_records->position() < 0)
         return;
     if (data::FlagBox::isTicked(m_records->value(QStringLiteral("all")))) {
-        if (m_records->state() == data::RecordSet::State::Browse)
-            m_records->edit();
         for (const char *right : {"delet", "insert", "read"})
-            m_records->setValue(QString::fromLatin1(right), QStringLiteral("true"));
+            setRight(right, QStringLiteral("true"));
+        storePending();
+        m_records->previous();
     }
+    if (m_records->position() >= 0 &&
+        !data::FlagBox::isTicked(m_records->value(QStringLiteral("read"))))
+        setRight("read", QStringLiteral("True"));
     storePending();
-    m_records->previous();
-    if (m_records->position() < 0 ||
-        data::FlagBox::isTicked(m_records->value(QStringLiteral("read"))))
-        return;
-    m_records->edit();
-    m_records->setValue(QStringLiteral("read"), QStringLiteral("True"));
-    m_records->post();
 }
 
 } // namespace pension::app

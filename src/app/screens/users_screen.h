@@ -22,6 +22,8 @@ namespace pension::app {
 
 class WaitDialog;
 
+inline const QString usersRefused = QStringLiteral("فقط مدير سيستم به معرفي كاربران دسترسي دارد");
+
 // The users and their rights (user_pas): user names and passwords typed into the grid, the check
 // boxes of the current row, and the rights completed when the screen is left. Passwords are
 // stored as hashes and never shown back.

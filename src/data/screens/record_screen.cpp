@@ -6,6 +6,7 @@
 #include "data/money.h"
 #include "data/persian_text.h"
 #include "data/screens/flag_box.h"
+#include "data/screens/key_help_panel.h"
 #include "data/screens/persian_keyboard.h"
 #include "data/screens/screen_prompts.h"
 #include "data/screens/window_geometry.h"
@@ -168,6 +169,8 @@ RecordScreen::RecordScreen(app::Session &session, QWidget *parent)
     m_filterPanel->hide();
     m_confirmBar->hide();
     rememberGeometry(*this, QSize(1200, 660));
+    installKeyHelp(*this,
+                   [this] { return buttonKeyHelpLines(*this) + keyHelpLines(m_grid->actions()); });
 }
 
 RecordScreen::~RecordScreen() = default;
@@ -189,6 +192,7 @@ QPushButton *RecordScreen::addBarButton(QHBoxLayout *bar, const QString &caption
     button->setAutoDefault(false);
     button->setFocusPolicy(Qt::NoFocus);
     button->setEnabled(action->isEnabled());
+    button->addAction(action); // its key, for the F1 help
     connect(button, &QPushButton::clicked, action, &QAction::trigger);
     connect(action, &QAction::enabledChanged, button, &QPushButton::setEnabled);
     bar->insertWidget(at, button);
@@ -547,8 +551,10 @@ void RecordScreen::enterMode(Mode mode)
             m_enterChain.first()->setFocus();
         break;
     case Mode::Search:
-        if (!m_filterBoxes.isEmpty())
+        if (!m_filterBoxes.isEmpty()) {
             m_filterBoxes.first()->setFocus();
+            m_filterBoxes.first()->selectAll(); // typing replaces the last search
+        }
         break;
     }
 }

@@ -1,5 +1,6 @@
 #include "lists/screens/list_picker_dialog.h"
 
+#include "data/screens/key_help_panel.h"
 #include "data/screens/persian_keyboard.h"
 #include "data/screens/screen_prompts.h"
 #include "data/screens/window_geometry.h"
@@ -39,6 +40,9 @@ ListPickerDialog::ListPickerDialog(app::Session &session, const PickerLayout &la
     connect(accept, &QPushButton::clicked, this, &ListPickerDialog::take);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_grid, &QTableView::doubleClicked, this, &ListPickerDialog::take);
+    data::installKeyHelp(*this, [] {
+        return data::enterEscapeLines(QStringLiteral("قبول"), QStringLiteral("انصراف"));
+    });
     m_buttons->addWidget(accept);
     m_buttons->addWidget(cancel);
     m_buttons->addStretch();

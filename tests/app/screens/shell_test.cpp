@@ -24,6 +24,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -134,6 +135,45 @@ TEST(SingleInstance, SecondStartAsksTheFirstToComeForward)
     EXPECT_TRUE(elsewhere.claim());
 }
 
+TEST(QtTexts, MessageBoxButtonsArePersian)
+{
+    ensureApplication();
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("هشدار"), QStringLiteral("؟"),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Ok | QMessageBox::Cancel);
+    const struct {
+        QMessageBox::StandardButton button;
+        const char16_t *text;
+    } cases[] = {{QMessageBox::Yes, u"بله"},
+                 {QMessageBox::No, u"نه"},
+                 {QMessageBox::Ok, u"تأیید"},
+                 {QMessageBox::Cancel, u"انصراف"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(box.button(c.button)->text().remove(u'&'), QString::fromUtf16(c.text));
+    box.show();
+    pension::testing::screenshot(box, QStringLiteral("message-box"));
+}
+
+TEST(AboutDialog, NamesTheProgramItsVersionAndTheDatabaseInUse)
+{
+    ensureApplication();
+    for (const auto &[kind, database] :
+         {std::pair{data::Dialect::Kind::Sqlite, QStringLiteral("SQLite")},
+          std::pair{data::Dialect::Kind::Postgres, QStringLiteral("PostgreSQL")}}) {
+        AboutDialog about(kind, nullptr);
+        about.show();
+        EXPECT_EQ(about.windowTitle(), u"درباره تیرناک");
+        QStringList texts;
+        for (const QLabel *label : about.findChildren<QLabel *>())
+            texts << label->text();
+        EXPECT_EQ(texts, (QStringList{QStringLiteral("حقوق بازنشستگان"), QStringLiteral("تحت شبکه"),
+                                      QStringLiteral("بانک اطلاعاتي : ") + database,
+                                      QStringLiteral("Version 1.0")}));
+        pension::testing::screenshot(about, QStringLiteral("about-") + database);
+        QTest::keyClick(&about, Qt::Key_Escape);
+        EXPECT_FALSE(about.isVisible());
+    }
+}
+
 // A started program on a SQLite database of its own, with the gallery in a temporary folder.
 class ShellTest : public ::testing::Test {
 protected:
@@ -156,13 +196,21 @@ protected:
         m_database.reset();
     }
 
-    qint64 addUser(const QString &name, const QString &password, const QString &unit = {})
+    qint64 addUser(const QString &name, const QString &password, const QString &unit = {},
+                   const QString &all = QStringLiteral("True"))
     {
         QSqlQuery query = m_database->exec(
             QStringLiteral("INSERT INTO user_pas (\"user name\", password, shahrstan, \"all\") "
-                           "VALUES (?, ?, ?, 'True')"),
-            {name, hashPassword(password), unit});
+                           "VALUES (?, ?, ?, ?)"),
+            {name, hashPassword(password), unit, all});
         return m_database->lastInsertId(query);
+    }
+
+    void signInAgain(const QString &name, const QString &password)
+    {
+        menu()->newUser();
+        typeAndSignIn(name, password);
+        ASSERT_TRUE(menuShown());
     }
 
     void start()
@@ -181,9 +229,10 @@ protected:
         signIn()->signIn();
     }
 
+    // Password hashing is slow on a loaded machine: give the sign-in time.
     bool menuShown()
     {
-        return waitFor([&] { return menu()->isVisible(); });
+        return waitFor([&] { return menu()->isVisible(); }, 15000);
     }
 
     SignInScreen *signIn() const { return m_window->signInScreen(); }
@@ -195,14 +244,29 @@ protected:
         return m_database->scalar(sql, values);
     }
 
-    void screenshot(QWidget *widget, const QString &name)
+    static void screenshot(QWidget *widget, const QString &name)
     {
-        const QString folder = qEnvironmentVariable("PENSION_SCREENSHOT_DIR");
-        if (folder.isEmpty())
-            return;
-        QDir().mkpath(folder);
-        QTest::qWait(50);
-        EXPECT_TRUE(widget->grab().save(folder + u'/' + name + QStringLiteral(".png")));
+        pension::testing::screenshot(*widget, name);
+    }
+
+    // The dialog `command` opens, closed again at once (after its screenshot): its class name, or
+    // empty when none opened.
+    static QString dialogOpenedBy(QPushButton *command, const QString &shot)
+    {
+        QString opened;
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                poll.stop();
+                opened = QString::fromLatin1(modal->metaObject()->className());
+                screenshot(modal, shot);
+                modal->close();
+            }
+        });
+        poll.start();
+        command->click();
+        return opened;
     }
 
     QTemporaryDir m_folder;
@@ -272,14 +336,43 @@ TEST_F(ShellTest, FailedSignInSaysSoAndWaitsBeforeTheNextAttempt)
     EXPECT_EQ(m_prompts.shown, QStringList{QStringLiteral("چنين کاربری وجود ندارد")});
     EXPECT_EQ(signIn()->userBox()->text(), u"ali"); // the boxes keep their text
 
-    // Right away, even the right password is not taken.
-    typeAndSignIn(QStringLiteral("ali"), QStringLiteral("1"));
+    // Right away, even the right password is not taken; that one Enter signs in after the wait.
+    signIn()->passwordBox()->setText(QStringLiteral("1"));
+    QTest::keyClick(signIn()->passwordBox(), Qt::Key_Return);
     QTest::qWait(100);
     EXPECT_FALSE(menu()->isVisible());
     EXPECT_EQ(signIn()->progressBar()->value(), 0);
+    ASSERT_TRUE(menuShown());
+    EXPECT_EQ(session().user().name, u"ali");
+    EXPECT_EQ(m_prompts.shown.size(), 1);
+}
 
-    QTest::qWait(int(failedSignInDelay.count()));
+// With the real message box: the Enter that closes it leaves the focus in the password box, and
+// one Enter after the wait signs in.
+TEST_F(ShellTest, EnterAfterTheFailureMessageSignsInTheFirstTime)
+{
+    addUser(QStringLiteral("ali"), QStringLiteral("1"));
+    start();
+    m_prompts.showBoxes = true;
+    QString button;
+    QTimer::singleShot(200, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        button = box->buttons().value(0)->text();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    signIn()->userBox()->setText(QStringLiteral("ali"));
+    QTest::keyClicks(signIn()->passwordBox(), QStringLiteral("2"));
     QTest::keyClick(signIn()->passwordBox(), Qt::Key_Return);
+    EXPECT_EQ(m_prompts.shown, QStringList{QStringLiteral("چنين کاربری وجود ندارد")});
+    EXPECT_FALSE(button.isEmpty());
+    ASSERT_TRUE(waitFor([&] { return signIn()->passwordBox()->hasFocus(); }));
+
+    EXPECT_EQ(signIn()->passwordBox()->selectedText(), u"2");
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1"));
+    QTest::qWait(int(failedSignInDelay.count()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     ASSERT_TRUE(menuShown());
     EXPECT_EQ(session().user().name, u"ali");
 }
@@ -339,6 +432,17 @@ TEST_F(SignedInShellTest, MenuShowsYearUnitDateAndUser)
     EXPECT_EQ(menu()->backgroundPath(), m_gallery + QStringLiteral("/1.jpg"));
     EXPECT_TRUE(m_prompts.shown.isEmpty()) << m_prompts.shown.join(u'\n').toStdString();
     screenshot(menu(), QStringLiteral("main-menu"));
+
+    // F1 lists Esc and the commands the menu offers, each once; unbuilt screens are left out.
+    QApplication::setActiveWindow(menu());
+    const QStringList help = pension::testing::pressF1(*menu(), QStringLiteral("main-menu-help"));
+    ASSERT_FALSE(help.isEmpty());
+    EXPECT_EQ(help.first(), u"Esc خروج از برنامه");
+    EXPECT_EQ(help.last(), u"F1 راهنما");
+    EXPECT_EQ(help.count(QStringLiteral("معرفي كاربران")), 1);
+    EXPECT_FALSE(help.contains(QStringLiteral("خروج از برنامه"))); // Esc already says it
+    EXPECT_TRUE(help.contains(QStringLiteral("لیست شهرستانها")));
+    EXPECT_FALSE(help.contains(QStringLiteral("لیست حقوق")));
 }
 
 TEST_F(SignedInShellTest, GroupsOpenOneAtATimeAndUnbuiltScreensAreDisabled)
@@ -394,6 +498,24 @@ TEST_F(SignedInShellTest, YearSwitchFollowsTheChosenYearAndRefusesAYearWithoutTa
     EXPECT_EQ(stored(QStringLiteral("SELECT \"date\" FROM masolin_1396")).toString(), startDate);
     EXPECT_EQ(menu()->statusPanel(3)->text(), QStringLiteral(" تاريخ :  ") + startDate);
     EXPECT_EQ(stored(QStringLiteral("SELECT sal FROM sal_load")).toString(), u"1397");
+}
+
+TEST_F(SignedInShellTest, EscapeInTheYearPanelClosesOnlyThePanel)
+{
+    QApplication::setActiveWindow(menu());
+    menu()->command(QStringLiteral("تغيير سال"))->click();
+    ASSERT_TRUE(menu()->yearPanel()->isVisible());
+    EXPECT_TRUE(menu()->yearBox()->hasFocus());
+    EXPECT_EQ(pension::testing::pressF1(*menu()).value(0), u"Esc بستن انتخاب سال");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(menu()->yearPanel()->isVisible());
+    EXPECT_TRUE(m_prompts.questions.isEmpty());
+    EXPECT_TRUE(menu()->isVisible());
+
+    m_prompts.answer = false;
+    QTest::keyClick(menu(), Qt::Key_Escape);
+    EXPECT_EQ(m_prompts.questions,
+              QStringList{QStringLiteral("آبا مايل به خروج از برنامه هستيد ؟")});
 }
 
 TEST_F(SignedInShellTest, PictureStepsStayWithinTheGalleryAndAreStoredForTheUser)
@@ -505,30 +627,103 @@ TEST_F(SignedInShellTest, OfficialsEditTheLastRowOfTheWorkingYear)
     EXPECT_TRUE(screen.box(QStringLiteral("programing"))->isVisible());
 }
 
-TEST_F(SignedInShellTest, UsersCommandOpensTheUsersScreenForAnAdministrator)
+// Typing after F6 goes to the first box it opens, Space included, never to a button.
+TEST_F(SignedInShellTest, OfficialsFSixPutsTheFocusInTheFirstOpenBox)
 {
-    bool opened = false;
-    QTimer poll;
-    poll.setInterval(20);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (auto *screen = qobject_cast<UsersScreen *>(QApplication::activeModalWidget())) {
-            poll.stop();
-            opened = true;
-            screenshot(screen, QStringLiteral("users"));
-            screen->reject();
-        }
+    QTest::qWaitForWindowActive(menu()); // the menu's own activation has landed
+    OfficialsScreen screen(session(), {}, m_prompts, menu());
+    screen.setModal(true); // as the menu opens it
+    screen.show();
+    QApplication::setActiveWindow(&screen);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&screen));
+    EXPECT_EQ(pension::testing::pressF1(screen, QStringLiteral("officials-help")),
+              (QStringList{QStringLiteral("F6 ويرايش"), QStringLiteral("Esc انصراف"),
+                           QStringLiteral("F1 راهنما")}));
+    // Were Space to press the picture button, its file dialog would wait: close it.
+    QTimer::singleShot(2000, &screen, [] {
+        if (QWidget *modal = QApplication::activeModalWidget())
+            modal->close();
     });
-    poll.start();
-    QTimer::singleShot(5000, &poll, [&] {
-        if (auto *modal = QApplication::activeModalWidget())
-            modal->close(); // never hang the run on a window that did not expect us
-    });
-    menu()->command(QStringLiteral("معرفي كاربران"))->click();
-    EXPECT_TRUE(opened);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+    ASSERT_TRUE(waitFor([&] { return screen.isEditing(); })); // a button's key clicks it shortly
+    EXPECT_EQ(QApplication::focusWidget(), screen.box(QStringLiteral("modirkol1")));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ab c"));
+    EXPECT_EQ(screen.box(QStringLiteral("modirkol1"))->text(), u"ab c");
+    EXPECT_EQ(pension::testing::pressF1(screen),
+              (QStringList{QStringLiteral("F8 اصلاح"), QStringLiteral("Esc انصراف"),
+                           QStringLiteral("F1 راهنما")}));
+    screenshot(&screen, QStringLiteral("officials-editing"));
+}
 
-    AboutDialog about(data::Dialect::Kind::Sqlite, menu());
-    about.show();
-    screenshot(&about, QStringLiteral("about"));
+// The users command opens the users screen for an administrator only; anyone else changes their
+// own password. Neither a clerk's own password unlocks the officials' settings.
+TEST_F(ShellTest, UsersCommandAndSettingsUnlockNeedAnAdministrator)
+{
+    addUser(QStringLiteral("admin"), QStringLiteral("1"));
+    addUser(QStringLiteral("clerk"), QStringLiteral("2"), {}, QStringLiteral("False"));
+    const struct {
+        QString name, password;
+        const char *opens;
+        bool unlocks;
+    } cases[] = {
+        {QStringLiteral("admin"), QStringLiteral("1"), "pension::app::UsersScreen", true},
+        {QStringLiteral("clerk"), QStringLiteral("2"), "pension::app::ChangePasswordDialog", false},
+    };
+    start();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        if (menu() && menu()->isVisible())
+            menu()->newUser();
+        typeAndSignIn(c.name, c.password);
+        ASSERT_TRUE(menuShown());
+        int places = 0; // the group "امکانات" and the toolbox
+        for (QPushButton *command : menu()->findChildren<QPushButton *>()) {
+            if (command->text() != u"معرفي كاربران")
+                continue;
+            ++places;
+            EXPECT_EQ(dialogOpenedBy(command, QStringLiteral("users-command-") + c.name),
+                      QString::fromLatin1(c.opens));
+        }
+        EXPECT_EQ(places, 2);
+
+        OfficialsScreen officials(session(), {}, m_prompts, menu());
+        officials.show();
+        EXPECT_EQ(officials.unlockSettings(c.password), c.unlocks);
+        EXPECT_EQ(officials.box(QStringLiteral("nam_dasgah1"))->isEnabled(), c.unlocks);
+        EXPECT_EQ(officials.box(QStringLiteral("programing"))->isVisible(), c.unlocks);
+        officials.reject();
+    }
+    EXPECT_TRUE(m_prompts.shown.isEmpty()) << m_prompts.shown.join(u'\n').toStdString();
+}
+
+// user_pas.image keeps the prefix as image.txt writes it and the file name, so the next sign-in
+// finds the picture; a name too long for the column is said so and the picture stays for the run.
+TEST_F(ShellTest, ChosenPictureIsStoredByTheSettingsPrefixAndItsName)
+{
+    writeFile(m_folder.filePath(QStringLiteral("image.txt")), "gallery/");
+    const qint64 ali = addUser(QStringLiteral("ali"), QStringLiteral("1"));
+    start();
+    typeAndSignIn(QStringLiteral("ali"), QStringLiteral("1"));
+    ASSERT_TRUE(menuShown());
+    ASSERT_TRUE(menu()->chooseBackground(m_gallery + QStringLiteral("/16.jpg")));
+    EXPECT_EQ(userValue(*m_database, ali, QStringLiteral("image")).toString(), u"gallery/16.jpg");
+    signInAgain(QStringLiteral("ali"), QStringLiteral("1"));
+    EXPECT_EQ(menu()->backgroundPath(), m_gallery + QStringLiteral("/16.jpg"));
+    EXPECT_TRUE(m_prompts.shown.isEmpty()) << m_prompts.shown.join(u'\n').toStdString();
+
+    const QString longFolder =
+        m_folder.filePath(QStringLiteral("a-folder-whose-name-is-far-too-long-for-the-user-row"));
+    ASSERT_TRUE(QDir().mkpath(longFolder));
+    ASSERT_TRUE(
+        QFile::copy(m_gallery + QStringLiteral("/7.jpg"), longFolder + QStringLiteral("/7.jpg")));
+    ASSERT_TRUE(menu()->chooseBackground(longFolder + QStringLiteral("/7.jpg")));
+    ASSERT_EQ(m_prompts.shown.size(), 1);
+    EXPECT_TRUE(m_prompts.shown.first().contains(u"50")) << m_prompts.shown.first().toStdString();
+    EXPECT_EQ(menu()->backgroundPath(), longFolder + QStringLiteral("/7.jpg"));
+    EXPECT_EQ(userValue(*m_database, ali, QStringLiteral("image")).toString(), u"gallery/16.jpg");
+    signInAgain(QStringLiteral("ali"), QStringLiteral("1"));
+    EXPECT_EQ(menu()->backgroundPath(), longFolder + QStringLiteral("/7.jpg"));
+    EXPECT_EQ(m_prompts.shown.size(), 1);
 }
 
 } // namespace

@@ -95,16 +95,20 @@ protected:
 TEST_P(UsersScreenTest, ShowsFlagsAndHidesPasswords)
 {
     addUser(QStringLiteral("ali"));
-    db().exec(QStringLiteral("UPDATE user_pas SET password = ?, a_list_kalaha = 'true', "
-                             "v_anbar = 'False'"),
+    db().exec(QStringLiteral("UPDATE user_pas SET password = ?, ") +
+                  db().quote(QStringLiteral("insert")) + QStringLiteral(" = 'true', delet = 'False'"),
               {hashPassword(QStringLiteral("secret"))});
     UsersScreen screen(m_session, nullptr);
     open(screen);
 
     EXPECT_FALSE(screen.passwordColumnShown());
-    EXPECT_EQ(screen.flagBox(QStringLiteral("a_list_kalaha"))->checkState(), Qt::Checked);
-    EXPECT_EQ(screen.flagBox(QStringLiteral("v_anbar"))->checkState(), Qt::Unchecked);
-    EXPECT_EQ(screen.flagBox(QStringLiteral("v_havale"))->checkState(), Qt::PartiallyChecked);
+    EXPECT_EQ(screen.flagBox(QStringLiteral("insert"))->checkState(), Qt::Checked);
+    EXPECT_EQ(screen.flagBox(QStringLiteral("delet"))->checkState(), Qt::Unchecked);
+    EXPECT_EQ(screen.flagBox(QStringLiteral("read"))->checkState(), Qt::PartiallyChecked);
+    // The stock-keeping flags of user_pas mean nothing in a pension office and are not offered.
+    EXPECT_EQ(screen.flagBox(QStringLiteral("v_anbar")), nullptr);
+    for (const data::FlagBox *box : screen.findChildren<data::FlagBox *>())
+        EXPECT_FALSE(box->text().contains(u"كالا")) << box->text().toStdString();
     const QModelIndex password = screen.grid().model()->index(0, 1);
     EXPECT_EQ(password.data().toString(), QStringLiteral("******"));
     EXPECT_TRUE(password.data(Qt::EditRole).toString().isEmpty());
@@ -117,16 +121,16 @@ TEST_P(UsersScreenTest, FlagClicksAreStoredWhenTheRowIsLeft)
     UsersScreen screen(m_session, nullptr);
     open(screen);
 
-    screen.flagBox(QStringLiteral("v_anbar"))->click(); // from empty: ticked
-    screen.flagBox(QStringLiteral("v_havale"))->click();
-    screen.flagBox(QStringLiteral("v_havale"))->click(); // ticked, then cleared
-    EXPECT_TRUE(stored(QStringLiteral("ali"), QStringLiteral("v_anbar")).isNull());
+    screen.flagBox(QStringLiteral("insert"))->click(); // from empty: ticked
+    screen.flagBox(QStringLiteral("delet"))->click();
+    screen.flagBox(QStringLiteral("delet"))->click(); // ticked, then cleared
+    EXPECT_TRUE(stored(QStringLiteral("ali"), QStringLiteral("insert")).isNull());
     goToRow(screen, 1);
-    EXPECT_EQ(stored(QStringLiteral("ali"), QStringLiteral("v_anbar")).toString(),
+    EXPECT_EQ(stored(QStringLiteral("ali"), QStringLiteral("insert")).toString(),
               QStringLiteral("True"));
-    EXPECT_EQ(stored(QStringLiteral("ali"), QStringLiteral("v_havale")).toString(),
+    EXPECT_EQ(stored(QStringLiteral("ali"), QStringLiteral("delet")).toString(),
               QStringLiteral("False"));
-    EXPECT_EQ(screen.flagBox(QStringLiteral("v_anbar"))->checkState(), Qt::PartiallyChecked);
+    EXPECT_EQ(screen.flagBox(QStringLiteral("insert"))->checkState(), Qt::PartiallyChecked);
 }
 
 TEST_P(UsersScreenTest, NewUserIsStoredWithHashedPassword)
@@ -196,6 +200,8 @@ TEST_P(UsersScreenTest, ExitCompletesTheRights)
         {"first row holds all", QStringLiteral("TRUE"), {}, 0,
          {QStringLiteral("true"), QStringLiteral("true"), QStringLiteral("true")},
          {QString(), QString(), QString()}},
+        {"second row current without all: it may read, the first is left alone", {}, {}, 1,
+         {QString(), QString(), QString()}, {QString(), QString(), QStringLiteral("True")}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -221,28 +227,43 @@ TEST_P(UsersScreenTest, ExitCompletesTheRights)
     }
 }
 
-TEST_P(UsersScreenTest, DeleteAsksAndRightsAreEnforced)
+// The menu sends only administrators here; the screen checks again and opens nothing for others.
+TEST_P(UsersScreenTest, RefusesToOpenForAUserWithoutAll)
 {
     addUser(QStringLiteral("ali"));
-    addUser(QStringLiteral("reza"));
-    {
+    const struct {
+        const char *what;
+        bool insert, remove;
+    } clerks[] = {{"read only", false, false}, {"insert and delete but not all", true, true}};
+    for (const auto &c : clerks) {
+        SCOPED_TRACE(c.what);
+        m_prompts.shown.clear();
         SignedInUser clerk;
         clerk.id = 2;
         clerk.name = QStringLiteral("reza");
+        clerk.rights.mayInsert = c.insert;
+        clerk.rights.mayDelete = c.remove;
         m_session.setUser(clerk);
         UsersScreen screen(m_session, nullptr);
-        open(screen);
-        QTest::keyClick(&screen, Qt::Key_F7);
-        QTest::keyClick(&screen, Qt::Key_F5);
-        EXPECT_TRUE(m_prompts.questions.isEmpty());
-        EXPECT_EQ(m_prompts.shown,
-                  (QStringList{data::deleteRefused, data::insertRefused}));
-        EXPECT_EQ(screen.records().state(), data::RecordSet::State::Browse);
-        EXPECT_EQ(userCount(), 2);
+        screen.setPrompts(m_prompts);
+        screen.show();
+        EXPECT_EQ(m_prompts.shown, QStringList{usersRefused});
+        EXPECT_EQ(screen.grid().model(), nullptr); // no row was read
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !screen.isVisible(); }));
     }
-    m_session.setUser(administrator());
+    EXPECT_EQ(userCount(), 1);
+}
+
+TEST_P(UsersScreenTest, DeleteAsksFirst)
+{
+    addUser(QStringLiteral("ali"));
+    addUser(QStringLiteral("reza"));
     UsersScreen screen(m_session, nullptr);
     open(screen);
+    EXPECT_EQ(pension::testing::pressF1(screen, QStringLiteral("users-help")),
+              (QStringList{QStringLiteral("F2 ذخيره"), QStringLiteral("F7 حذف كاربر"),
+                           QStringLiteral("F5 كاربر جديد"), QStringLiteral("Esc خروج"),
+                           QStringLiteral("F1 راهنما")}));
     m_prompts.answer = false;
     QTest::keyClick(&screen, Qt::Key_F7);
     EXPECT_EQ(m_prompts.questions, QStringList{QStringLiteral("آيا كاربر مورد نظر حذف شود ؟")});

@@ -7,10 +7,12 @@
 #include "support/screen_testing.h"
 #include "support/test_database.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QColor>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
 
@@ -174,13 +176,57 @@ TEST_P(RecordScreenTest, CommandKeysWorkOnlyWithTheirBar)
     EXPECT_EQ(storedNames().size(), 3);
 }
 
+// The action behind the command bar's button with this caption.
+QAction *barAction(const RecordScreen &screen, const QString &caption)
+{
+    for (const QPushButton *button : screen.findChildren<QPushButton *>()) {
+        if (button->text() == caption)
+            return button->actions().value(0);
+    }
+    return nullptr;
+}
+
 TEST_P(RecordScreenTest, PrintIsDisabledWithoutReport)
+{
+    {
+        CityScreen screen(m_session);
+        open(screen);
+        QAction *print = barAction(screen, QStringLiteral("F12 چاپ "));
+        ASSERT_NE(print, nullptr);
+        EXPECT_EQ(print->shortcut(), QKeySequence(Qt::Key_F12));
+        EXPECT_FALSE(print->isEnabled());
+        QTest::keyClick(&screen, Qt::Key_F12);
+        EXPECT_EQ(screen.mode(), RecordScreen::Mode::Browse);
+        EXPECT_TRUE(m_prompts.failures.isEmpty());
+    }
+    int printed = 0;
+    CityScreen screen(m_session);
+    screen.setReport([&] { ++printed; });
+    open(screen);
+    EXPECT_TRUE(barAction(screen, QStringLiteral("F12 چاپ "))->isEnabled());
+    QTest::keyClick(&screen, Qt::Key_F12);
+    EXPECT_EQ(printed, 1);
+}
+
+TEST_P(RecordScreenTest, FOneListsTheKeysOfTheBarShown)
 {
     CityScreen screen(m_session);
     open(screen);
-    QTest::keyClick(&screen, Qt::Key_F12);
-    EXPECT_EQ(screen.mode(), RecordScreen::Mode::Browse);
-    EXPECT_TRUE(m_prompts.failures.isEmpty());
+    const QStringList browse{QStringLiteral("F9 جستجو"), QStringLiteral("F6 ويرايش"),
+                             QStringLiteral("F5 جديد"),  QStringLiteral("F7 حذف"),
+                             QStringLiteral("Esc خروج"), QStringLiteral("F1 راهنما")};
+    EXPECT_EQ(pension::testing::pressF1(screen, QStringLiteral("record-screen-help")), browse);
+    QTest::keyClick(&screen, Qt::Key_F6);
+    ASSERT_EQ(screen.mode(), RecordScreen::Mode::Edit);
+    EXPECT_EQ(pension::testing::pressF1(screen),
+              (QStringList{QStringLiteral("F2 ثبت"), QStringLiteral("Esc انصراف"),
+                           QStringLiteral("F1 راهنما")}));
+    EXPECT_EQ(screen.mode(), RecordScreen::Mode::Edit);
+    QTest::keyClick(&screen, Qt::Key_Escape);
+    QTest::keyClick(&screen, Qt::Key_F9);
+    EXPECT_EQ(pension::testing::pressF1(screen),
+              (QStringList{QStringLiteral("F2 انتخاب ركورد"), QStringLiteral("Esc انصراف"),
+                           QStringLiteral("F1 راهنما")}));
 }
 
 TEST_P(RecordScreenTest, EnterChainEndsInStore)
@@ -350,6 +396,26 @@ TEST_P(RecordScreenTest, SearchFiltersAsTypedAndSelectReturnsToFullList)
     EXPECT_EQ(screen.records().value(QStringLiteral("shahr")).toString(),
               QStringLiteral("شاهرود"));
     EXPECT_EQ(screen.pendingCommand(), RecordScreen::Pending::Search);
+}
+
+// Typing into a filter box entered again replaces the last search instead of extending it.
+TEST_P(RecordScreenTest, FilterBoxEnteredAgainHasItsTextSelected)
+{
+    CityScreen screen(m_session);
+    open(screen);
+    QTest::keyClick(&screen, Qt::Key_F9);
+    QTest::keyClicks(screen.filterBox(0), QStringLiteral("12"));
+    ASSERT_EQ(screen.records().count(), 1);
+    QTest::keyClick(&screen, Qt::Key_F2);
+    ASSERT_EQ(screen.mode(), RecordScreen::Mode::Browse);
+
+    QTest::keyClick(&screen, Qt::Key_F9);
+    EXPECT_TRUE(screen.filterBox(0)->hasFocus());
+    EXPECT_EQ(screen.filterBox(0)->selectedText(), u"12");
+    QTest::keyClicks(screen.filterBox(0), QStringLiteral("20"));
+    EXPECT_EQ(screen.filterBox(0)->text(), u"20");
+    ASSERT_EQ(screen.records().count(), 1);
+    EXPECT_EQ(screen.records().value(QStringLiteral("shahr")).toString(), u"شاهرود");
 }
 
 TEST_P(RecordScreenTest, MalformedFilterIsReportedAndKeepsThePreviousOne)
