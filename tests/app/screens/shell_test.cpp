@@ -1,6 +1,7 @@
 #include "app/background_gallery.h"
 #include "app/passwords.h"
 #include "app/screens/about_dialog.h"
+#include "app/version.h"
 #include "app/screens/application_style.h"
 #include "app/screens/background_chooser.h"
 #include "app/screens/main_menu.h"
@@ -167,7 +168,7 @@ TEST(AboutDialog, NamesTheProgramItsVersionAndTheDatabaseInUse)
             texts << label->text();
         EXPECT_EQ(texts, (QStringList{QStringLiteral("حقوق بازنشستگان"), QStringLiteral("تحت شبکه"),
                                       QStringLiteral("بانک اطلاعاتي : ") + database,
-                                      QStringLiteral("Version 1.0")}));
+                                      QStringLiteral("Version ") + app::programVersion()}));
         pension::testing::screenshot(about, QStringLiteral("about-") + database);
         QTest::keyClick(&about, Qt::Key_Escape);
         EXPECT_FALSE(about.isVisible());
