@@ -20,8 +20,9 @@ class AutomaticBackupsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_database = data::Database::open(QStringLiteral("sqlite:") +
-                                          m_folder.filePath(QStringLiteral("office.sqlite")));
+        m_database = data::Database::open(
+            QStringLiteral("sqlite:") + m_folder.filePath(QStringLiteral("office.sqlite")),
+            data::Database::IfMissing::Create);
         data::initialiseDatabase(*m_database, kYear);
     }
 

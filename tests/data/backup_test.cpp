@@ -169,11 +169,13 @@ TEST_F(SqliteBackupTest, WhatIsNotAWholeBackupIsRefusedAndNothingIsRestored)
 {
     {
         auto partial =
-            Database::open(QStringLiteral("sqlite:") + path(QStringLiteral("partial.sqlite")));
+            Database::open(QStringLiteral("sqlite:") + path(QStringLiteral("partial.sqlite")),
+                           Database::IfMissing::Create);
         partial->exec(partial->dialect().createTable(
             QStringLiteral("shahr"), Schema::instance().plainTable(QStringLiteral("shahr"))));
         auto whole =
-            Database::open(QStringLiteral("sqlite:") + path(QStringLiteral("whole.sqlite")));
+            Database::open(QStringLiteral("sqlite:") + path(QStringLiteral("whole.sqlite")),
+                           Database::IfMissing::Create);
         initialiseDatabase(*whole, kYear);
         backupDatabase(*whole, path(QStringLiteral("whole.backup")));
     }

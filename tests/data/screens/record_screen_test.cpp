@@ -290,7 +290,7 @@ TEST_P(RecordScreenTest, AnEditOfARowDeletedElsewhereKeepsWhatWasTypedAndRereads
               QStringList{QStringLiteral("این رکورد توسط کاربر دیگری حذف شده است")});
     EXPECT_EQ(screen.mode(), RecordScreen::Mode::Edit);
     EXPECT_EQ(name->text(), QStringLiteral("اهواز جديد"));
-    EXPECT_EQ(screen.counterText(), QStringLiteral("تعداد ركورد ها :3")) << "the list was read again";
+    EXPECT_EQ(screen.counterText(), QStringLiteral("تعداد ركورد ها :۳")) << "the list was read again";
     EXPECT_EQ(storedNames(), (QStringList{QStringLiteral("شاهرود"), QStringLiteral("تهران"),
                                           QStringLiteral("قم")}));
 
