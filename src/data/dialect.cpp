@@ -44,32 +44,32 @@ public:
     QStringList approvedRowGuard(const QString &table,
                                  const GuardMessages &messages) const override
     {
-        const auto trigger = [&](const QString &event, const QString &condition,
-                                 const QString &message) -> QString {
-            return QStringLiteral("CREATE TRIGGER IF NOT EXISTS ") +
-                   quote(table + QStringLiteral("_approved_") + event.toLower()) +
-                   QStringLiteral(" BEFORE ") + event + QStringLiteral(" ON ") + quote(table) +
-                   QStringLiteral(" WHEN ") + condition +
-                   QStringLiteral(" BEGIN SELECT RAISE(ABORT, ") + sqlText(message) +
-                   QStringLiteral("); END");
-        };
         const QString approved = QStringLiteral("OLD.taid_nahai = 1");
-        return {trigger(QStringLiteral("INSERT"), approvedMonth(table), messages.insert),
-                trigger(QStringLiteral("UPDATE"), approved, messages.update),
-                trigger(QStringLiteral("DELETE"), approved, messages.remove)};
+        const QString name = table + QStringLiteral("_approved_");
+        return {abortTrigger(table, name, QStringLiteral("INSERT"), approvedMonth(table),
+                             messages.insert),
+                abortTrigger(table, name, QStringLiteral("UPDATE"), approved, messages.update),
+                abortTrigger(table, name, QStringLiteral("DELETE"), approved, messages.remove)};
     }
     QStringList appendOnlyGuard(const QString &table,
                                 const GuardMessages &messages) const override
     {
-        const auto trigger = [&](const QString &event, const QString &message) -> QString {
-            return QStringLiteral("CREATE TRIGGER IF NOT EXISTS ") +
-                   quote(table + QStringLiteral("_append_only_") + event.toLower()) +
-                   QStringLiteral(" BEFORE ") + event + QStringLiteral(" ON ") + quote(table) +
-                   QStringLiteral(" BEGIN SELECT RAISE(ABORT, ") + sqlText(message) +
-                   QStringLiteral("); END");
-        };
-        return {trigger(QStringLiteral("UPDATE"), messages.update),
-                trigger(QStringLiteral("DELETE"), messages.remove)};
+        const QString name = table + QStringLiteral("_append_only_");
+        return {abortTrigger(table, name, QStringLiteral("UPDATE"), {}, messages.update),
+                abortTrigger(table, name, QStringLiteral("DELETE"), {}, messages.remove)};
+    }
+
+private:
+    // A trigger refusing `event` on `table` (when `condition` holds, or always) with `message`.
+    QString abortTrigger(const QString &table, const QString &namePrefix, const QString &event,
+                         const QString &condition, const QString &message) const
+    {
+        return QStringLiteral("CREATE TRIGGER IF NOT EXISTS ") +
+               quote(namePrefix + event.toLower()) + QStringLiteral(" BEFORE ") + event +
+               QStringLiteral(" ON ") + quote(table) +
+               (condition.isEmpty() ? QString() : QStringLiteral(" WHEN ") + condition) +
+               QStringLiteral(" BEGIN SELECT RAISE(ABORT, ") + sqlText(message) +
+               QStringLiteral("); END");
     }
 };
 
@@ -110,37 +110,40 @@ public:
     QStringList approvedRowGuard(const QString &table,
                                  const GuardMessages &messages) const override
     {
-        const QString function = quote(table + QStringLiteral("_approved_guard"));
-        return {QStringLiteral("CREATE OR REPLACE FUNCTION ") + function +
-                    QStringLiteral("() RETURNS trigger LANGUAGE plpgsql AS $guard$ BEGIN "
-                                   "IF TG_OP = 'INSERT' THEN IF ") +
-                    approvedMonth(table) + QStringLiteral(" THEN RAISE EXCEPTION '%', ") +
-                    sqlText(messages.insert) +
-                    QStringLiteral("; END IF; RETURN NEW; END IF; "
-                                   "IF OLD.taid_nahai = 1 THEN IF TG_OP = 'DELETE' THEN "
-                                   "RAISE EXCEPTION '%', ") +
-                    sqlText(messages.remove) +
-                    QStringLiteral("; END IF; RAISE EXCEPTION '%', ") + sqlText(messages.update) +
-                    QStringLiteral("; END IF; IF TG_OP = 'DELETE' THEN RETURN OLD; END IF; "
-                                   "RETURN NEW; END $guard$"),
-                QStringLiteral("CREATE OR REPLACE TRIGGER ") +
-                    quote(table + QStringLiteral("_approved")) +
-                    QStringLiteral(" BEFORE INSERT OR UPDATE OR DELETE ON ") + quote(table) +
-                    QStringLiteral(" FOR EACH ROW EXECUTE FUNCTION ") + function +
-                    QStringLiteral("()")};
+        return guardTrigger(
+            table, QStringLiteral("_approved"), QStringLiteral("INSERT OR UPDATE OR DELETE"),
+            QStringLiteral("IF TG_OP = 'INSERT' THEN IF ") + approvedMonth(table) +
+                QStringLiteral(" THEN RAISE EXCEPTION '%', ") + sqlText(messages.insert) +
+                QStringLiteral("; END IF; RETURN NEW; END IF; "
+                               "IF OLD.taid_nahai = 1 THEN IF TG_OP = 'DELETE' THEN "
+                               "RAISE EXCEPTION '%', ") +
+                sqlText(messages.remove) + QStringLiteral("; END IF; RAISE EXCEPTION '%', ") +
+                sqlText(messages.update) +
+                QStringLiteral("; END IF; IF TG_OP = 'DELETE' THEN RETURN OLD; END IF; "
+                               "RETURN NEW;"));
     }
     QStringList appendOnlyGuard(const QString &table,
                                 const GuardMessages &messages) const override
     {
-        const QString function = quote(table + QStringLiteral("_append_only_guard"));
+        return guardTrigger(table, QStringLiteral("_append_only"),
+                            QStringLiteral("UPDATE OR DELETE"),
+                            QStringLiteral("IF TG_OP = 'DELETE' THEN RAISE EXCEPTION '%', ") +
+                                sqlText(messages.remove) +
+                                QStringLiteral("; END IF; RAISE EXCEPTION '%', ") +
+                                sqlText(messages.update) + QLatin1Char(';'));
+    }
+
+private:
+    // A trigger function with `body` and the row trigger that runs it before `events` on `table`.
+    QStringList guardTrigger(const QString &table, const QString &suffix, const QString &events,
+                             const QString &body) const
+    {
+        const QString function = quote(table + suffix + QStringLiteral("_guard"));
         return {QStringLiteral("CREATE OR REPLACE FUNCTION ") + function +
-                    QStringLiteral("() RETURNS trigger LANGUAGE plpgsql AS $guard$ BEGIN "
-                                   "IF TG_OP = 'DELETE' THEN RAISE EXCEPTION '%', ") +
-                    sqlText(messages.remove) + QStringLiteral("; END IF; RAISE EXCEPTION '%', ") +
-                    sqlText(messages.update) + QStringLiteral("; END $guard$"),
-                QStringLiteral("CREATE OR REPLACE TRIGGER ") +
-                    quote(table + QStringLiteral("_append_only")) +
-                    QStringLiteral(" BEFORE UPDATE OR DELETE ON ") + quote(table) +
+                    QStringLiteral("() RETURNS trigger LANGUAGE plpgsql AS $guard$ BEGIN ") + body +
+                    QStringLiteral(" END $guard$"),
+                QStringLiteral("CREATE OR REPLACE TRIGGER ") + quote(table + suffix) +
+                    QStringLiteral(" BEFORE ") + events + QStringLiteral(" ON ") + quote(table) +
                     QStringLiteral(" FOR EACH ROW EXECUTE FUNCTION ") + function +
                     QStringLiteral("()")};
     }
