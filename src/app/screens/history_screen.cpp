@@ -64,6 +64,7 @@ HistoryScreen::HistoryScreen(data::Database &database, data::ScreenPrompts &prom
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_grid->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(m_grid, 1);
 
     data::installKeyHelp(*this, [] {

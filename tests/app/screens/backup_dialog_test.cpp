@@ -91,7 +91,7 @@ TEST_P(BackupDialogTest, ListsTheAutomaticBackupsWithTheirDatesAndSizes)
         EXPECT_FALSE(list.item(row, 2)->text().contains(QRegularExpression(QStringLiteral("[0-9]"))));
     }
     dialog.show();
-    pension::testing::screenshot(dialog, QStringLiteral("backup_dialog"));
+    pension::testing::screenshot(dialog, QStringLiteral("backup-dialog"));
 }
 
 PENSION_BACKEND_TESTS(BackupDialogTest);
