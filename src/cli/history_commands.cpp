@@ -1,10 +1,7 @@
 #include "cli/history_commands.h"
 
-#include "data/error.h"
 #include "data/history.h"
-#include "data/persian_text.h"
 #include "data/schema.h"
-#include "data/solar_date.h"
 
 namespace pension::cli {
 
@@ -15,23 +12,13 @@ std::optional<qint64> ledgerOption(Arguments &args)
     const auto text = args.option(QStringLiteral("--ledger"));
     if (!text)
         return std::nullopt;
-    bool ok = false;
-    const qint64 ledger = data::latinDigits(text->trimmed()).toLongLong(&ok);
-    if (!ok)
-        throw Error(QStringLiteral("شماره دفتر کل «") + *text + QStringLiteral("» نامعتبر است"));
-    return ledger;
+    return data::historyLedger(*text);
 }
 
 QString dateOption(Arguments &args, const QString &name)
 {
     const auto text = args.option(name);
-    if (!text)
-        return {};
-    const auto date = data::parseSolarDate(*text);
-    if (!date)
-        throw Error(QStringLiteral("تاریخ «") + *text +
-                    QStringLiteral("» نامعتبر است؛ تاریخ شمسی را به صورت YYYY/MM/DD وارد کنید"));
-    return data::formatSolarDate(*date);
+    return text ? data::historyDate(*text) : QString();
 }
 
 QString tableOption(Arguments &args)

@@ -1,5 +1,7 @@
 #include "data/history.h"
 
+#include "data/error.h"
+#include "data/persian_text.h"
 #include "data/solar_date.h"
 
 #include <QDateTime>
@@ -199,6 +201,24 @@ void recordOperation(Database &database, const OperationRecord &operation)
                       .ledger = operation.ledger ? QVariant(*operation.ledger) : QVariant(),
                       .action = operation.action,
                       .changes = changes});
+}
+
+qint64 historyLedger(const QString &text)
+{
+    bool ok = false;
+    const qint64 ledger = latinDigits(text.trimmed()).toLongLong(&ok);
+    if (!ok)
+        throw Error(QStringLiteral("شماره دفتر کل «") + text + QStringLiteral("» نامعتبر است"));
+    return ledger;
+}
+
+QString historyDate(const QString &text)
+{
+    const auto date = parseSolarDate(latinDigits(text.trimmed()));
+    if (!date)
+        throw Error(QStringLiteral("تاریخ «") + text +
+                    QStringLiteral("» نامعتبر است؛ تاریخ شمسی را به صورت YYYY/MM/DD وارد کنید"));
+    return formatSolarDate(*date);
 }
 
 QList<HistoryEntry> readHistory(Database &database, const HistoryFilter &filter)

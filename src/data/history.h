@@ -80,6 +80,11 @@ struct HistoryFilter {
     QString until;
 };
 
+// A filter's ledger number and Solar Hijri date ("yyyy/mm/dd") as typed, in either digits; throw
+// Error naming the text when it is not one.
+qint64 historyLedger(const QString &text);
+QString historyDate(const QString &text);
+
 // The history rows that pass the filter, oldest first.
 QList<HistoryEntry> readHistory(Database &database, const HistoryFilter &filter);
 

@@ -5,7 +5,9 @@
 #include "app/screens/about_dialog.h"
 #include "app/screens/background_chooser.h"
 #include "app/screens/background_view.h"
+#include "app/screens/backup_dialog.h"
 #include "app/screens/change_password_dialog.h"
+#include "app/screens/history_screen.h"
 #include "app/screens/officials_screen.h"
 #include "app/screens/users_screen.h"
 #include "app/screens/wait_dialog.h"
@@ -222,7 +224,9 @@ QWidget *MainMenu::makeCommandColumn()
              {{QStringLiteral("مشخصات مسئولين"), &MainMenu::openOfficials},
               {QStringLiteral("اطلاعات ثابت"), nullptr},
               {QStringLiteral("معرفي كاربران"), &MainMenu::openUsers},
-              {QStringLiteral("تصوير پس زمينه"), &MainMenu::openBackgroundChooser}});
+              {QStringLiteral("تصوير پس زمينه"), &MainMenu::openBackgroundChooser},
+              {QStringLiteral("پشتیبان گیری"), &MainMenu::openBackup},
+              {QStringLiteral("تاریخچه تغییرات"), &MainMenu::openHistory}});
     addGroup(layout, QStringLiteral("خروج از برنامه"),
              {{QStringLiteral("درباره برنامه"), &MainMenu::showAbout},
               {QStringLiteral("كاربر جديد"), &MainMenu::newUser},
@@ -599,6 +603,20 @@ void MainMenu::openUsers()
         dialog.setPrompts(m_prompts);
         dialog.exec();
     }
+}
+
+void MainMenu::openBackup()
+{
+    if (!BackupDialog::allowed(m_session, m_prompts, this))
+        return;
+    BackupDialog dialog(m_session, m_automaticBackups, m_prompts, this);
+    dialog.exec();
+}
+
+void MainMenu::openHistory()
+{
+    HistoryScreen screen(m_session.database(), m_prompts, this);
+    screen.exec();
 }
 
 void MainMenu::showAbout()

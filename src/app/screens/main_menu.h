@@ -26,6 +26,7 @@ struct KeyHelpLine;
 
 namespace pension::app {
 
+class AutomaticBackups;
 class BackgroundView;
 class WaitDialog;
 
@@ -37,6 +38,9 @@ public:
     MainMenu(Session &session, const DeploymentSettings &settings, const QString &galleryFolder,
              data::ScreenPrompts &prompts, QWidget *parent = nullptr);
     ~MainMenu() override;
+
+    // The embedded database's automatic backups, listed by the backup command; none on a server.
+    void setAutomaticBackups(const AutomaticBackups *backups) { m_automaticBackups = backups; }
 
     // Each time after a sign-in: organisation record, background, status bar and year label.
     void showMenu();
@@ -76,6 +80,8 @@ public:
     void openOfficials();
     void openBackgroundChooser();
     void openUsers();
+    void openBackup();
+    void openHistory();
     void showAbout();
     void newUser();
     void standby();
@@ -136,6 +142,7 @@ private:
     QList<QLabel *> m_statusPanels;
     QTimer m_clock;
     WaitDialog *m_wait = nullptr;
+    const AutomaticBackups *m_automaticBackups = nullptr;
 };
 
 } // namespace pension::app

@@ -111,6 +111,7 @@ void StartUpWindow::start()
     }
     m_signIn = std::make_unique<SignInScreen>(*m_session, m_settings, m_prompts);
     m_menu = std::make_unique<MainMenu>(*m_session, m_settings, m_galleryFolder, m_prompts);
+    m_menu->setAutomaticBackups(m_backups.get());
     connect(m_signIn.get(), &SignInScreen::signedIn, this, &StartUpWindow::showMainMenu);
     connect(m_signIn.get(), &SignInScreen::exitRequested, this, &StartUpWindow::endProgram);
     connect(m_menu.get(), &MainMenu::newUserRequested, this, &StartUpWindow::showSignInAgain);

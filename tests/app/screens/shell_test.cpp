@@ -475,6 +475,16 @@ TEST_F(SignedInShellTest, GroupsOpenOneAtATimeAndUnbuiltScreensAreDisabled)
         EXPECT_TRUE(menu()->command(caption)->isEnabled()) << caption.toStdString();
 }
 
+TEST_F(SignedInShellTest, TheBackupCommandRefusesAUserWhoIsNotAnAdministrator)
+{
+    addUser(QStringLiteral("reza"), QStringLiteral("2"), {}, QStringLiteral("False"));
+    signInAgain(QStringLiteral("reza"), QStringLiteral("2"));
+    m_prompts.failures.clear();
+    menu()->command(QStringLiteral("پشتیبان گیری"))->click();
+    EXPECT_EQ(m_prompts.failures,
+              QStringList{QStringLiteral("پشتیبان گیری فقط برای مدیر سیستم مجاز است")});
+}
+
 TEST_F(SignedInShellTest, YearSwitchFollowsTheChosenYearAndRefusesAYearWithoutTables)
 {
     data::createYear(*m_database, QStringLiteral("1396"));
