@@ -1,6 +1,7 @@
 #include "app/screens/sign_in_screen.h"
 
 #include "app/display_date.h"
+#include "data/digits.h"
 #include "data/error.h"
 #include "data/screens/key_help_panel.h"
 #include "data/screens/persian_keyboard.h"
@@ -288,7 +289,7 @@ void SignInScreen::advanceProgress()
 void SignInScreen::showClock()
 {
     m_clock->setText(QStringLiteral("ساعت : ") +
-                     persianDigits(QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))));
+                     data::displayDigits(QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))));
 }
 
 void SignInScreen::paintEvent(QPaintEvent *)
