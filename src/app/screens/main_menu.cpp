@@ -381,10 +381,9 @@ void MainMenu::readOrganisationCopy()
         m_logo->setVisible(!noLogo && picture.loadFromData(logo, "JPG"));
         m_logo->setPixmap(picture);
         const QString header = m_settings.profile ? m_settings.profile->headerName : QString();
-        m_organisationName->setText(
-            data::displayDigits(header.isEmpty()
-                                    ? organisation.value(QStringLiteral("nam_dasgah1")).toString()
-                                    : header));
+        m_organisationName->setText(data::displayDigits(
+            header.isEmpty() ? organisation.value(QStringLiteral("nam_dasgah1")).toString()
+                             : header));
         const QString year = organisation.value(QStringLiteral("sal")).toString();
         m_yearLabel->setText(yearCaption(year));
     } catch (const Error &error) {
@@ -551,9 +550,8 @@ void MainMenu::openYearPanel()
 void MainMenu::confirmYear(const QString &year)
 {
     try {
-        const OrganisationRecord record =
-            switchWorkingYear(m_session.database(), data::latinDigits(year),
-                              m_session.organisation().workingDate);
+        const OrganisationRecord record = switchWorkingYear(
+            m_session.database(), data::latinDigits(year), m_session.organisation().workingDate);
         m_session.setOrganisation(record);
         m_yearLabel->setText(yearCaption(record.workingYear));
         m_yearPanel->hide();

@@ -288,8 +288,8 @@ void SignInScreen::advanceProgress()
 
 void SignInScreen::showClock()
 {
-    m_clock->setText(QStringLiteral("ساعت : ") +
-                     data::displayDigits(QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))));
+    const QString time = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+    m_clock->setText(QStringLiteral("ساعت : ") + data::displayDigits(time));
 }
 
 void SignInScreen::paintEvent(QPaintEvent *)

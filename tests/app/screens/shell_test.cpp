@@ -1,7 +1,6 @@
 #include "app/background_gallery.h"
 #include "app/passwords.h"
 #include "app/screens/about_dialog.h"
-#include "app/version.h"
 #include "app/screens/application_style.h"
 #include "app/screens/background_chooser.h"
 #include "app/screens/main_menu.h"
@@ -11,6 +10,7 @@
 #include "app/screens/start_up_window.h"
 #include "app/screens/users_screen.h"
 #include "app/user_row.h"
+#include "app/version.h"
 #include "data/database.h"
 #include "data/persian_text.h"
 #include "data/screens/screen_prompts.h"
@@ -26,10 +26,10 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpression>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -643,8 +643,9 @@ TEST_F(SignedInShellTest, OfficialsEditTheLastRowOfTheWorkingYear)
     EXPECT_TRUE(
         stored(QStringLiteral("SELECT modirkol1 FROM masolin_1397 ORDER BY \"ID\"")).isNull());
     // The year it showed in Persian digits goes back as it was stored.
-    EXPECT_EQ(stored(QStringLiteral("SELECT sal FROM masolin_1397 ORDER BY \"ID\" DESC")).toString(),
-              u"1397");
+    EXPECT_EQ(
+        stored(QStringLiteral("SELECT sal FROM masolin_1397 ORDER BY \"ID\" DESC")).toString(),
+        u"1397");
 
     // Edit and cancel: nothing stored, and the next showing starts disabled.
     screen.edit();
@@ -755,7 +756,8 @@ TEST_F(ShellTest, ChosenPictureIsStoredByTheSettingsPrefixAndItsName)
         QFile::copy(m_gallery + QStringLiteral("/7.jpg"), longFolder + QStringLiteral("/7.jpg")));
     ASSERT_TRUE(menu()->chooseBackground(longFolder + QStringLiteral("/7.jpg")));
     ASSERT_EQ(m_prompts.shown.size(), 1);
-    EXPECT_TRUE(m_prompts.shown.first().contains(u"بيش از ۵۰ حرف")) << m_prompts.shown.first().toStdString();
+    EXPECT_TRUE(m_prompts.shown.first().contains(u"بيش از ۵۰ حرف"))
+        << m_prompts.shown.first().toStdString();
     EXPECT_EQ(menu()->backgroundPath(), longFolder + QStringLiteral("/7.jpg"));
     EXPECT_EQ(userValue(*m_database, ali, QStringLiteral("image")).toString(), u"gallery/16.jpg");
     signInAgain(QStringLiteral("ali"), QStringLiteral("1"));

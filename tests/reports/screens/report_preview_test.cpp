@@ -47,11 +47,12 @@ TEST(ReportPreviewTest, FOneListsTheToolbarCommandsAndEscape)
     preview.setVisible(true); // show() is the modal preview of a document
     QApplication::setActiveWindow(&preview);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&preview));
-    const QStringList help = pension::testing::pressF1(preview, QStringLiteral("report-preview-help"));
+    const QStringList help =
+        pension::testing::pressF1(preview, QStringLiteral("report-preview-help"));
     ASSERT_GE(help.size(), 3);
-    EXPECT_EQ(help.mid(help.size() - 3), (QStringList{QStringLiteral("ذخیره PDF"),
-                                                      QStringLiteral("Esc بستن"),
-                                                      QStringLiteral("F1 راهنما")}));
+    EXPECT_EQ(help.mid(help.size() - 3),
+              (QStringList{QStringLiteral("ذخیره PDF"), QStringLiteral("Esc بستن"),
+                           QStringLiteral("F1 راهنما")}));
     // Qt's own commands (pages, zoom, print) come first, each with its caption.
     EXPECT_GT(help.size(), 8);
     EXPECT_EQ(help.count(QString()), 0);
