@@ -1,6 +1,7 @@
 #include "app/screens/about_dialog.h"
 
 #include "app/version.h"
+#include "data/screens/key_help_panel.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -30,6 +31,9 @@ AboutDialog::AboutDialog(data::Dialect::Kind database, QWidget *parent) : QDialo
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     layout->addWidget(close, 0, Qt::AlignCenter);
     setMinimumWidth(320);
+    data::installKeyHelp(*this, [] {
+        return data::enterEscapeLines(QStringLiteral("خروج"), QStringLiteral("خروج"));
+    });
 }
 
 void AboutDialog::mousePressEvent(QMouseEvent *)

@@ -3,7 +3,9 @@
 #include "app/background_gallery.h"
 #include "app/screens/main_menu.h"
 #include "app/screens/wait_dialog.h"
+#include "data/digits.h"
 #include "data/screens/key_help_panel.h"
+#include "data/screens/window_geometry.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
@@ -19,7 +21,8 @@ namespace pension::app {
 
 namespace {
 
-const QSize thumbnailSize(112, 70);
+// Seven rows of these, with the commands below, fit a 1366x768 screen.
+const QSize thumbnailSize(96, 60);
 
 // Picture numbers by row from the top and, within a row, from the left edge of the window;
 // picture 21 has no button.
@@ -49,8 +52,9 @@ BackgroundChooser::BackgroundChooser(MainMenu &menu)
             const int number = galleryRows[row][column];
             auto *button = new QToolButton(gallery);
             button->setIconSize(thumbnailSize);
-            button->setToolTip(QString::number(number));
-            button->setText(QString::number(number));
+            const QString shown = data::displayDigits(QString::number(number));
+            button->setToolTip(shown);
+            button->setText(shown);
             button->setToolButtonStyle(Qt::ToolButtonIconOnly);
             connect(button, &QToolButton::clicked, this,
                     [this, number] { chooseGalleryPicture(number); });
@@ -74,6 +78,7 @@ BackgroundChooser::BackgroundChooser(MainMenu &menu)
     data::installKeyHelp(*this, [] {
         return QList<data::KeyHelpLine>{{QStringLiteral("Esc"), QStringLiteral("خروج")}};
     });
+    data::rememberGeometry(*this, sizeHint());
 }
 
 QToolButton *BackgroundChooser::galleryButton(int number) const

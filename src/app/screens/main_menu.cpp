@@ -14,11 +14,14 @@
 #include "app/sign_in.h"
 #include "app/user_row.h"
 #include "app/working_year.h"
+#include "data/digits.h"
 #include "data/error.h"
+#include "data/persian_text.h"
 #include "data/record_set.h"
 #include "data/schema.h"
 #include "data/screens/key_help_panel.h"
 #include "data/screens/screen_prompts.h"
+#include "data/screens/window_geometry.h"
 #include "lists/screens/banks_screen.h"
 #include "lists/screens/cities_screen.h"
 #include "lists/screens/fund_types_screen.h"
@@ -66,6 +69,11 @@ QLabel *boldLabel(const QString &text, int growBy, QWidget *parent)
     font.setPointSize(font.pointSize() + growBy);
     label->setFont(font);
     return label;
+}
+
+QString yearCaption(const QString &year)
+{
+    return QStringLiteral("سال ") + data::displayDigits(year);
 }
 
 // The years whose organisation record exists: masolin_<four digits>.
@@ -151,6 +159,8 @@ MainMenu::MainMenu(Session &session, const DeploymentSettings &settings,
     auto *escape = new QShortcut(Qt::Key_Escape, this);
     connect(escape, &QShortcut::activated, this, &MainMenu::escape);
     data::installKeyHelp(*this, [this] { return keyHelp(); });
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        data::rememberGeometry(*this, screen->availableSize());
 }
 
 MainMenu::~MainMenu() = default;
@@ -349,7 +359,8 @@ void MainMenu::showMenu()
             expandGroup(header);
     }
     m_yearPanel->hide();
-    // The whole desktop even where no window manager maximises it.
+    // The whole desktop the first time, even where no window manager maximises it; afterwards the
+    // remembered size and place take over as it is shown.
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         setGeometry(screen->availableGeometry());
     showMaximized();
@@ -374,11 +385,11 @@ void MainMenu::readOrganisationCopy()
         m_logo->setVisible(!noLogo && picture.loadFromData(logo, "JPG"));
         m_logo->setPixmap(picture);
         const QString header = m_settings.profile ? m_settings.profile->headerName : QString();
-        m_organisationName->setText(
+        m_organisationName->setText(data::displayDigits(
             header.isEmpty() ? organisation.value(QStringLiteral("nam_dasgah1")).toString()
-                             : header);
+                             : header));
         const QString year = organisation.value(QStringLiteral("sal")).toString();
-        m_yearLabel->setText(QStringLiteral("سال ") + year);
+        m_yearLabel->setText(yearCaption(year));
     } catch (const Error &error) {
         m_prompts.fail(this, error.message());
     }
@@ -397,14 +408,15 @@ void MainMenu::fillStatusBar()
     }
     m_statusPanels.at(1)->setText(QStringLiteral(" واحد : ") + unit);
     m_statusPanels.at(3)->setText(QStringLiteral(" تاريخ :  ") +
-                                  m_session.organisation().workingDate);
+                                  data::displayDigits(m_session.organisation().workingDate));
     m_statusPanels.at(4)->setText(QStringLiteral(" نام کاربر :  ") + user.name);
 }
 
 void MainMenu::showClock()
 {
-    m_statusPanels.at(2)->setText(QStringLiteral(" ساعت :  ") +
-                                  QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
+    m_statusPanels.at(2)->setText(
+        QStringLiteral(" ساعت :  ") +
+        data::displayDigits(QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))));
 }
 
 const BackgroundFolder &MainMenu::backgroundFolder()
@@ -483,7 +495,7 @@ void MainMenu::keepBackground(const QString &path)
                           ->width;
     if (stored.size() > width) {
         m_prompts.warn(this, QStringLiteral("نام تصوير «") + stored + QStringLiteral("» بيش از ") +
-                                 QString::number(width) +
+                                 data::displayDigits(QString::number(width)) +
                                  QStringLiteral(" حرف است و براي ورود بعدي نگه داشته نمي شود؛ "
                                                 "تا پايان برنامه همين تصوير نمايش داده مي شود"));
         return;
@@ -528,11 +540,12 @@ void MainMenu::openYearPanel()
     // Years created at another workstation are offered as well.
     m_yearBox->clear();
     try {
-        m_yearBox->addItems(organisationYears(m_session.database()));
+        for (const QString &year : organisationYears(m_session.database()))
+            m_yearBox->addItem(data::displayDigits(year));
     } catch (const Error &error) {
         m_prompts.fail(this, error.message());
     }
-    m_yearBox->setCurrentText(m_session.workingYear());
+    m_yearBox->setCurrentText(data::displayDigits(m_session.workingYear()));
     m_yearPanel->show();
     m_yearPanel->raise();
     m_yearBox->setFocus();
@@ -541,10 +554,10 @@ void MainMenu::openYearPanel()
 void MainMenu::confirmYear(const QString &year)
 {
     try {
-        const OrganisationRecord record =
-            switchWorkingYear(m_session.database(), year, m_session.organisation().workingDate);
+        const OrganisationRecord record = switchWorkingYear(
+            m_session.database(), data::latinDigits(year), m_session.organisation().workingDate);
         m_session.setOrganisation(record);
-        m_yearLabel->setText(QStringLiteral("سال ") + record.workingYear);
+        m_yearLabel->setText(yearCaption(record.workingYear));
         m_yearPanel->hide();
     } catch (const Error &error) {
         m_prompts.fail(this, error.message());
@@ -561,7 +574,7 @@ void MainMenu::escape()
 
 void MainMenu::closeYearPanel()
 {
-    m_yearLabel->setText(QStringLiteral("سال ") + m_session.workingYear());
+    m_yearLabel->setText(yearCaption(m_session.workingYear()));
     m_yearPanel->hide();
 }
 

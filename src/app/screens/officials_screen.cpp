@@ -2,10 +2,13 @@
 
 #include "app/screens/wait_dialog.h"
 #include "app/sign_in.h"
+#include "data/digits.h"
 #include "data/error.h"
+#include "data/persian_text.h"
 #include "data/schema.h"
 #include "data/screens/key_help_panel.h"
 #include "data/screens/screen_prompts.h"
+#include "data/screens/window_geometry.h"
 
 #include <QAction>
 #include <QFile>
@@ -102,6 +105,7 @@ OfficialsScreen::OfficialsScreen(Session &session, const MaintenanceAccount &mai
     connect(settings, &QAction::triggered, this, &OfficialsScreen::askSettingsPassword);
     addAction(settings);
     data::installKeyHelp(*this, [this] { return data::buttonKeyHelpLines(*this); });
+    data::rememberGeometry(*this, sizeHint());
 }
 
 OfficialsScreen::~OfficialsScreen() = default;
@@ -158,7 +162,7 @@ void OfficialsScreen::fillBoxes()
 {
     for (const Box &box : m_boxes)
         box.edit->setText(m_record && m_record->position() >= 0
-                              ? m_record->value(box.column).toString()
+                              ? data::displayDigits(m_record->value(box.column).toString())
                               : QString());
 }
 
@@ -196,7 +200,7 @@ void OfficialsScreen::store()
     try {
         for (const Box &box : m_boxes) {
             if (box.edit->isEnabled())
-                m_record->setValue(box.column, box.edit->text());
+                m_record->setValue(box.column, data::latinDigits(box.edit->text()));
         }
         m_record->post();
     } catch (const Error &error) {

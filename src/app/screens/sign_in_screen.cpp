@@ -1,6 +1,7 @@
 #include "app/screens/sign_in_screen.h"
 
 #include "app/display_date.h"
+#include "data/digits.h"
 #include "data/error.h"
 #include "data/screens/key_help_panel.h"
 #include "data/screens/persian_keyboard.h"
@@ -287,8 +288,8 @@ void SignInScreen::advanceProgress()
 
 void SignInScreen::showClock()
 {
-    m_clock->setText(QStringLiteral("ساعت : ") +
-                     persianDigits(QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))));
+    const QString time = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+    m_clock->setText(QStringLiteral("ساعت : ") + data::displayDigits(time));
 }
 
 void SignInScreen::paintEvent(QPaintEvent *)

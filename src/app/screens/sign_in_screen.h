@@ -37,6 +37,7 @@ public:
     QLineEdit *repeatBox() const { return m_repeat; }
     QProgressBar *progressBar() const { return m_progress; }
     QLabel *dateLabel() const { return m_date; }
+    QLabel *clockLabel() const { return m_clock; }
     bool offersFirstAdministrator() const { return m_firstAdministrator; }
 
 Q_SIGNALS:

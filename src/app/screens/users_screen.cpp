@@ -9,6 +9,7 @@
 #include "data/screens/record_screen.h"
 #include "data/screens/record_table_model.h"
 #include "data/screens/screen_prompts.h"
+#include "data/screens/window_geometry.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -67,6 +68,7 @@ UsersScreen::UsersScreen(Session &session, QWidget *parent)
     addCommand(QStringLiteral("خروج Esc"), QStringLiteral("خروج"), Qt::Key_Escape,
                &UsersScreen::reject);
     data::installKeyHelp(*this, [this] { return data::keyHelpLines(m_grid->actions()); });
+    data::rememberGeometry(*this, QSize(760, 480));
 }
 
 UsersScreen::~UsersScreen() = default;

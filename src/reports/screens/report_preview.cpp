@@ -1,6 +1,7 @@
 #include "reports/screens/report_preview.h"
 
 #include "data/error.h"
+#include "data/screens/key_help_panel.h"
 #include "data/screens/window_geometry.h"
 #include "reports/report_renderer.h"
 
@@ -21,11 +22,19 @@ ReportPreview::ReportPreview(ReportDocument document, QWidget *parent)
     printer()->setDocName(m_document.title);
     connect(this, &QPrintPreviewDialog::paintRequested, this, &ReportPreview::paint);
     data::rememberGeometry(*this, QSize(1000, 700));
-    if (auto *toolBar = findChild<QToolBar *>()) {
+    QToolBar *toolBar = findChild<QToolBar *>();
+    if (toolBar) {
         toolBar->addSeparator();
         QAction *save = toolBar->addAction(QStringLiteral("ذخیره PDF"));
         connect(save, &QAction::triggered, this, &ReportPreview::saveAsPdf);
     }
+    // The toolbar's commands as Qt names them, and Esc, which closes the preview.
+    data::installKeyHelp(*this, [toolBar] {
+        QList<data::KeyHelpLine> lines =
+            toolBar ? data::keyHelpLines(toolBar->actions()) : QList<data::KeyHelpLine>();
+        lines.append({QStringLiteral("Esc"), QStringLiteral("بستن")});
+        return lines;
+    });
 }
 
 void ReportPreview::show(const ReportDocument &document, QWidget *parent)

@@ -1,7 +1,6 @@
 #include "app/background_gallery.h"
 #include "app/passwords.h"
 #include "app/screens/about_dialog.h"
-#include "app/version.h"
 #include "app/screens/application_style.h"
 #include "app/screens/background_chooser.h"
 #include "app/screens/main_menu.h"
@@ -11,7 +10,9 @@
 #include "app/screens/start_up_window.h"
 #include "app/screens/users_screen.h"
 #include "app/user_row.h"
+#include "app/version.h"
 #include "data/database.h"
+#include "data/persian_text.h"
 #include "data/screens/screen_prompts.h"
 #include "data/year_setup.h"
 #include "support/screen_testing.h"
@@ -28,6 +29,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -53,6 +55,14 @@ bool waitFor(const std::function<bool()> &condition, int ms = 3000)
         QTest::qWait(5);
     }
     return true;
+}
+
+// What the user reads carries Persian digits only.
+void expectPersianDigits(const QLabel *label)
+{
+    const QString text = label->text();
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("[۰-۹]")))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("[0-9]")))) << text.toStdString();
 }
 
 void writeFile(const QString &path, const QByteArray &content)
@@ -175,6 +185,19 @@ TEST(AboutDialog, NamesTheProgramItsVersionAndTheDatabaseInUse)
     }
 }
 
+TEST(AboutDialog, FOneListsItsKeys)
+{
+    ensureApplication();
+    AboutDialog about(data::Dialect::Kind::Sqlite, nullptr);
+    about.show();
+    QApplication::setActiveWindow(&about);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&about));
+    EXPECT_EQ(pension::testing::pressF1(about, QStringLiteral("about-help")),
+              (QStringList{QStringLiteral("Enter خروج"), QStringLiteral("Esc خروج"),
+                           QStringLiteral("F1 راهنما")}));
+    EXPECT_TRUE(about.isVisible()); // F1 does not close it, as a click would
+}
+
 // A started program on a SQLite database of its own, with the gallery in a temporary folder.
 class ShellTest : public ::testing::Test {
 protected:
@@ -288,6 +311,8 @@ TEST_F(ShellTest, StartUpStampsTheWorkingDateAndHandsOverToSignIn)
     EXPECT_EQ(stored(QStringLiteral("SELECT \"date\" FROM masolin_1397")).toString(),
               session().organisation().workingDate);
     EXPECT_TRUE(signIn()->dateLabel()->text().startsWith(u"امروز : "));
+    expectPersianDigits(signIn()->dateLabel());
+    expectPersianDigits(signIn()->clockLabel());
     EXPECT_TRUE(m_prompts.shown.isEmpty());
 }
 
@@ -422,12 +447,15 @@ protected:
 
 TEST_F(SignedInShellTest, MenuShowsYearUnitDateAndUser)
 {
-    EXPECT_EQ(menu()->yearLabel()->text(), u"سال 1397");
+    EXPECT_EQ(menu()->yearLabel()->text(), u"سال ۱۳۹۷");
     EXPECT_EQ(menu()->statusPanel(0)->text(), u"F1  : راهنما");
     EXPECT_EQ(menu()->statusPanel(1)->text(), u" واحد : شهرستان نمونه");
     EXPECT_TRUE(menu()->statusPanel(2)->text().startsWith(u" ساعت :  "));
-    EXPECT_EQ(menu()->statusPanel(3)->text(),
+    // The kept date is ASCII; the status bar shows it in Persian digits, as the clock.
+    EXPECT_EQ(data::latinDigits(menu()->statusPanel(3)->text()),
               QStringLiteral(" تاريخ :  ") + session().organisation().workingDate);
+    for (const int panel : {2, 3})
+        expectPersianDigits(menu()->statusPanel(panel));
     EXPECT_EQ(menu()->statusPanel(4)->text(), u" نام کاربر :  ali");
     // A user without a picture of their own sees the first of the gallery.
     EXPECT_EQ(menu()->backgroundPath(), m_gallery + QStringLiteral("/1.jpg"));
@@ -497,17 +525,21 @@ TEST_F(SignedInShellTest, YearSwitchFollowsTheChosenYearAndRefusesAYearWithoutTa
     ASSERT_EQ(m_prompts.shown.size(), 1);
     EXPECT_TRUE(m_prompts.shown.first().contains(u"masolin_1390"));
     EXPECT_EQ(session().workingYear(), u"1397");
-    EXPECT_EQ(menu()->yearLabel()->text(), u"سال 1397");
+    EXPECT_EQ(menu()->yearLabel()->text(), u"سال ۱۳۹۷");
     EXPECT_TRUE(menu()->yearPanel()->isVisible());
 
-    menu()->yearBox()->setCurrentText(QStringLiteral("1396"));
+    // The years are offered in Persian digits and the chosen one is switched to as stored.
+    EXPECT_EQ(menu()->yearBox()->currentText(), u"۱۳۹۷");
+    EXPECT_NE(menu()->yearBox()->findText(QStringLiteral("۱۳۹۶")), -1);
+    menu()->yearBox()->setCurrentText(QStringLiteral("۱۳۹۶"));
     menu()->confirmYear(menu()->yearBox()->currentText());
     EXPECT_EQ(session().workingYear(), u"1396");
-    EXPECT_EQ(menu()->yearLabel()->text(), u"سال 1396");
+    EXPECT_EQ(menu()->yearLabel()->text(), u"سال ۱۳۹۶");
     EXPECT_FALSE(menu()->yearPanel()->isVisible());
     // The kept working date still carries the start-up year, also in the status bar.
     EXPECT_EQ(stored(QStringLiteral("SELECT \"date\" FROM masolin_1396")).toString(), startDate);
-    EXPECT_EQ(menu()->statusPanel(3)->text(), QStringLiteral(" تاريخ :  ") + startDate);
+    EXPECT_EQ(data::latinDigits(menu()->statusPanel(3)->text()),
+              QStringLiteral(" تاريخ :  ") + startDate);
     EXPECT_EQ(stored(QStringLiteral("SELECT sal FROM sal_load")).toString(), u"1397");
 }
 
@@ -604,6 +636,7 @@ TEST_F(SignedInShellTest, OfficialsEditTheLastRowOfTheWorkingYear)
     OfficialsScreen screen(session(), {}, m_prompts, menu());
     screen.show();
     EXPECT_EQ(screen.box(QStringLiteral("modirkol1"))->text(), u"old");
+    EXPECT_EQ(screen.box(QStringLiteral("sal"))->text(), u"۱۳۹۷");
     for (const QString column : {QStringLiteral("modirkol1"), QStringLiteral("nam_dasgah1")})
         EXPECT_FALSE(screen.box(column)->isEnabled());
 
@@ -619,6 +652,10 @@ TEST_F(SignedInShellTest, OfficialsEditTheLastRowOfTheWorkingYear)
               u"مدیر کل تازه");
     EXPECT_TRUE(
         stored(QStringLiteral("SELECT modirkol1 FROM masolin_1397 ORDER BY \"ID\"")).isNull());
+    // The year it showed in Persian digits goes back as it was stored.
+    EXPECT_EQ(
+        stored(QStringLiteral("SELECT sal FROM masolin_1397 ORDER BY \"ID\" DESC")).toString(),
+        u"1397");
 
     // Edit and cancel: nothing stored, and the next showing starts disabled.
     screen.edit();
@@ -729,7 +766,8 @@ TEST_F(ShellTest, ChosenPictureIsStoredByTheSettingsPrefixAndItsName)
         QFile::copy(m_gallery + QStringLiteral("/7.jpg"), longFolder + QStringLiteral("/7.jpg")));
     ASSERT_TRUE(menu()->chooseBackground(longFolder + QStringLiteral("/7.jpg")));
     ASSERT_EQ(m_prompts.shown.size(), 1);
-    EXPECT_TRUE(m_prompts.shown.first().contains(u"50")) << m_prompts.shown.first().toStdString();
+    EXPECT_TRUE(m_prompts.shown.first().contains(u"بيش از ۵۰ حرف"))
+        << m_prompts.shown.first().toStdString();
     EXPECT_EQ(menu()->backgroundPath(), longFolder + QStringLiteral("/7.jpg"));
     EXPECT_EQ(userValue(*m_database, ali, QStringLiteral("image")).toString(), u"gallery/16.jpg");
     signInAgain(QStringLiteral("ali"), QStringLiteral("1"));

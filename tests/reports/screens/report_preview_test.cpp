@@ -11,9 +11,8 @@ using namespace pension::reports;
 
 namespace {
 
-TEST(ReportPreviewTest, PreviewPaintsTheReportsPagesAndOffersPdf)
+ReportDocument citiesReport()
 {
-    pension::testing::ensureApplication();
     ReportDocument document;
     document.title = QStringLiteral("ليست شهرستان ها");
     document.page = PageSetup::a4Landscape();
@@ -22,8 +21,13 @@ TEST(ReportPreviewTest, PreviewPaintsTheReportsPagesAndOffersPdf)
     for (int i = 1; i <= 120; ++i)
         table.rows << ReportRow{{i, QStringLiteral("شهر")}};
     document.sections << table;
+    return document;
+}
 
-    ReportPreview preview(document);
+TEST(ReportPreviewTest, PreviewPaintsTheReportsPagesAndOffersPdf)
+{
+    pension::testing::ensureApplication();
+    ReportPreview preview(citiesReport());
     auto *widget = preview.findChild<QPrintPreviewWidget *>();
     ASSERT_NE(widget, nullptr);
     widget->updatePreview();
@@ -33,6 +37,26 @@ TEST(ReportPreviewTest, PreviewPaintsTheReportsPagesAndOffersPdf)
     for (QAction *action : preview.findChild<QToolBar *>()->actions())
         offersPdf = offersPdf || action->text() == QStringLiteral("ذخیره PDF");
     EXPECT_TRUE(offersPdf);
+}
+
+// F1 lists the toolbar's commands, PDF included, then Esc and F1.
+TEST(ReportPreviewTest, FOneListsTheToolbarCommandsAndEscape)
+{
+    pension::testing::ensureApplication();
+    ReportPreview preview(citiesReport());
+    preview.setVisible(true); // show() is the modal preview of a document
+    QApplication::setActiveWindow(&preview);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&preview));
+    const QStringList help =
+        pension::testing::pressF1(preview, QStringLiteral("report-preview-help"));
+    ASSERT_GE(help.size(), 3);
+    EXPECT_EQ(help.mid(help.size() - 3),
+              (QStringList{QStringLiteral("ذخیره PDF"), QStringLiteral("Esc بستن"),
+                           QStringLiteral("F1 راهنما")}));
+    // Qt's own commands (pages, zoom, print) come first, each with its caption.
+    EXPECT_GT(help.size(), 8);
+    EXPECT_EQ(help.count(QString()), 0);
+    EXPECT_TRUE(preview.isVisible());
 }
 
 } // namespace
