@@ -1,5 +1,6 @@
 #include "app/display_date.h"
 
+#include "data/digits.h"
 #include "data/solar_date.h"
 
 #include <array>
@@ -18,23 +19,13 @@ constexpr std::array<QStringView, 7> weekdayNames{
 
 } // namespace
 
-QString persianDigits(const QString &text)
-{
-    QString result = text;
-    for (QChar &c : result) {
-        if (c >= u'0' && c <= u'9')
-            c = QChar(0x06F0 + (c.unicode() - u'0'));
-    }
-    return result;
-}
-
 QString persianLongDate(const QDate &date)
 {
     const data::SolarDate solar = data::solarDate(date);
     return weekdayNames.at(date.dayOfWeek() - 1).toString() + u' ' +
-           persianDigits(QString::number(solar.day)) + u' ' +
+           data::displayDigits(QString::number(solar.day)) + u' ' +
            monthNames.at(solar.month - 1).toString() + u' ' +
-           persianDigits(QString::number(solar.year));
+           data::displayDigits(QString::number(solar.year));
 }
 
 } // namespace pension::app

@@ -9,7 +9,4 @@ namespace pension::app {
 // Persian digits, for example "شنبه ۲۰ مرداد ۱۳۹۷".
 QString persianLongDate(const QDate &date);
 
-// Latin digits replaced by Persian ones.
-QString persianDigits(const QString &text);
-
 } // namespace pension::app

@@ -21,10 +21,4 @@ TEST(DisplayDate, WeekdayDayMonthAndYearInPersian)
         EXPECT_EQ(app::persianLongDate(c.date), c.text) << c.date.toString().toStdString();
 }
 
-TEST(DisplayDate, OnlyLatinDigitsAreReplaced)
-{
-    EXPECT_EQ(app::persianDigits(QStringLiteral("10:05:59 سال 1397")),
-              QStringLiteral("۱۰:۰۵:۵۹ سال ۱۳۹۷"));
-}
-
 } // namespace

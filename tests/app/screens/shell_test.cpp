@@ -499,7 +499,8 @@ TEST_F(SignedInShellTest, GroupsOpenOneAtATimeAndUnbuiltScreensAreDisabled)
     for (const QString caption :
          {QStringLiteral("مشخصات مسئولين"), QStringLiteral("معرفي كاربران"),
           QStringLiteral("تصوير پس زمينه"), QStringLiteral("كاربر جديد"),
-          QStringLiteral("تغيير سال"), QStringLiteral("خروج كامل از برنامه")})
+          QStringLiteral("تغيير سال"), QStringLiteral("خروج كامل از برنامه"),
+          QStringLiteral("پشتیبان گیری"), QStringLiteral("تاریخچه تغییرات")})
         EXPECT_TRUE(menu()->command(caption)->isEnabled()) << caption.toStdString();
 }
 
