@@ -161,6 +161,14 @@ DependantCounts DependantCounts::of(const QList<Record> &dependants)
     return counts;
 }
 
+qint64 checkedSum(qint64 first, qint64 second)
+{
+    qint64 result = 0;
+    if (__builtin_add_overflow(first, second, &result))
+        outOfRange();
+    return result;
+}
+
 qint64 checkedProduct(std::initializer_list<qint64> factors)
 {
     qint64 result = 1;
@@ -264,8 +272,7 @@ CaseChanges salaryDivision(const Record &record, const FixedData &fixed, const Q
             changes.insert(QStringLiteral("kasr_vam"), qint64(0));
         const QVariant childAllowance = heirChildAllowance(record, heir, fixed);
         changes.insert(QStringLiteral("hagh_olad"), childAllowance);
-        if (__builtin_add_overflow(childAllowances, amountOrZero(childAllowance), &childAllowances))
-            outOfRange();
+        childAllowances = checkedSum(childAllowances, amountOrZero(childAllowance));
         const auto activeOnly = [&](qint64 value) { return active ? QVariant(value) : QVariant(); };
         changes.insert(QStringLiteral("hoghogh_nakhales"), activeOnly(pensionShare));
         const bool insured = isText(heir.value(QStringLiteral("kasr_bime")), u"بله");
@@ -303,8 +310,7 @@ CaseChanges movazafinArrears(const Record &record, const FixedData &fixed,
         Record changes;
         if (amount(heir, QStringLiteral("hagh_olad")) > 0) {
             changes.insert(QStringLiteral("moavaghe_olad"), perChild);
-            if (__builtin_add_overflow(sum, perChild, &sum))
-                outOfRange();
+            sum = checkedSum(sum, perChild);
         }
         result.heirs << changes;
     }

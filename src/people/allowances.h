@@ -74,8 +74,9 @@ struct CaseChanges {
     QList<Record> heirs;
 };
 
-// Products and differences of amounts stay within 64 bits or are refused; a wrapped-around
+// Sums, products and differences of amounts stay within 64 bits or are refused; a wrapped-around
 // amount would be paid as it stands.
+qint64 checkedSum(qint64 first, qint64 second);
 qint64 checkedProduct(std::initializer_list<qint64> factors);
 qint64 checkedDifference(qint64 minuend, qint64 subtrahend);
 
