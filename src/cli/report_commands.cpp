@@ -15,46 +15,43 @@ namespace pension::cli {
 
 namespace {
 
-// Builds a report from the working year's data; `filter` is record-filter text narrowing its rows.
-using ReportBuilder = std::function<reports::ReportDocument(Context &, const QString &filter)>;
-
-struct NamedReport {
-    QString name;
-    ReportBuilder build;
-};
-
-reports::OrganisationHeading heading(Context &context)
-{
-    return reports::OrganisationHeading::read(context.database(), context.workingYear());
-}
-
 // A list report over the list's rows as its screen first shows them, narrowed by the filter.
 template <typename List>
 reports::ReportDocument listReport(List &list, Context &context, const QString &filter)
 {
     list.rows().setFilter(filter);
-    return List::report(heading(context), list.rows());
+    return List::report(reportHeading(context), list.rows());
 }
 
-QList<NamedReport> namedReports()
+QList<NamedReport> listReports()
 {
+    const QString filter = QStringLiteral("[--filter TEXT]");
     return {
-        {QStringLiteral("cities"),
-         [](Context &context, const QString &filter) {
+        {QStringLiteral("cities"), filter,
+         [](Context &context) {
+             const QString text = filterOption(context);
              lists::CityList list(context.database(), context.workingYear());
-             return listReport(list, context, filter);
+             return listReport(list, context, text);
          }},
-        {QStringLiteral("banks"),
-         [](Context &context, const QString &filter) {
+        {QStringLiteral("banks"), filter,
+         [](Context &context) {
+             const QString text = filterOption(context);
              lists::BankList list(context.database());
-             return listReport(list, context, filter);
+             return listReport(list, context, text);
          }},
-        {QStringLiteral("fund-types"),
-         [](Context &context, const QString &filter) {
+        {QStringLiteral("fund-types"), filter,
+         [](Context &context) {
+             const QString text = filterOption(context);
              lists::FundTypeList list(context.database());
-             return listReport(list, context, filter);
+             return listReport(list, context, text);
          }},
     };
+}
+
+// Every report, one list per subsystem.
+QList<NamedReport> namedReports()
+{
+    return listReports();
 }
 
 NamedReport findReport(const QString &name)
@@ -71,26 +68,44 @@ NamedReport findReport(const QString &name)
 
 void printReport(Context &context)
 {
-    const QString filter = context.args().option(QStringLiteral("--filter")).value_or(QString());
     const QString pdf = context.args().requiredOption(QStringLiteral("--pdf"));
     const NamedReport report =
         findReport(context.args().requiredPositional(QStringLiteral("NAME")));
-    context.args().finish();
     // Fonts and text layout need the GUI library's application object, even off screen.
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         throw Error(QStringLiteral("چاپ گزارش بدون برنامه گرافیکی ممکن نیست"));
-    const reports::ReportDocument document = report.build(context, filter);
+    const reports::ReportDocument document = report.build(context);
     const int pages = reports::ReportRenderer(document).writePdf(pdf);
     context.out() << report.name << ": " << pages << " pages written to " << pdf << '\n';
 }
 
+QString reportUsage()
+{
+    QStringList forms;
+    for (const NamedReport &report : namedReports())
+        forms << (report.usage.isEmpty() ? report.name : report.name + u' ' + report.usage);
+    return QStringLiteral("NAME [options] --pdf OUT; NAME [options] is one of: ") +
+           forms.join(QStringLiteral(" | "));
+}
+
 } // namespace
+
+reports::OrganisationHeading reportHeading(Context &context)
+{
+    return reports::OrganisationHeading::read(context.database(), context.workingYear());
+}
+
+QString filterOption(Context &context)
+{
+    const QString filter = context.args().option(QStringLiteral("--filter")).value_or(QString());
+    context.args().finish();
+    return filter;
+}
 
 QList<Command> reportCommands()
 {
-    return {{QStringLiteral("report"),
-             QStringLiteral("cities|banks|fund-types [--filter TEXT] --pdf OUT"), printReport,
-             QStringLiteral("Write a list report as a PDF file.")}};
+    return {{QStringLiteral("report"), reportUsage(), printReport,
+             QStringLiteral("Write a report as a PDF file.")}};
 }
 
 } // namespace pension::cli
