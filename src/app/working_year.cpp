@@ -4,6 +4,8 @@
 #include "data/schema.h"
 #include "data/solar_date.h"
 
+#include <QRegularExpression>
+
 namespace pension::app {
 
 namespace {
@@ -33,6 +35,20 @@ void storeDate(data::Database &database, const QString &table, const QString &da
 }
 
 } // namespace
+
+QStringList organisationYears(data::Database &database)
+{
+    static const QRegularExpression name(QStringLiteral("^masolin_(\\d{4})$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    QStringList years;
+    for (const QString &table : database.connection().tables()) {
+        const QRegularExpressionMatch match = name.match(table);
+        if (match.hasMatch())
+            years << match.captured(1);
+    }
+    years.sort();
+    return years;
+}
 
 QString loadedYear(data::Database &database)
 {

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 namespace pension::app {
 
@@ -14,6 +15,10 @@ struct OrganisationRecord {
     QString workingDate;  // its `date`
     QString keyboardFlag; // its `system`; "xp" asks for the Persian keyboard layout
 };
+
+// The years whose organisation record exists (masolin_<four digits>), in order; years created at
+// another workstation included.
+QStringList organisationYears(data::Database &database);
 
 // The year named by sal_load, whose organisation record is opened at start.
 QString loadedYear(data::Database &database);

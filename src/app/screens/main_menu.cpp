@@ -35,7 +35,6 @@
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
 #include <QShortcut>
@@ -74,21 +73,6 @@ QLabel *boldLabel(const QString &text, int growBy, QWidget *parent)
 QString yearCaption(const QString &year)
 {
     return QStringLiteral("سال ") + data::displayDigits(year);
-}
-
-// The years whose organisation record exists: masolin_<four digits>.
-QStringList organisationYears(data::Database &database)
-{
-    static const QRegularExpression name(QStringLiteral("^masolin_(\\d{4})$"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    QStringList years;
-    for (const QString &table : database.connection().tables()) {
-        const QRegularExpressionMatch match = name.match(table);
-        if (match.hasMatch())
-            years << match.captured(1);
-    }
-    years.sort();
-    return years;
 }
 
 template <typename Screen>
