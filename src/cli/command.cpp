@@ -8,6 +8,7 @@
 #include "cli/demo_commands.h"
 #include "cli/fixed_commands.h"
 #include "cli/history_commands.h"
+#include "cli/import_commands.h"
 #include "cli/manual_page.h"
 #include "cli/report_commands.h"
 #include "cli/salary_commands.h"
@@ -97,7 +98,8 @@ QString Context::workingYear()
 QList<Command> allCommands()
 {
     return foundationCommands() + appCommands() + demoCommands() + fixedCommands() + salaryCommands() +
-           reportCommands() + wordsCommands() + backupCommands() + historyCommands();
+           reportCommands() + wordsCommands() + backupCommands() + historyCommands() +
+           importCommands();
 }
 
 namespace {

@@ -59,6 +59,9 @@ public:
                 abortTrigger(table, name, QStringLiteral("DELETE"), {}, messages.remove)};
     }
 
+    // AUTOINCREMENT keeps its counter at the highest ID ever inserted, given or not.
+    QString idCounterPastHighest(const QString &) const override { return {}; }
+
 private:
     // A trigger refusing `event` on `table` (when `condition` holds, or always) with `message`.
     QString abortTrigger(const QString &table, const QString &namePrefix, const QString &event,
@@ -131,6 +134,14 @@ public:
                                 sqlText(messages.remove) +
                                 QStringLiteral("; END IF; RAISE EXCEPTION '%', ") +
                                 sqlText(messages.update) + QLatin1Char(';'));
+    }
+
+    QString idCounterPastHighest(const QString &table) const override
+    {
+        // The table name is read as an identifier, the column name as it stands.
+        return QStringLiteral("SELECT setval(pg_get_serial_sequence(") + sqlText(quote(table)) +
+               QStringLiteral(", 'ID'), MAX(") + quote(QStringLiteral("ID")) +
+               QStringLiteral(")) FROM ") + quote(table);
     }
 
 private:

@@ -39,6 +39,10 @@ public:
     virtual QStringList appendOnlyGuard(const QString &table,
                                         const GuardMessages &messages) const = 0;
 
+    // Statement that sets `table`'s ID counter past its highest ID once rows were written with
+    // their own IDs; empty where the database does that by itself.
+    virtual QString idCounterPastHighest(const QString &table) const = 0;
+
     QString createTable(const QString &name, const TableDef &table) const;
 
     static std::unique_ptr<Dialect> create(Kind kind);

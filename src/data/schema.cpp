@@ -22,6 +22,12 @@ struct Columns {
             list << Column{QString::fromLatin1(name), ColumnType::Text, width};
         return *this;
     }
+    Columns &date(std::initializer_list<const char *> names, int width)
+    {
+        for (const char *name : names)
+            list << Column{QString::fromLatin1(name), ColumnType::Text, width, true};
+        return *this;
+    }
     Columns &add(std::initializer_list<const char *> names, ColumnType type)
     {
         for (const char *name : names)
@@ -48,8 +54,10 @@ QList<Column> organisationColumns()
     return Columns{}
         .id()
         .text({"nam_dasgah1", "nam_dasgah2", "modirkol1", "modirkol2", "masol1", "masol2",
-               "zihsab1", "zihsab2", "sal", "date", "programing"},
+               "zihsab1", "zihsab2", "sal"},
               50)
+        .date({"date"}, 50)
+        .text({"programing"}, 50)
         .text({"t", "t2", "t3", "t4"}, 255)
         .text({"atbar", "takhsis", "daryafti", "pardakhti", "mande", "tankha"}, 50)
         .text({"shahrstan"}, 255)
@@ -72,7 +80,7 @@ QList<Column> personColumns()
         .text({"onvan_shahr"}, 50)
         .dec({"sh_daftar_kol"})
         .text({"cod_meli"}, 10)
-        .text({"t_tavalod", "t_bazneshastegi"}, 12)
+        .date({"t_tavalod", "t_bazneshastegi"}, 12)
         .text({"vaziyat_hayati"}, 20)
         .dec({"khales_hoghogh", "sh_bime"})
         .text({"ersal_bime"}, 20)
@@ -119,7 +127,7 @@ QList<Column> movazafinColumns()
         .text({"sh_parvande"}, 20)
         .text({"adres"}, 150)
         .text({"tel_1", "tel_2", "tel_3"}, 20)
-        .text({"t_fot"}, 12)
+        .date({"t_fot"}, 12)
         .text({"tik_mohasebe", "tik_mohasebe_2"}, 5)
         .dec({"moavaghe_olad", "moavaghe_aele"})
         .list;
@@ -145,7 +153,7 @@ QList<Column> heirColumns()
         .text({"noe"}, 20)
         .integer({"cod"})
         .text({"name", "family"}, 50)
-        .text({"t_tavalod"}, 12)
+        .date({"t_tavalod"}, 12)
         .text({"onvan_bank"}, 50)
         .text({"sh_hesab"}, 13)
         .text({"cod_meli"}, 10)
@@ -240,7 +248,7 @@ QList<Column> loanColumns()
     return Columns{}
         .id()
         .dec({"sh_daftar_kol", "cod_meli"})
-        .text({"tarikh"}, 10)
+        .date({"tarikh"}, 10)
         .integer({"cod_vam"})
         .text({"onvan_vam"}, 50)
         .dec({"mablagh_vam", "mablagh_ghest"})
@@ -267,7 +275,7 @@ QList<Column> historyColumns()
 {
     return Columns{}
         .id()
-        .text({"tarikh"}, 10)
+        .date({"tarikh"}, 10)
         .text({"saat"}, 8)
         .text({"karbar"}, 50)
         .text({"istgah"}, 100)

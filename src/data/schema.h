@@ -19,6 +19,7 @@ struct Column {
     QString name;
     ColumnType type = ColumnType::Text;
     int width = 0; // characters, for Text only
+    bool isDate = false; // Text holding a Solar Hijri date "yyyy/mm/dd" (or nothing)
 
     bool isNumeric() const
     {

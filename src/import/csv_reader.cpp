@@ -1,0 +1,96 @@
+#include "import/csv_reader.h"
+
+#include "data/error.h"
+
+#include <QStringConverter>
+
+namespace pension::import {
+
+namespace {
+
+QVariant fieldValue(const QString &text, bool quoted)
+{
+    if (text.isEmpty() && !quoted)
+        return {};
+    return text;
+}
+
+} // namespace
+
+CsvReader::CsvReader(QIODevice &device, QString place)
+    : m_stream(&device), m_place(std::move(place))
+{
+    // A byte-order mark chooses UTF-16 (or says UTF-8); without one the text is UTF-8.
+    m_stream.setEncoding(QStringConverter::Utf8);
+    m_stream.setAutoDetectUnicode(true);
+}
+
+bool CsvReader::readLine(QString &line)
+{
+    if (!m_stream.readLineInto(&line))
+        return false;
+    ++m_line;
+    return true;
+}
+
+QStringList CsvReader::readHeader()
+{
+    QVariantList fields;
+    if (!readRecord(fields))
+        return {};
+    QStringList names;
+    for (const QVariant &field : fields)
+        names << field.toString().trimmed();
+    return names;
+}
+
+bool CsvReader::readRecord(QVariantList &fields)
+{
+    fields.clear();
+    QString line;
+    do {
+        if (!readLine(line))
+            return false;
+    } while (line.isEmpty());
+    m_recordLine = m_line;
+    if (m_recordLine == 1 && line.contains(u'\t'))
+        m_separator = u'\t';
+
+    QString field;
+    bool inQuotes = false;
+    bool quoted = false;
+    qsizetype i = 0;
+    for (;;) {
+        if (i == line.size()) {
+            if (!inQuotes) {
+                fields << fieldValue(field, quoted);
+                return true;
+            }
+            if (!readLine(line))
+                throw Error(m_place + QStringLiteral("، سطر ") + QString::number(m_recordLine) +
+                            QStringLiteral(": علامت نقل قول بسته نشده است"));
+            field += u'\n';
+            i = 0;
+            continue;
+        }
+        const QChar c = line.at(i++);
+        if (inQuotes) {
+            if (c != u'"')
+                field += c;
+            else if (i < line.size() && line.at(i) == u'"')
+                field += line.at(i++);
+            else
+                inQuotes = false;
+        } else if (c == m_separator) {
+            fields << fieldValue(field, quoted);
+            field.clear();
+            quoted = false;
+        } else if (c == u'"' && field.isEmpty() && !quoted) {
+            inQuotes = quoted = true;
+        } else {
+            field += c;
+        }
+    }
+}
+
+} // namespace pension::import

@@ -1,0 +1,317 @@
+#include "import/database_import.h"
+
+#include "app/passwords.h"
+#include "data/error.h"
+#include "data/schema.h"
+#include "data/year_setup.h"
+#include "support/command_line.h"
+#include "support/csv_export.h"
+#include "support/test_database.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+
+namespace pension::import {
+namespace {
+
+const QStringList kYears{QStringLiteral("1396"), QStringLiteral("1397")};
+
+// Every table of a database holding `years`: the plain ones and each year's.
+QList<std::pair<QString, const data::TableDef *>> everyTable(const QStringList &years)
+{
+    QList<std::pair<QString, const data::TableDef *>> tables;
+    for (const data::TableDef &table : data::Schema::instance().plainTables())
+        tables.append({table.name, &table});
+    for (const QString &year : years) {
+        for (const data::TableDef &table : data::Schema::instance().yearlyTables())
+            tables.append({data::yearlyTableName(table.name, year), &table});
+    }
+    return tables;
+}
+
+// A value of the column's kind for row `r`: numbers beyond 32 bits, Persian text with a comma,
+// quotes and a line break (cut to the width), dates, bytes of a picture.
+QVariant seedValue(const data::Column &column, int r)
+{
+    switch (column.type) {
+    case data::ColumnType::Id: return 5 + r;
+    case data::ColumnType::Int: return r; // taid_nahai: the second row of a month approved
+    case data::ColumnType::Dec: return qint64(9000000000) + r;
+    case data::ColumnType::Blob: return QByteArray(QByteArray("\x00\xffpic", 5) + char(r));
+    case data::ColumnType::DateTime: return {};
+    case data::ColumnType::Text:
+        if (column.isDate)
+            return QString(QStringLiteral("1397/05/1") + QString::number(r));
+        if (column.name == QStringLiteral("password"))
+            return QString(QStringLiteral("رمز") + QString::number(r));
+        return QStringLiteral("متن %1، \"نقل\"\nدوم").arg(r).left(column.width);
+    }
+    return {};
+}
+
+void seed(data::Database &database, const QString &table, const data::TableDef &definition)
+{
+    QStringList columns, places;
+    for (const data::Column &column : definition.columns) {
+        columns << database.quote(column.name);
+        places << QStringLiteral("?");
+    }
+    for (int r = 0; r < 2; ++r) {
+        QVariantList values;
+        for (const data::Column &column : definition.columns)
+            values << seedValue(column, r);
+        database.exec(QStringLiteral("INSERT INTO ") + database.quote(table) + QStringLiteral(" (") +
+                          columns.join(u',') + QStringLiteral(") VALUES (") + places.join(u',') + u')',
+                      values);
+    }
+}
+
+QString comparable(const QVariant &value, const data::Column &column)
+{
+    if (value.isNull())
+        return QStringLiteral("<null>");
+    if (column.type == data::ColumnType::Blob)
+        return QString::fromLatin1(value.toByteArray().toHex());
+    if (column.isNumeric())
+        return QString::number(value.toLongLong());
+    return value.toString();
+}
+
+// A table's rows in ID order (sal_load, without IDs, in value order), passwords left out; each
+// row one line of its values.
+std::vector<std::string> rowsOf(data::Database &database, const QString &table,
+                          const data::TableDef &definition)
+{
+    const bool hasId = definition.indexOf(QStringLiteral("ID")) >= 0;
+    QSqlQuery query = database.exec(QStringLiteral("SELECT * FROM ") + database.quote(table) +
+                                    (hasId ? QStringLiteral(" ORDER BY ") + database.quote(QStringLiteral("ID"))
+                                           : QString()));
+    std::vector<std::string> rows;
+    while (query.next()) {
+        QStringList row;
+        for (const data::Column &column : definition.columns) {
+            if (column.name != QStringLiteral("password"))
+                row << column.name + u'=' +
+                           comparable(query.value(query.record().indexOf(column.name)), column);
+        }
+        rows.push_back(row.join(QStringLiteral(" | ")).toStdString());
+    }
+    if (!hasId)
+        std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+class DatabaseImportTest : public testing::DatabaseTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_folder.isValid());
+        m_sourceFile = m_folder.filePath(QStringLiteral("old.sqlite"));
+        m_source = data::Database::open(QStringLiteral("sqlite:") + m_sourceFile,
+                                        data::Database::IfMissing::Create);
+        data::initialiseDatabase(*m_source, QStringLiteral("1396"));
+        data::createYear(*m_source, QStringLiteral("1397"));
+        for (const auto &[table, definition] : everyTable(kYears))
+            seed(*m_source, table, *definition);
+        m_csv = m_folder.filePath(QStringLiteral("csv"));
+        QDir().mkpath(m_csv);
+        testing::exportCsv(*m_source, m_csv, kYears);
+        data::initialiseDatabase(db(), QStringLiteral("1396"));
+    }
+
+    ImportReport importFrom(const QString &source, ImportOptions options = {})
+    {
+        const std::unique_ptr<ImportSource> opened = openSource(source);
+        return importDatabase(*opened, db(), options);
+    }
+
+    void expectSameTables()
+    {
+        for (const auto &[table, definition] : everyTable(kYears))
+            EXPECT_EQ(rowsOf(db(), table, *definition), rowsOf(*m_source, table, *definition))
+                << table.toStdString();
+    }
+
+    qint64 rows(const QString &table)
+    {
+        return db().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + db().quote(table)).toLongLong();
+    }
+
+    QTemporaryDir m_folder;
+    QString m_sourceFile;
+    QString m_csv;
+    std::unique_ptr<data::Database> m_source;
+};
+
+TEST_P(DatabaseImportTest, EveryTableComesBackFromCsvWithItsIdsAndAmounts)
+{
+    const ImportReport report = importFrom(QStringLiteral("csv:") + m_csv);
+    EXPECT_TRUE(report.written);
+    EXPECT_TRUE(report.problems.isEmpty()) << report.problems.join(u'\n').toStdString();
+    expectSameTables();
+    for (const AmountSum &sum : report.amounts)
+        EXPECT_EQ(sum.source, sum.target) << sum.table.toStdString() << ' ' << sum.column.toStdString();
+    EXPECT_FALSE(report.amounts.isEmpty());
+    for (const TableCount &table : report.tables)
+        EXPECT_EQ(table.read, table.written) << table.table.toStdString();
+
+    // A new row continues after the highest ID imported.
+    db().exec(QStringLiteral("INSERT INTO shahr (cod, shahr) VALUES (9, 'تازه')"));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT MAX(\"ID\") FROM shahr")).toLongLong(), 7);
+}
+
+TEST_P(DatabaseImportTest, PlainPasswordsAreKeptOnlyAsHashes)
+{
+    importFrom(QStringLiteral("csv:") + m_csv);
+    QSqlQuery users = db().exec(QStringLiteral("SELECT password FROM user_pas ORDER BY \"ID\""));
+    int r = 0;
+    while (users.next()) {
+        const QString stored = users.value(0).toString();
+        EXPECT_TRUE(app::isPasswordHash(stored)) << stored.toStdString();
+        EXPECT_TRUE(app::verifyPassword(stored, QStringLiteral("رمز") + QString::number(r++)));
+    }
+    EXPECT_EQ(r, 2);
+}
+
+TEST_P(DatabaseImportTest, TheOdbcPathReadsTheSameTables)
+{
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC")))
+        GTEST_SKIP() << "Qt's ODBC driver is not installed";
+    const ImportReport report =
+        importFrom(QStringLiteral("odbc:Driver=SQLite3;BigInt=1;Database=") + m_sourceFile);
+    EXPECT_TRUE(report.written);
+    expectSameTables();
+}
+
+TEST_P(DatabaseImportTest, ADryRunCountsAndWritesNothing)
+{
+    ImportOptions options;
+    options.dryRun = true;
+    const ImportReport report = importFrom(QStringLiteral("csv:") + m_csv, options);
+    EXPECT_FALSE(report.written);
+    ASSERT_FALSE(report.tables.isEmpty());
+    for (const TableCount &table : report.tables) {
+        EXPECT_GE(table.read, 2) << table.table.toStdString();
+        EXPECT_EQ(table.written, 0);
+    }
+    EXPECT_EQ(rows(QStringLiteral("moshakhasat_ashkhas_1396")), 0);
+    EXPECT_FALSE(db().tableExists(QStringLiteral("masolin_1397")));
+}
+
+TEST_P(DatabaseImportTest, OnlyTheYearsAskedForAreImported)
+{
+    ImportOptions options;
+    options.years = {QStringLiteral("1397")};
+    importFrom(QStringLiteral("csv:") + m_csv, options);
+    EXPECT_EQ(rows(QStringLiteral("moshakhasat_ashkhas_1397")), 2);
+    EXPECT_EQ(rows(QStringLiteral("moshakhasat_ashkhas_1396")), 0);
+    EXPECT_EQ(rows(QStringLiteral("shahr")), 2);
+}
+
+void writeFile(const QString &path, const QString &text)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text.toUtf8());
+}
+
+TEST_P(DatabaseImportTest, ValuesThatDoNotFitAreEachNamedAndNothingIsWritten)
+{
+    const QString folder = m_folder.filePath(QStringLiteral("bad"));
+    QDir().mkpath(folder);
+    writeFile(QDir(folder).filePath(QStringLiteral("shahr.csv")),
+              QStringLiteral("ID,cod,shahr\n1,1,اراک\n2,2,") + QString(51, u'ب') + u'\n');
+    writeFile(QDir(folder).filePath(QStringLiteral("moshakhasat_ashkhas_1396.csv")),
+              QStringLiteral("ID,name,khales_hoghogh,t_tavalod\n7,علی,12x,1340/01/01\n8,رضا,5,1340/1/1\n"));
+    const ImportReport report = importFrom(QStringLiteral("csv:") + folder);
+    EXPECT_FALSE(report.written);
+    ASSERT_EQ(report.problems.size(), 3) << report.problems.join(u'\n').toStdString();
+    const struct {
+        const char *table, *id, *column, *value;
+    } expected[] = {{"shahr", "ID 2", "shahr", "ببب"},
+                    {"moshakhasat_ashkhas_1396", "ID 7", "khales_hoghogh", "12x"},
+                    {"moshakhasat_ashkhas_1396", "ID 8", "t_tavalod", "1340/1/1"}};
+    for (int i = 0; i < 3; ++i) {
+        const QString &problem = report.problems.at(i);
+        for (const char *part : {expected[i].table, expected[i].id, expected[i].column, expected[i].value})
+            EXPECT_TRUE(problem.contains(QString::fromUtf8(part))) << problem.toStdString();
+    }
+    EXPECT_EQ(rows(QStringLiteral("shahr")), 0);
+    EXPECT_EQ(rows(QStringLiteral("moshakhasat_ashkhas_1396")), 0);
+}
+
+TEST_P(DatabaseImportTest, SourcesThatCannotBeUsedAreRefusedNamingThePlace)
+{
+    const QString empty = m_folder.filePath(QStringLiteral("empty"));
+    QDir().mkpath(empty);
+    writeFile(QDir(empty).filePath(QStringLiteral("notes.csv")), QStringLiteral("a\n1\n"));
+    const QString headless = m_folder.filePath(QStringLiteral("headless"));
+    QDir().mkpath(headless);
+    writeFile(QDir(headless).filePath(QStringLiteral("shahr.csv")), QStringLiteral("foo,bar\n1,2\n"));
+    const struct {
+        QString source;
+        QStringList years;
+        QString named;
+    } cases[] = {
+        {QStringLiteral("csv:") + m_folder.filePath(QStringLiteral("missing")), {}, QStringLiteral("missing")},
+        {QStringLiteral("csv:") + empty, {}, QStringLiteral("هیچ جدولی")},
+        {QStringLiteral("csv:") + headless, {}, QStringLiteral("shahr.csv")},
+        {QStringLiteral("csv:") + m_csv, {QStringLiteral("1395")}, QStringLiteral("1395")},
+        {QStringLiteral("odbc:Driver={No such driver};Database=x"), {}, QStringLiteral("No such driver")},
+        {QStringLiteral("odbc:Driver=SQLite3;Database=x;PWD=secret"), {}, QStringLiteral("PENSION_ODBC_PASSWORD")},
+        {QStringLiteral("ftp:somewhere"), {}, QStringLiteral("ftp:somewhere")},
+    };
+    for (const auto &c : cases) {
+        try {
+            ImportOptions options;
+            options.years = c.years;
+            importFrom(c.source, options);
+            ADD_FAILURE() << "accepted " << c.source.toStdString();
+        } catch (const Error &error) {
+            EXPECT_TRUE(error.message().contains(c.named))
+                << c.source.toStdString() << ": " << error.message().toStdString();
+            EXPECT_FALSE(error.message().contains(QStringLiteral("secret")));
+        }
+    }
+    EXPECT_EQ(rows(QStringLiteral("shahr")), 0);
+}
+
+TEST_P(DatabaseImportTest, ATargetThatHoldsRegistersIsRefused)
+{
+    db().exec(QStringLiteral("INSERT INTO moshakhasat_ashkhas_1396 (name) VALUES ('علی')"));
+    try {
+        importFrom(QStringLiteral("csv:") + m_csv);
+        FAIL() << "imported over a register";
+    } catch (const Error &error) {
+        EXPECT_TRUE(error.message().contains(QStringLiteral("moshakhasat_ashkhas_1396 (1 ردیف)")))
+            << error.message().toStdString();
+    }
+    EXPECT_EQ(rows(QStringLiteral("shahr")), 0);
+}
+
+TEST_P(DatabaseImportTest, TheCommandPrintsTheCountsAndSumsAndFailsOnBadValues)
+{
+    const QString url = m_test.url();
+    const testing::CliResult dry = testing::runCli(
+        {QStringLiteral("--db"), url, QStringLiteral("import"), QStringLiteral("--from"),
+         QStringLiteral("csv:") + m_csv, QStringLiteral("--dry-run")});
+    EXPECT_EQ(dry.status, 0) << dry.err.toStdString();
+    EXPECT_TRUE(dry.out.contains(QStringLiteral("moshakhasat_ashkhas_1397\t2\t0\n")));
+    EXPECT_TRUE(dry.out.contains(QStringLiteral("dry run: nothing written")));
+
+    writeFile(QDir(m_csv).filePath(QStringLiteral("shahr.csv")), QStringLiteral("ID,cod\n1,x\n"));
+    const testing::CliResult bad = testing::runCli({QStringLiteral("--db"), url, QStringLiteral("import"),
+                                                    QStringLiteral("--from"), QStringLiteral("csv:") + m_csv});
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_TRUE(bad.err.contains(QStringLiteral("چیزی وارد نشد"))) << bad.err.toStdString();
+    EXPECT_FALSE(db().tableExists(QStringLiteral("masolin_1397")));
+    EXPECT_EQ(rows(QStringLiteral("moshakhasat_ashkhas_1396")), 0);
+}
+
+PENSION_BACKEND_TESTS(DatabaseImportTest);
+
+} // namespace
+} // namespace pension::import
