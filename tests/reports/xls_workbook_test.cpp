@@ -4,6 +4,8 @@
 
 #include <QFile>
 #include <QJsonArray>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -93,6 +95,34 @@ TEST(XlsWorkbookTest, ALargeSheetWithManyStringsReadsBackWhole)
                   QStringLiteral("نام %1 ستون 3").arg(r));
         EXPECT_EQ(row.at(4).toObject()[QStringLiteral("value")].toDouble(), double(r));
     }
+}
+
+// LibreOffice, where installed, opens the file as a spreadsheet program does and converts it.
+TEST(XlsWorkbookTest, LibreOfficeConvertsItToCsv)
+{
+    const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (office.isEmpty())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    XlsWorkbook workbook;
+    XlsWorkbook::Sheet &sheet = workbook.addSheet(QStringLiteral("Sheet 1"));
+    sheet.setText(0, 0, QStringLiteral("کد ملی"), {.bold = true});
+    sheet.setText(1, 0, QStringLiteral("0012345678"));
+    sheet.setNumber(1, 1, 2500000, {.numberFormat = QStringLiteral("############")});
+    QTemporaryDir folder;
+    QFile file(folder.filePath(QStringLiteral("book.xls")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(workbook.bytes());
+    file.close();
+    QProcess convert;
+    convert.start(office, {QStringLiteral("-env:UserInstallation=file://") + folder.filePath(QStringLiteral("profile")),
+                           QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+                           QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"),
+                           QStringLiteral("--outdir"), folder.path(), file.fileName()});
+    ASSERT_TRUE(convert.waitForFinished(180000));
+    QFile csv(folder.filePath(QStringLiteral("book.csv")));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly)) << convert.readAllStandardError().toStdString();
+    EXPECT_EQ(QString::fromUtf8(csv.readAll()).split(u'\n', Qt::SkipEmptyParts),
+              (QStringList{QStringLiteral("کد ملی,"), QStringLiteral("0012345678,2500000")}));
 }
 
 } // namespace
