@@ -1,6 +1,7 @@
 #include "cli/salary_commands.h"
 
 #include "payroll/checked_amounts.h"
+#include "payroll/life_insurance_sheet.h"
 #include "payroll/salary_list_builder.h"
 #include "payroll/salary_list_operations.h"
 
@@ -107,6 +108,29 @@ void nationalCodes(Context &context)
         persons(summary.unmatched));
 }
 
+payroll::LifeInsuranceShare shareOption(Arguments &args)
+{
+    const QString share = args.requiredOption(QStringLiteral("--share"));
+    if (share == QStringLiteral("employee"))
+        return payroll::LifeInsuranceShare::Employee;
+    if (share == QStringLiteral("employer"))
+        return payroll::LifeInsuranceShare::Employer;
+    throw UsageError(QStringLiteral("--share is employee or employer, not ") + share);
+}
+
+void exportFile(Context &context)
+{
+    const QString kind = context.args().requiredPositional(QStringLiteral("KIND"));
+    if (kind != QStringLiteral("life-insurance"))
+        throw UsageError(QStringLiteral("unknown export kind: ") + kind);
+    const payroll::SalaryMonth month = monthOption(context.args());
+    const payroll::LifeInsuranceShare share = shareOption(context.args());
+    const QString path = context.args().requiredOption(QStringLiteral("--out"));
+    context.args().finish();
+    const int rows = payroll::writeLifeInsuranceSheet(context.database(), month, share, path);
+    context.out() << rows << " rows written to " << path << '\n';
+}
+
 void salary(Context &context)
 {
     const QString action = context.args().requiredPositional(QStringLiteral("ACTION"));
@@ -118,6 +142,8 @@ void salary(Context &context)
         totals(context);
     else if (action == QStringLiteral("national-codes"))
         nationalCodes(context);
+    else if (action == QStringLiteral("export"))
+        exportFile(context);
     else
         throw UsageError(QStringLiteral("unknown salary action: ") + action);
 }
@@ -129,10 +155,12 @@ QList<Command> salaryCommands()
     return {{QStringLiteral("salary"),
              QStringLiteral("create --month M --year Y [--ledger N] [--replace] | "
                             "approve --month M --year Y | totals --month M --year Y | "
-                            "national-codes --month M --year Y"),
+                            "national-codes --month M --year Y | "
+                            "export life-insurance --month M --year Y --share employee|employer "
+                            "--out PATH"),
              salary,
-             QStringLiteral("Create, approve and total a month's salary list, or copy the "
-                            "registers' national codes into it.")}};
+             QStringLiteral("Create, approve and total a month's salary list, copy the "
+                            "registers' national codes into it, or write its files.")}};
 }
 
 } // namespace pension::cli

@@ -1,0 +1,58 @@
+#include "payroll/life_insurance_sheet.h"
+
+#include "data/safe_file_writer.h"
+
+#include <algorithm>
+
+namespace pension::payroll {
+
+reports::XlsWorkbook lifeInsuranceWorkbook(data::Database &database, const SalaryMonth &month,
+                                           LifeInsuranceShare share, int &rows)
+{
+    const QString amount = share == LifeInsuranceShare::Employee
+                               ? QStringLiteral("bime_omr")
+                               : QStringLiteral("bime_omr_dastgah");
+    QSqlQuery payees = database.exec(
+        QStringLiteral("SELECT name, family, cod_meli FROM hoghogh_mahane WHERE ") +
+            SalaryMonth::condition() + QStringLiteral(" AND noe_list = 1 AND ") +
+            database.quote(amount) + QStringLiteral(" > 0 ORDER BY ") +
+            database.quote(QStringLiteral("ID")),
+        month.values());
+
+    reports::XlsWorkbook workbook;
+    reports::XlsWorkbook::Sheet &sheet = workbook.addSheet(QStringLiteral("Sheet 1"));
+    sheet.setRightToLeft(true);
+    sheet.setFooter(QStringLiteral("Page &P of &N"));
+    const QStringList captions{QStringLiteral("نام"), QStringLiteral("نام خانوادگی"),
+                               QStringLiteral("کد ملی")};
+    QList<int> widths;
+    for (int column = 0; column < captions.size(); ++column) {
+        sheet.setText(0, column, captions.at(column), {.bold = true});
+        widths << int(captions.at(column).size());
+    }
+    rows = 0;
+    while (payees.next()) {
+        ++rows;
+        for (int column = 0; column < captions.size(); ++column) {
+            const QString text = payees.value(column).toString();
+            sheet.setText(rows, column, text);
+            widths[column] = std::max(widths.at(column), int(text.size()));
+        }
+    }
+    for (int column = 0; column < widths.size(); ++column)
+        sheet.setColumnWidth(column, widths.at(column) + 2);
+    return workbook;
+}
+
+int writeLifeInsuranceSheet(data::Database &database, const SalaryMonth &month,
+                            LifeInsuranceShare share, const QString &path)
+{
+    int rows = 0;
+    const QByteArray bytes = lifeInsuranceWorkbook(database, month, share, rows).bytes();
+    data::SafeFileWriter file(path);
+    file.write(bytes);
+    file.commit();
+    return rows;
+}
+
+} // namespace pension::payroll

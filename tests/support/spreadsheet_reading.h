@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+
+namespace pension::testing {
+
+// A .xls file as Debian's python3-xlrd reads it: {"sheets": [{"name", "rows": [[cell…]…],
+// "widths": {"column": characters}}]}, each cell {"type": "text"|"number"|"empty", "value",
+// "bold", "format"}. Throws std::runtime_error with xlrd's message when it cannot read the file.
+QJsonObject readXls(const QString &path);
+
+} // namespace pension::testing
