@@ -4,6 +4,7 @@
 #include "data/error.h"
 #include "data/history.h"
 #include "data/year_setup.h"
+#include "support/signed_in_user.h"
 #include "support/test_database.h"
 
 namespace pension::app {
@@ -11,14 +12,7 @@ namespace {
 
 const QString kSecret = QStringLiteral("۱۲۳۴-guard");
 
-SignedInUser userWithAll(bool all)
-{
-    SignedInUser user;
-    user.id = 1;
-    user.name = QStringLiteral("clerk");
-    user.rights.all = all;
-    return user;
-}
+using pension::testing::userWithAll;
 
 class ManagementPasswordTest : public testing::DatabaseTest {
 protected:

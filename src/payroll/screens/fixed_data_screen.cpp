@@ -299,12 +299,19 @@ void FixedDataScreen::storeRecord()
     fillBoxes();
 }
 
+// Storing or adding the record needs the right to add rows, as on every record screen.
+bool FixedDataScreen::mayChange(const QString &refusal)
+{
+    if (data::mayInsert(m_session.user()))
+        return true;
+    m_prompts.fail(this, refusal);
+    return false;
+}
+
 void FixedDataScreen::store()
 {
-    if (!data::mayInsert(m_session.user())) {
-        m_prompts.fail(this, data::insertRefused);
+    if (!mayChange(data::insertRefused))
         return;
-    }
     if (m_prompts.attempt(this, [this] { storeRecord(); }))
         m_wait->start();
 }
@@ -312,10 +319,8 @@ void FixedDataScreen::store()
 // The year keeps one record, the one every register reads: a second would be ignored by all.
 void FixedDataScreen::newRecord()
 {
-    if (!data::mayInsert(m_session.user())) {
-        m_prompts.fail(this, data::insertRefused);
+    if (!mayChange(data::insertRefused))
         return;
-    }
     if (!m_record || m_record->state() == data::RecordSet::State::Insert)
         return;
     const bool appended = m_prompts.attempt(this, [this] {
@@ -338,10 +343,8 @@ void FixedDataScreen::newRecord()
 
 void FixedDataScreen::edit()
 {
-    if (!data::mayInsert(m_session.user())) {
-        m_prompts.fail(this, data::editRefused);
+    if (!mayChange(data::editRefused))
         return;
-    }
     setEditing(true);
     box(QStringLiteral("zarib_salane"))->setFocus();
 }
@@ -429,23 +432,24 @@ void FixedDataScreen::movazafinHealthArrears()
 
 void FixedDataScreen::retireeDependantsArrears()
 {
-    qint64 months = 0;
-    if (!m_prompts.attempt(this, [&] { months = parseMonthCount(m_monthCount->text()); }))
-        return;
-    arrearsUpdate(QStringLiteral("معوقه تبعی بازنشستگان"), *m_dependantsMonth,
-                  [months](FixedDataUpdates &updates, const EarlierList &earlier) {
-                      return updates.retireeDependantsArrears(earlier, months);
-                  });
+    dependantsUpdate(QStringLiteral("معوقه تبعی بازنشستگان"),
+                     &FixedDataUpdates::retireeDependantsArrears);
 }
 
 void FixedDataScreen::movazafinDependantsArrears()
 {
+    dependantsUpdate(QStringLiteral("معوقه تبعی موظفین"),
+                     &FixedDataUpdates::movazafinDependantsArrears);
+}
+
+void FixedDataScreen::dependantsUpdate(const QString &caption, DependantsUpdate update)
+{
     qint64 months = 0;
     if (!m_prompts.attempt(this, [&] { months = parseMonthCount(m_monthCount->text()); }))
         return;
-    arrearsUpdate(QStringLiteral("معوقه تبعی موظفین"), *m_dependantsMonth,
-                  [months](FixedDataUpdates &updates, const EarlierList &earlier) {
-                      return updates.movazafinDependantsArrears(earlier, months);
+    arrearsUpdate(caption, *m_dependantsMonth,
+                  [months, update](FixedDataUpdates &updates, const EarlierList &earlier) {
+                      return (updates.*update)(earlier, months);
                   });
 }
 

@@ -92,6 +92,7 @@ private:
     void setEditing(bool editing);
     bool hasUnsavedEdits() const;
     void storeRecord();
+    bool mayChange(const QString &refusal);
     void showPanel(Panel panel);
     void openGuardedPanel(Panel panel);
     // Asks the password, then runs the update of both registers.
@@ -101,6 +102,9 @@ private:
     void arrearsUpdate(const QString &caption, const app::MonthYearBoxes &month,
                        const std::function<QString(FixedDataUpdates &, const EarlierList &)> &update);
     bool earlierListAccepted(const EarlierList &earlier);
+    using DependantsUpdate = QString (FixedDataUpdates::*)(const EarlierList &, qint64);
+    // The dependants' arrears over the number of months typed on their panel.
+    void dependantsUpdate(const QString &caption, DependantsUpdate update);
     // The confirmation, the record stored, the bar while it runs and the counts after.
     void runUpdate(const QString &caption, const Update &update);
     void report(const QString &done, const FixedDataUpdates &updates);

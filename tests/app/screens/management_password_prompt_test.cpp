@@ -3,6 +3,7 @@
 #include "app/management_password.h"
 #include "data/year_setup.h"
 #include "support/screen_testing.h"
+#include "support/signed_in_user.h"
 #include "support/test_database.h"
 
 namespace pension::app {
@@ -10,14 +11,7 @@ namespace {
 
 const QString kWrong = QStringLiteral("رمز عبور اشتباه میباشد");
 
-SignedInUser userWithAll(bool all)
-{
-    SignedInUser user;
-    user.id = 1;
-    user.name = QStringLiteral("clerk");
-    user.rights.all = all;
-    return user;
-}
+using pension::testing::userWithAll;
 
 class ManagementPasswordPromptTest : public testing::DatabaseTest {
 protected:

@@ -3,8 +3,10 @@
 #include "app/management_password.h"
 #include "app/screens/month_year_boxes.h"
 #include "data/digits.h"
+#include "data/screens/record_screen.h"
 #include "fixed_data_fixture.h"
 #include "support/screen_testing.h"
+#include "support/signed_in_user.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -39,11 +41,7 @@ protected:
         FixedDataTest::SetUp();
         app::ManagementPassword(db()).set(kPassword);
         m_session.setOrganisation({.table = table("masolin"), .workingYear = year});
-        app::SignedInUser user;
-        user.id = 1;
-        user.name = QStringLiteral("clerk");
-        user.rights.all = true;
-        m_session.setUser(user);
+        m_session.setUser(pension::testing::userWithAll(true));
         m_fixedId = rows("Data_sabet").first().value(QStringLiteral("ID")).toLongLong();
         m_screen = std::make_unique<Screen>(m_session, m_prompts);
         m_screen->show();
@@ -134,6 +132,25 @@ TEST_P(FixedDataScreenTest, NewIsRefusedWhileTheYearHasItsRecordAndAllowedOnceDe
     m_screen->store();
     ASSERT_EQ(rows("Data_sabet").size(), 1);
     EXPECT_EQ(rows("Data_sabet").first().value(QStringLiteral("zarib_salane")).toLongLong(), 2000);
+}
+
+TEST_P(FixedDataScreenTest, AUserWithoutTheRightsChangesNothing)
+{
+    app::SignedInUser reader;
+    reader.id = 2;
+    reader.rights.mayRead = true;
+    m_session.setUser(reader);
+    const QString before = snapshot();
+    m_prompts.answer = true;
+    m_screen->edit();
+    m_screen->store();
+    m_screen->newRecord();
+    m_screen->deleteRecord();
+    EXPECT_EQ(m_prompts.failures,
+              (QStringList{data::editRefused, data::insertRefused, data::insertRefused,
+                           data::deleteRefused}));
+    EXPECT_FALSE(m_screen->box(QStringLiteral("zarib_salane"))->isEnabled());
+    EXPECT_EQ(snapshot(), before);
 }
 
 // Each guarded command: a wrong password is said and nothing happens, not even the question.
