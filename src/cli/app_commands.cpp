@@ -1,5 +1,6 @@
 #include "cli/app_commands.h"
 
+#include "app/management_password.h"
 #include "app/passwords.h"
 #include "cli/secret_input.h"
 #include "data/error.h"
@@ -12,14 +13,27 @@ namespace {
 
 // The password comes from standard input, never from the command line, so it stays out of the
 // shell history and the process list; typed at a terminal, it is not shown.
-void printPasswordHash(Context &context)
+QString readPassword(Context &context)
 {
     context.args().finish();
     const QString password =
         readSecretLine(STDIN_FILENO, QStringLiteral("رمز عبور: "), context.err());
     if (password.isEmpty())
         throw Error(QStringLiteral("رمز عبور از ورودی استاندارد خوانده نشد"));
-    context.out() << app::hashPassword(password) << '\n';
+    return password;
+}
+
+void printPasswordHash(Context &context)
+{
+    context.out() << app::hashPassword(readPassword(context)) << '\n';
+}
+
+// The command line signs no user in (as for backups): reaching the database is the right to set it.
+void setManagementPassword(Context &context)
+{
+    const QString password = readPassword(context);
+    app::ManagementPassword(context.database()).set(password);
+    context.out() << QStringLiteral("رمز عبور مدیریت تعیین شد") << '\n';
 }
 
 } // namespace
@@ -28,7 +42,11 @@ QList<Command> appCommands()
 {
     return {{QStringLiteral("password-hash"), QStringLiteral("< PASSWORD"), printPasswordHash,
              QStringLiteral("Print the hash of a password read from standard input, for "
-                            "connection.ini.")}};
+                            "connection.ini.")},
+            {QStringLiteral("management-password"), QStringLiteral("< PASSWORD"),
+             setManagementPassword,
+             QStringLiteral("Set the management password that guards the bulk updates and the "
+                            "editing of the monthly lists, read from standard input.")}};
 }
 
 } // namespace pension::cli

@@ -62,13 +62,8 @@ QString withoutOptions(Context &context, QString (payroll::FixedDataUpdates::*up
     context.args().finish();
     payroll::FixedDataUpdates updates(context.database(), context.workingYear());
     const QString done = (updates.*update)();
-    const auto &refusals = updates.refusals();
-    if (refusals.records > 0)
-        context.err() << QStringLiteral("لطفآ تمامی فیلدها را کامل کنید") << ": "
-                      << refusals.records << QStringLiteral(" رکورد موظفین ذخیره نشد") << '\n';
-    if (refusals.heirs > 0)
-        context.err() << QStringLiteral("لطفا اطلاعات را تکمیل کنید") << ": " << refusals.heirs
-                      << QStringLiteral(" وارث ذخیره نشد") << '\n';
+    for (const QString &line : updates.refusals().lines())
+        context.err() << line << '\n';
     return done;
 }
 

@@ -34,12 +34,13 @@ bool sameValue(const QVariant &a, const QVariant &b)
     return a.isNull() == b.isNull() && a.toString() == b.toString();
 }
 
-// The hash already protects a password; the history need not spread it further.
+// The hash already protects a password; the history need not spread it further, whether it sits
+// in a password column or in a setting.
 QVariant shown(const Column &column, const QVariant &value)
 {
-    if (value.isNull() || column.name.compare(u"password", Qt::CaseInsensitive) != 0)
-        return value;
-    return QStringLiteral("***");
+    const bool secret = column.name.compare(u"password", Qt::CaseInsensitive) == 0 ||
+                        value.toString().startsWith(u"$argon2");
+    return value.isNull() || !secret ? value : QVariant(QStringLiteral("***"));
 }
 
 QString actionOfRow(bool inserted, bool deleted)

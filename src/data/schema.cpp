@@ -324,6 +324,8 @@ QList<TableDef> declarePlainTables()
                                   .dec({"mablagh", "kosorat", "jam"})
                                   .text({"jam_horof", "sharh"}, 250)
                                   .dec({"sh_sanad"})),
+        // Settings every workstation shares (the management password's hash).
+        table("tanzimat", Columns{}.id().text({"nam"}, 50).text({"meghdar"}, 255)),
         {historyTableName(), historyColumns()},
     };
 }

@@ -6,6 +6,7 @@
 #include "data/persian_text.h"
 #include "payroll/checked_amounts.h"
 #include "payroll/operation_history.h"
+#include "payroll/salary_month.h"
 #include "people/register_tables.h"
 
 namespace pension::payroll {
@@ -244,6 +245,29 @@ EarlierList EarlierList::of(const QString &month, const QString &year)
     return {QString::number(number), yearText};
 }
 
+bool EarlierList::exists(data::Database &database) const
+{
+    database.requireTable(kSalaryList);
+    return database
+        .scalar(QStringLiteral("SELECT 1 FROM ") + database.quote(kSalaryList) +
+                    QStringLiteral(" WHERE ") + SalaryMonth::condition() +
+                    QStringLiteral(" LIMIT 1"),
+                {month, year})
+        .isValid();
+}
+
+QStringList FixedDataUpdates::Refusals::lines() const
+{
+    QStringList said;
+    if (records > 0)
+        said << QStringLiteral("لطفآ تمامی فیلدها را کامل کنید: ") + QString::number(records) +
+                    QStringLiteral(" رکورد موظفین ذخیره نشد");
+    if (heirs > 0)
+        said << QStringLiteral("لطفا اطلاعات را تکمیل کنید: ") + QString::number(heirs) +
+                    QStringLiteral(" وارث ذخیره نشد");
+    return said;
+}
+
 qint64 parseMonthCount(const QString &text)
 {
     if (text.trimmed().isEmpty())
@@ -286,6 +310,7 @@ QString FixedDataUpdates::applyToAll()
     pass.eachCase([&](MovazafinCase &saved) { saveCase(saved, fixed); });
     recordFixedDataUpdate(m_database, QStringLiteral("اعمال اطلاعات ثابت بر کلیه رکوردها"),
                           m_year, pass.total());
+    m_records = pass.total();
     return pass.commit(appliedText());
 }
 
@@ -314,6 +339,7 @@ QString FixedDataUpdates::clearAllowanceArrears()
     });
     recordFixedDataUpdate(m_database, QStringLiteral("صفر کردن معوقه عائله مندی و حق اولاد"),
                           m_year, pass.total());
+    m_records = pass.total();
     return pass.commit(QStringLiteral("عملیات با موفقیت به پایان رسید"));
 }
 
@@ -338,6 +364,7 @@ QString FixedDataUpdates::retireeHealthArrears(const EarlierList &earlierList, b
     });
     recordFixedDataUpdate(m_database, QStringLiteral("معوقه بیمه درمان بازنشستگان"),
                           m_year, pass.total());
+    m_records = pass.total();
     return pass.commit(appliedText());
 }
 
@@ -362,6 +389,7 @@ QString FixedDataUpdates::movazafinHealthArrears(const EarlierList &earlierList)
     });
     recordFixedDataUpdate(m_database, QStringLiteral("معوقه بیمه درمان موظفین"),
                           m_year, pass.total());
+    m_records = pass.total();
     return pass.commit(appliedText());
 }
 
@@ -388,6 +416,7 @@ QString FixedDataUpdates::retireeDependantsArrears(const EarlierList &earlierLis
     });
     recordFixedDataUpdate(m_database, QStringLiteral("معوقه بیمه تبعی بازنشستگان"),
                           m_year, pass.total());
+    m_records = pass.total();
     return pass.commit(appliedText());
 }
 
@@ -410,6 +439,7 @@ QString FixedDataUpdates::movazafinDependantsArrears(const EarlierList &earlierL
     });
     recordFixedDataUpdate(m_database, QStringLiteral("معوقه بیمه تبعی موظفین"),
                           m_year, pass.total());
+    m_records = pass.total();
     return pass.commit(appliedText());
 }
 

@@ -3,6 +3,7 @@
 #include "data/database.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace pension::people {
@@ -20,6 +21,10 @@ struct EarlierList {
     // Refuses an empty month or year ("لطفآ ماه و سال را انتخاب کنید"), a month outside 1–12 and a
     // year that is not four digits, each with its message.
     static EarlierList of(const QString &month, const QString &year);
+
+    // Whether the salary list of this month has any row: against a month without one, every
+    // arrear is the whole current amount times the months.
+    bool exists(data::Database &database) const;
 };
 
 // The number of months of the dependants' insurance arrears: a whole number, 0 or more.
@@ -54,8 +59,13 @@ public:
     struct Refusals {
         int records = 0;
         int heirs = 0;
+
+        // One line per kind refused, with its reason; none when nothing was refused.
+        QStringList lines() const;
     };
     const Refusals &refusals() const { return m_refusals; }
+    // The register records the last update went over, refused ones included.
+    int records() const { return m_records; }
 
 private:
     // The save of one movazafin case inside a bulk update, counting what it refuses.
@@ -65,6 +75,7 @@ private:
     QString m_year;
     Progress m_progress;
     Refusals m_refusals;
+    int m_records = 0;
 };
 
 } // namespace pension::payroll

@@ -21,18 +21,7 @@ using pension::testing::CliResult;
 // Runs `password-hash` with `input` on its standard input.
 CliResult passwordHash(const QByteArray &input)
 {
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0)
-        return {-1, {}, {}};
-    write(pipeEnds[1], input.constData(), size_t(input.size()));
-    close(pipeEnds[1]);
-    const int savedStdin = dup(STDIN_FILENO);
-    dup2(pipeEnds[0], STDIN_FILENO);
-    close(pipeEnds[0]);
-    const CliResult result = pension::testing::runCli({QStringLiteral("password-hash")});
-    dup2(savedStdin, STDIN_FILENO);
-    close(savedStdin);
-    return result;
+    return pension::testing::runCliWithInput({QStringLiteral("password-hash")}, input);
 }
 
 TEST(PasswordHash, ItsOutputSignsInTheMaintenanceAccount)

@@ -84,10 +84,21 @@ TEST_P(FixedDataUpdatesTest, ApplyToAllRecomputesRetireesAndSavesEveryMovazafinC
     EXPECT_EQ(money(heirs, m_inactive, "kasr_vam"), 150'000);
 
     // The case whose save is refused is left as it was, and counted.
+    EXPECT_EQ(u.records(), 5);
     EXPECT_EQ(u.refusals().records, 1);
     EXPECT_EQ(u.refusals().heirs, 0);
+    EXPECT_EQ(u.refusals().lines(),
+              QStringList{QStringLiteral("لطفآ تمامی فیلدها را کامل کنید: 1 رکورد موظفین ذخیره نشد")});
     EXPECT_TRUE(isNull(movazafin, m_refused, "aele_mandi"));
     EXPECT_EQ(money(heirs, m_refusedHeir, "hoghogh_nakhales"), 5);
+}
+
+TEST_P(FixedDataUpdatesTest, AnEarlierListExistsOnlyForAMonthWithRows)
+{
+    addListRow("2", 1, QString(), {{QStringLiteral("bime_salamat"), 900}});
+    EXPECT_TRUE(february().exists(db()));
+    EXPECT_FALSE(EarlierList::of(QStringLiteral("3"), year).exists(db()));
+    EXPECT_FALSE(EarlierList::of(QStringLiteral("2"), QStringLiteral("1396")).exists(db()));
 }
 
 TEST_P(FixedDataUpdatesTest, ApplyToAllLeavesWhatTheRegisterSaveWouldStore)

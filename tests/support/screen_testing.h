@@ -76,8 +76,11 @@ struct RecordingPrompts : data::ScreenPrompts {
     QStringList questions;
     QStringList warnings;
     QStringList failures;
-    QStringList shown; // warnings and failures, in the order they came
+    QStringList shown; // warnings, failures and information, in the order they came
     bool showBoxes = false; // also show the real boxes, for focus after a box
+    QStringList informed;
+    QStringList passwords;       // typed into the password boxes in turn; cancelled when none left
+    QStringList passwordPrompts; // "caption | label" of each password box shown
 
 
     bool confirm(QWidget *, const QString &question) override
@@ -98,6 +101,19 @@ struct RecordingPrompts : data::ScreenPrompts {
         shown << message;
         if (showBoxes)
             ScreenPrompts::fail(parent, message);
+    }
+    void inform(QWidget *, const QString &message) override
+    {
+        informed << message;
+        shown << message;
+    }
+    std::optional<QString> askPassword(QWidget *, const QString &caption,
+                                       const QString &label) override
+    {
+        passwordPrompts << caption + QStringLiteral(" | ") + label;
+        if (passwords.isEmpty())
+            return std::nullopt;
+        return passwords.takeFirst();
     }
 };
 

@@ -25,6 +25,7 @@
 #include "lists/screens/banks_screen.h"
 #include "lists/screens/cities_screen.h"
 #include "lists/screens/fund_types_screen.h"
+#include "payroll/screens/fixed_data_screen.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -216,7 +217,7 @@ QWidget *MainMenu::makeCommandColumn()
               {QStringLiteral("سند هزینه"), nullptr}});
     addGroup(layout, QStringLiteral("امکانات"),
              {{QStringLiteral("مشخصات مسئولين"), &MainMenu::openOfficials},
-              {QStringLiteral("اطلاعات ثابت"), nullptr},
+              {QStringLiteral("اطلاعات ثابت"), &MainMenu::openFixedData},
               {QStringLiteral("معرفي كاربران"), &MainMenu::openUsers},
               {QStringLiteral("تصوير پس زمينه"), &MainMenu::openBackgroundChooser},
               {QStringLiteral("پشتیبان گیری"), &MainMenu::openBackup},
@@ -580,6 +581,12 @@ void MainMenu::openFundTypes()
 void MainMenu::openOfficials()
 {
     OfficialsScreen screen(m_session, m_settings.maintenance, m_prompts, this);
+    screen.exec();
+}
+
+void MainMenu::openFixedData()
+{
+    payroll::FixedDataScreen screen(m_session, m_prompts, this);
     screen.exec();
 }
 

@@ -78,6 +78,7 @@ public:
     void openBanks();
     void openFundTypes();
     void openOfficials();
+    void openFixedData();
     void openBackgroundChooser();
     void openUsers();
     void openBackup();

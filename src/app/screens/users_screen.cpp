@@ -1,6 +1,7 @@
 #include "app/screens/users_screen.h"
 
 #include "app/passwords.h"
+#include "app/screens/management_password_prompt.h"
 #include "app/screens/wait_dialog.h"
 #include "data/error.h"
 #include "data/screens/flag_box.h"
@@ -65,6 +66,8 @@ UsersScreen::UsersScreen(Session &session, QWidget *parent)
                &UsersScreen::deleteUser);
     addCommand(QStringLiteral("كاربر جديد F5"), QStringLiteral("كاربر جديد"), Qt::Key_F5,
                &UsersScreen::newUser);
+    addCommand(QStringLiteral("رمز عبور مدیریت F9"), QStringLiteral("رمز عبور مدیریت"), Qt::Key_F9,
+               &UsersScreen::setManagementPassword);
     addCommand(QStringLiteral("خروج Esc"), QStringLiteral("خروج"), Qt::Key_Escape,
                &UsersScreen::reject);
     data::installKeyHelp(*this, [this] { return data::keyHelpLines(m_grid->actions()); });
@@ -243,6 +246,11 @@ void UsersScreen::deleteUser()
         m_records->cancel();
     if (!unstored)
         attempt([this] { m_records->remove(); });
+}
+
+void UsersScreen::setManagementPassword()
+{
+    app::setManagementPassword(m_session, *m_prompts, this);
 }
 
 void UsersScreen::newUser()

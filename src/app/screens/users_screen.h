@@ -56,6 +56,8 @@ private:
     void store();
     void deleteUser();
     void newUser();
+    // The password that guards the bulk updates and the list editing, shared by every user.
+    void setManagementPassword();
 
     bool isOpen() const { return m_records && m_records->isOpen(); }
     void finishCellEdit();

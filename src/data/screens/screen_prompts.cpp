@@ -2,6 +2,8 @@
 
 #include "data/error.h"
 
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 
 namespace pension::data {
@@ -21,6 +23,20 @@ void ScreenPrompts::warn(QWidget *parent, const QString &message)
 void ScreenPrompts::fail(QWidget *parent, const QString &message)
 {
     QMessageBox::critical(parent, QStringLiteral("خطا"), message);
+}
+
+void ScreenPrompts::inform(QWidget *parent, const QString &message)
+{
+    QMessageBox::information(parent, QStringLiteral("پیام"), message);
+}
+
+std::optional<QString> ScreenPrompts::askPassword(QWidget *parent, const QString &caption,
+                                                  const QString &label)
+{
+    bool ok = false;
+    const QString typed =
+        QInputDialog::getText(parent, caption, label, QLineEdit::Password, QString(), &ok);
+    return ok ? std::optional<QString>(typed) : std::nullopt;
 }
 
 bool ScreenPrompts::attempt(QWidget *parent, const std::function<void()> &work)

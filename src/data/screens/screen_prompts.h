@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -19,6 +20,11 @@ public:
     virtual void warn(QWidget *parent, const QString &message);
     // An error box with OK: refusals and the data layer's own failures.
     virtual void fail(QWidget *parent, const QString &message);
+    // An information box with OK: a finished run and what it did.
+    virtual void inform(QWidget *parent, const QString &message);
+    // An input box whose typing is not shown, empty at first; nullopt when cancelled.
+    virtual std::optional<QString> askPassword(QWidget *parent, const QString &caption,
+                                               const QString &label);
 
     // Runs `work`; a refusal or failure it throws (pension::Error) is shown with fail(). False
     // when it failed.

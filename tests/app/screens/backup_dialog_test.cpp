@@ -4,6 +4,7 @@
 #include "data/backup.h"
 #include "data/year_setup.h"
 #include "support/screen_testing.h"
+#include "support/signed_in_user.h"
 #include "support/test_database.h"
 
 #include <QFileInfo>
@@ -13,14 +14,7 @@
 namespace pension::app {
 namespace {
 
-SignedInUser userWithAll(bool all)
-{
-    SignedInUser user;
-    user.id = 1;
-    user.name = QStringLiteral("clerk");
-    user.rights.all = all;
-    return user;
-}
+using pension::testing::userWithAll;
 
 class BackupDialogTest : public testing::DatabaseTest {
 protected:

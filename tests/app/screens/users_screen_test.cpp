@@ -262,7 +262,8 @@ TEST_P(UsersScreenTest, DeleteAsksFirst)
     open(screen);
     EXPECT_EQ(pension::testing::pressF1(screen, QStringLiteral("users-help")),
               (QStringList{QStringLiteral("F2 ذخيره"), QStringLiteral("F7 حذف كاربر"),
-                           QStringLiteral("F5 كاربر جديد"), QStringLiteral("Esc خروج"),
+                           QStringLiteral("F5 كاربر جديد"), QStringLiteral("F9 رمز عبور مدیریت"),
+                           QStringLiteral("Esc خروج"),
                            QStringLiteral("F1 راهنما")}));
     m_prompts.answer = false;
     QTest::keyClick(&screen, Qt::Key_F7);
