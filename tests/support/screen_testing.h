@@ -76,6 +76,7 @@ struct RecordingPrompts : data::ScreenPrompts {
     QStringList questions;
     QStringList warnings;
     QStringList failures;
+    QStringList informed;
     QStringList shown; // warnings and failures, in the order they came
     bool showBoxes = false; // also show the real boxes, for focus after a box
 
@@ -92,6 +93,7 @@ struct RecordingPrompts : data::ScreenPrompts {
         if (showBoxes)
             ScreenPrompts::warn(parent, message);
     }
+    void inform(QWidget *, const QString &message) override { informed << message; }
     void fail(QWidget *parent, const QString &message) override
     {
         failures << message;

@@ -18,6 +18,11 @@ void ScreenPrompts::warn(QWidget *parent, const QString &message)
     QMessageBox::warning(parent, QStringLiteral("هشدار"), message);
 }
 
+void ScreenPrompts::inform(QWidget *parent, const QString &message)
+{
+    QMessageBox::information(parent, QStringLiteral("پیام"), message);
+}
+
 void ScreenPrompts::fail(QWidget *parent, const QString &message)
 {
     QMessageBox::critical(parent, QStringLiteral("خطا"), message);

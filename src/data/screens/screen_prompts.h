@@ -17,6 +17,8 @@ public:
     virtual bool confirm(QWidget *parent, const QString &question);
     // A warning box with OK.
     virtual void warn(QWidget *parent, const QString &message);
+    // An information box with OK: work done.
+    virtual void inform(QWidget *parent, const QString &message);
     // An error box with OK: refusals and the data layer's own failures.
     virtual void fail(QWidget *parent, const QString &message);
 
