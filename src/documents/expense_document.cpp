@@ -81,6 +81,7 @@ void ExpenseDocument::appendLine(const QString &recipient)
 {
     if (!isOpen())
         return;
+    m_lines.post(); // the line being typed, as when the cursor leaves it
     m_lines.append();
     m_lines.setValue(QStringLiteral("sh_sanad"), number());
     m_lines.setValue(QStringLiteral("girande"), recipient);

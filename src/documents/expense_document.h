@@ -51,7 +51,8 @@ public:
     data::RecordSet &lines() { return m_lines; }
     const data::RecordSet &lines() const { return m_lines; }
 
-    // A new line of this document for `recipient`, pending until stored.
+    // Stores the line being typed and starts a new line of this document for `recipient`,
+    // pending until stored.
     void appendLine(const QString &recipient);
     // Puts the current line in edit with its paid amount recomputed and the document's number.
     void recomputeCurrentLine();

@@ -7,7 +7,7 @@ using namespace pension::documents;
 
 namespace {
 
-class DeductionsStatementTest : public testing::DocumentsTest {
+class DeductionsStatementTest : public pension::testing::DocumentsTest {
 protected:
     // The month's rows as "account|title|amount", in the order they were written.
     QStringList rowsOf(const QString &month, const QString &year)
@@ -53,7 +53,7 @@ TEST_P(DeductionsStatementTest, CarriesTheMonthIntoTheFollowingOne)
         EXPECT_EQ(summary.target.month, c.toMonth);
         EXPECT_EQ(summary.target.year, c.toYear);
         EXPECT_EQ(summary.copiedRows, 3);
-        EXPECT_EQ(rowsOf(c.toMonth, c.toYear), rowsOf(from.month, from.year)) << c.toMonth;
+        EXPECT_EQ(rowsOf(c.toMonth, c.toYear), rowsOf(from.month, from.year)) << c.toMonth.toStdString();
     }
     EXPECT_FALSE(db().tableExists(QStringLiteral("kosorat_1397")));
 }
@@ -68,7 +68,7 @@ TEST_P(DeductionsStatementTest, AFilledFollowingMonthIsReplacedOnlyWhenAsked)
     const DeductionsMonth may = DeductionsMonth::parse(QStringLiteral("5"), QStringLiteral("1397"));
     const QStringList before = rowsOf(QStringLiteral("6"), QStringLiteral("1397"));
 
-    EXPECT_EQ(testing::messageOf([&] { carryOverDeductions(db(), may, false); }),
+    EXPECT_EQ(pension::testing::messageOf([&] { carryOverDeductions(db(), may, false); }),
               QStringLiteral("در ماه بعد اطلاعات وجود دارد"));
     EXPECT_EQ(rowsOf(QStringLiteral("6"), QStringLiteral("1397")), before);
 
@@ -99,7 +99,7 @@ TEST_P(DeductionsStatementTest, AFailureInTheMiddleLeavesTheFollowingMonthAsBefo
     failWhen(QStringLiteral("kosorat"), QStringLiteral("INSERT"),
              QStringLiteral("NEW.onvan = 'خراب'"));
 
-    EXPECT_TRUE(testing::messageOf([&] {
+    EXPECT_TRUE(pension::testing::messageOf([&] {
                     carryOverDeductions(db(),
                                         DeductionsMonth::parse(QStringLiteral("2"),
                                                                QStringLiteral("1397")),

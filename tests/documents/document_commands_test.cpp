@@ -13,9 +13,9 @@ using pension::testing::runCli;
 
 namespace {
 
-class DocumentCommandsTest : public testing::DocumentsTest {
+class DocumentCommandsTest : public pension::testing::DocumentsTest {
 protected:
-    static void SetUpTestSuite() { testing::ensureGuiApplication(); }
+    static void SetUpTestSuite() { pension::testing::ensureGuiApplication(); }
 
     void SetUp() override
     {
@@ -31,7 +31,7 @@ protected:
                    QStringLiteral("بهرام مسئولی")});
     }
 
-    testing::CliResult cli(const QStringList &words)
+    pension::testing::CliResult cli(const QStringList &words)
     {
         return runCli(QStringList{QStringLiteral("--db"), m_test.url(),
                                   QStringLiteral("--working-year"), QStringLiteral("1397")} +
@@ -41,11 +41,11 @@ protected:
     // Writes the report and returns its text; fails the test when the command fails.
     QString report(const QStringList &words)
     {
-        const testing::CliResult result =
+        const pension::testing::CliResult result =
             cli(QStringList{QStringLiteral("report")} + words +
                 QStringList{QStringLiteral("--pdf"), pdf()});
         EXPECT_EQ(result.status, 0) << result.err.toStdString();
-        return testing::pdfText(pdf());
+        return pension::testing::pdfText(pdf());
     }
 
     // Every word of each phrase, as printed (Persian digits and separators): the extracted text
@@ -79,7 +79,7 @@ TEST_P(DocumentCommandsTest, CarryOverRefusesAFilledMonthUntilReplacing)
     const QStringList carry = {QStringLiteral("deductions"), QStringLiteral("carry-over"),
                                QStringLiteral("--month"), QStringLiteral("12"),
                                QStringLiteral("--year"), QStringLiteral("1396")};
-    testing::CliResult result = cli(carry);
+    pension::testing::CliResult result = cli(carry);
     EXPECT_EQ(result.status, 0) << result.err.toStdString();
     EXPECT_TRUE(result.out.contains(QStringLiteral("1 ردیف به ماه 1 سال 1397")))
         << result.out.toStdString();
@@ -99,7 +99,7 @@ TEST_P(DocumentCommandsTest, AMonthOrYearThatIsNotOneIsRefused)
     const std::pair<const char *, const char *> cases[] = {
         {"13", "1397"}, {"0", "1397"}, {"x", "1397"}, {"1", "97"}, {"1", "abcd"}, {"", "1397"}};
     for (const auto &[month, year] : cases) {
-        const testing::CliResult result =
+        const pension::testing::CliResult result =
             cli({QStringLiteral("deductions"), QStringLiteral("carry-over"),
                  QStringLiteral("--month"), QString::fromLatin1(month), QStringLiteral("--year"),
                  QString::fromLatin1(year)});
@@ -156,8 +156,8 @@ TEST_P(DocumentCommandsTest, ExpenseDocumentPrintsTheAmountInWordsAndWritesNothi
                         QStringLiteral("حق الزحمه"), QStringLiteral("در وجه"),
                         QStringLiteral("علی رضایی"), QStringLiteral("مدیرکل"),
                         QStringLiteral("کامران")});
-    EXPECT_EQ(testing::pdfPageCount(pdf()), 1);
-    EXPECT_EQ(testing::pdfPageSizeMm(pdf()), QStringLiteral("210 x 297"));
+    EXPECT_EQ(pension::testing::pdfPageCount(pdf()), 1);
+    EXPECT_EQ(pension::testing::pdfPageSizeMm(pdf()), QStringLiteral("210 x 297"));
     EXPECT_EQ(organisationRecord(), before);
 }
 
@@ -168,7 +168,7 @@ TEST_P(DocumentCommandsTest, ADocumentThatCannotBePrintedIsRefused)
         {"3", "منفی"}, {"8", "وجود ندارد"}, {"x", "وجود ندارد"}};
     for (const auto &[number, message] : cases)
         for (const char *name : {"expense-document", "payment-order"}) {
-            const testing::CliResult result =
+            const pension::testing::CliResult result =
                 cli({QStringLiteral("report"), QString::fromLatin1(name),
                      QStringLiteral("--number"), QString::fromLatin1(number),
                      QStringLiteral("--pdf"), pdf()});

@@ -7,7 +7,7 @@ using namespace pension::documents;
 
 namespace {
 
-class DocumentListTest : public testing::DocumentsTest {};
+class DocumentListTest : public pension::testing::DocumentsTest {};
 
 QStringList shown(const QList<DocumentEntry> &entries)
 {
@@ -56,7 +56,7 @@ TEST(DocumentListFilter, ANumberThatIsNotDigitsIsRefused)
 {
     for (const QString &typed : {QStringLiteral("12a"), QStringLiteral("1 or 1=1"),
                                  QStringLiteral("-3"), QStringLiteral("99999999999999999999")})
-        EXPECT_EQ(testing::messageOf([&] { filterDocumentList({}, typed, {}); }),
+        EXPECT_EQ(pension::testing::messageOf([&] { filterDocumentList({}, typed, {}); }),
                   QStringLiteral("شماره سند باید عدد باشد"))
             << typed.toStdString();
 }

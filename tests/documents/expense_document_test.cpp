@@ -10,7 +10,7 @@ using namespace pension::documents;
 
 namespace {
 
-class ExpenseDocumentTest : public testing::DocumentsTest {
+class ExpenseDocumentTest : public pension::testing::DocumentsTest {
 protected:
     // The stored lines of a document as "recipient|description|paid".
     QStringList storedLines(qint64 number)
@@ -101,7 +101,7 @@ TEST_P(ExpenseDocumentTest, StoreKeepsTheOpenedNumberUnlessTheLinesMoveToAFreeOn
 
     document.store(QStringLiteral("رضا"));
     EXPECT_EQ(storedLines(3).size(), 2);
-    EXPECT_EQ(testing::messageOf([&] { document.store(QStringLiteral("رضا"), 4); }),
+    EXPECT_EQ(pension::testing::messageOf([&] { document.store(QStringLiteral("رضا"), 4); }),
               QStringLiteral("سند شماره 4 وجود دارد"));
     EXPECT_EQ(storedLines(3).size(), 2);
     EXPECT_EQ(storedLines(4), QStringList{QStringLiteral("سارا|ج|30")});
@@ -120,14 +120,14 @@ TEST_P(ExpenseDocumentTest, ABlankRecipientOrAFailedLineStoresNothing)
     ExpenseDocument document(db());
     document.open(5);
     for (const QString &blank : {QString(), QStringLiteral("   ")})
-        EXPECT_EQ(testing::messageOf([&] { document.store(blank); }),
+        EXPECT_EQ(pension::testing::messageOf([&] { document.store(blank); }),
                   QStringLiteral("لطفا نام گیرنده را وارد کنید"));
     EXPECT_EQ(storedLines(5), before);
 
     // The second line fails after the first was stamped with the new recipient.
     failWhen(QStringLiteral("sanad_hazine"), QStringLiteral("UPDATE"),
              QStringLiteral("NEW.sharh = 'ب'"));
-    EXPECT_TRUE(testing::messageOf([&] { document.store(QStringLiteral("سارا")); })
+    EXPECT_TRUE(pension::testing::messageOf([&] { document.store(QStringLiteral("سارا")); })
                     .contains(QStringLiteral("injected fault")));
     EXPECT_EQ(storedLines(5), before);
     EXPECT_EQ(document.storedRecipient(), QStringLiteral("رضا")) << "read again";
@@ -137,10 +137,10 @@ TEST_P(ExpenseDocumentTest, APaidAmountBeyond64BitsIsRefused)
 {
     const qint64 max = std::numeric_limits<qint64>::max();
     EXPECT_EQ(paidAmount(QVariant(), QVariant(250)), -250);
-    EXPECT_FALSE(testing::messageOf([&] { paidAmount(-2, max); }).isEmpty());
+    EXPECT_FALSE(pension::testing::messageOf([&] { paidAmount(-2, max); }).isEmpty());
     const DocumentContent content{
         .number = 1, .recipient = {}, .lines = {{.paid = max}, {.paid = 1}}};
-    EXPECT_FALSE(testing::messageOf([&] { content.total(); }).isEmpty());
+    EXPECT_FALSE(pension::testing::messageOf([&] { content.total(); }).isEmpty());
 }
 
 PENSION_BACKEND_TESTS(ExpenseDocumentTest);

@@ -190,7 +190,7 @@ void ExpenseDocumentScreen::newDocument()
 
 void ExpenseDocumentScreen::newLine()
 {
-    if (!m_document.isOpen() || m_number->text().trimmed().isEmpty() || !m_grid->storePending())
+    if (!m_document.isOpen() || m_number->text().trimmed().isEmpty())
         return;
     m_prompts.attempt(this, [this] { m_document.appendLine(m_recipient->text().trimmed()); });
     m_grid->setEditable(true);
