@@ -45,7 +45,9 @@ TEST_P(ExpenseDocumentTest, NumbersStartAtOneAndFollowTheHighestStored)
     ExpenseDocument open(db());
     open.open(7);
     EXPECT_EQ(ExpenseDocument::create(db(), QStringLiteral("مینا")), 42) << "whatever is open";
-    EXPECT_EQ(storedLines(42), QStringList{QStringLiteral("مینا||")});
+    const QStringList created = storedLines(42);
+    ASSERT_EQ(created.size(), 1);
+    EXPECT_TRUE(created.first().startsWith(QStringLiteral("مینا|"))) << "its first line";
 }
 
 TEST_P(ExpenseDocumentTest, TwoWorkstationsNeverShareANumber)

@@ -1,9 +1,7 @@
 #include "documents/screens/deductions_screen.h"
 
 #include "app/screens/wait_dialog.h"
-#include "data/screens/key_help_panel.h"
 #include "data/screens/screen_prompts.h"
-#include "data/screens/window_geometry.h"
 #include "documents/document_reports.h"
 #include "reports/screens/report_preview.h"
 
@@ -30,20 +28,13 @@ DeductionsScreen::DeductionsScreen(app::Session &session, data::ScreenPrompts &p
                                           app::MonthYearBoxes::MonthTyping::Free, this)),
       m_grid(new LineGrid(prompts, this)), m_wait(new app::WaitDialog(this))
 {
-    setWindowTitle(kTitle);
-    setLayoutDirection(Qt::RightToLeft);
     m_rows.setSort(QStringLiteral("ID"));
     m_grid->show(m_rows, {{QStringLiteral("shomare_hesab"), QStringLiteral("شماره حساب")},
                           {QStringLiteral("onvan"), QStringLiteral("عنوان و شرح کسور")},
                           {QStringLiteral("mablagh"), QStringLiteral("مبلغ")}});
     m_grid->onEnter = [this] { stampMonth(); };
 
-    auto *heading = new QLabel(kTitle, this);
-    QFont bold = heading->font();
-    bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.5);
-    heading->setFont(bold);
-    heading->setAlignment(Qt::AlignCenter);
+    QLabel *heading = frameScreen(*this, kTitle, QSize(800, 560));
 
     auto *bar = new QHBoxLayout;
     addCommand(*bar, QStringLiteral("F12 چاپ "), Qt::Key_F12, [this] { print(); });
@@ -61,8 +52,6 @@ DeductionsScreen::DeductionsScreen(app::Session &session, data::ScreenPrompts &p
     layout->addWidget(m_grid, 1);
     layout->addLayout(bar);
     connect(m_monthYear, &app::MonthYearBoxes::changed, this, &DeductionsScreen::load);
-    data::installKeyHelp(*this, [this] { return data::buttonKeyHelpLines(*this); });
-    data::rememberGeometry(*this, QSize(800, 560));
 }
 
 void DeductionsScreen::showEvent(QShowEvent *event)

@@ -5,7 +5,6 @@
 #include "data/persian_text.h"
 #include "data/screens/key_help_panel.h"
 #include "data/screens/screen_prompts.h"
-#include "data/screens/window_geometry.h"
 #include "documents/screens/document_list_dialog.h"
 #include "reports/screens/report_preview.h"
 
@@ -43,8 +42,6 @@ ExpenseDocumentScreen::ExpenseDocumentScreen(app::Session &session, data::Screen
       m_number(new QLineEdit(this)), m_recipient(new QLineEdit(this)),
       m_grid(new LineGrid(prompts, this)), m_wait(new app::WaitDialog(this))
 {
-    setWindowTitle(kTitle);
-    setLayoutDirection(Qt::RightToLeft);
     m_grid->show(m_document.lines(),
                  {{QStringLiteral("sharh"), QStringLiteral("شرح")},
                   {QStringLiteral("mablagh"), QStringLiteral("اصل مبلغ"),
@@ -56,12 +53,7 @@ ExpenseDocumentScreen::ExpenseDocumentScreen(app::Session &session, data::Screen
     m_grid->onEnter = [this] { m_document.recomputeCurrentLine(); };
     m_recipient->setMaxLength(150);
 
-    auto *heading = new QLabel(kTitle, this);
-    QFont bold = heading->font();
-    bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.5);
-    heading->setFont(bold);
-    heading->setAlignment(Qt::AlignCenter);
+    QLabel *heading = frameScreen(*this, kTitle, QSize(860, 560));
 
     auto *listButton = new QPushButton(QStringLiteral("F1"), this);
     connect(listButton, &QPushButton::clicked, this, &ExpenseDocumentScreen::chooseFromList);
@@ -89,8 +81,6 @@ ExpenseDocumentScreen::ExpenseDocumentScreen(app::Session &session, data::Screen
     layout->addLayout(boxes);
     layout->addWidget(m_grid, 1);
     layout->addLayout(bar);
-    data::installKeyHelp(*this, [this] { return data::buttonKeyHelpLines(*this); });
-    data::rememberGeometry(*this, QSize(860, 560));
 }
 
 void ExpenseDocumentScreen::showEvent(QShowEvent *event)

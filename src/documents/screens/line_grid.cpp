@@ -1,10 +1,14 @@
 #include "documents/screens/line_grid.h"
 
+#include "data/screens/key_help_panel.h"
 #include "data/screens/screen_prompts.h"
+#include "data/screens/window_geometry.h"
 
 #include <QAction>
 #include <QBoxLayout>
+#include <QDialog>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 
 namespace pension::documents {
@@ -96,6 +100,21 @@ void LineGrid::followGrid(const QModelIndex &current, const QModelIndex &previou
         return;
     }
     m_records->setPosition(current.row());
+}
+
+QLabel *frameScreen(QDialog &screen, const QString &title, QSize initialSize)
+{
+    screen.setWindowTitle(title);
+    screen.setLayoutDirection(Qt::RightToLeft);
+    data::installKeyHelp(screen, [&screen] { return data::buttonKeyHelpLines(screen); });
+    data::rememberGeometry(screen, initialSize);
+    auto *heading = new QLabel(title, &screen);
+    QFont bold = heading->font();
+    bold.setBold(true);
+    bold.setPointSizeF(bold.pointSizeF() * 1.5);
+    heading->setFont(bold);
+    heading->setAlignment(Qt::AlignCenter);
+    return heading;
 }
 
 QPushButton *addCommand(QBoxLayout &bar, const QString &caption, const QKeySequence &key,

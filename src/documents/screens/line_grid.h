@@ -7,6 +7,8 @@
 #include <functional>
 
 class QBoxLayout;
+class QDialog;
+class QLabel;
 class QPushButton;
 
 namespace pension::data {
@@ -48,6 +50,10 @@ private:
     data::RecordTableModel *m_model = nullptr;
     bool m_editable = false;
 };
+
+// What the two screens share around their boxes: the caption, right to left, the F1 help of
+// their command buttons and a remembered size. Returns the heading that repeats the caption.
+QLabel *frameScreen(QDialog &screen, const QString &title, QSize initialSize);
 
 // A command button of the two screens, run by its click or its key anywhere in the window (and
 // listed by the F1 help).
