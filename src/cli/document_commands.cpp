@@ -74,8 +74,7 @@ QList<NamedReport> documentReports()
              const documents::DeductionsMonth month = monthOption(context.args());
              context.args().finish();
              return documents::deductionsReport(
-                 heading(context), month,
-                 documents::readDeductionRows(context.database(), month));
+                 heading(context), month, documents::readDeductionRows(context.database(), month));
          }},
         {QStringLiteral("expense-document"), number,
          [](Context &context) {
@@ -93,9 +92,8 @@ QList<NamedReport> documentReports()
          [](Context &context) {
              const QString text = filterOption(context);
              return documents::documentListReport(
-                 heading(context),
-                 documents::filterDocumentList(
-                     documents::readDocumentList(context.database()), {}, text));
+                 heading(context), documents::filterDocumentList(
+                                       documents::readDocumentList(context.database()), {}, text));
          }},
     };
 }

@@ -27,8 +27,8 @@ std::optional<qint64> numberFilter(const QString &typed)
 
 QList<DocumentEntry> readDocumentList(data::Database &database)
 {
-    QSqlQuery query = database.exec(
-        QStringLiteral("SELECT DISTINCT sh_sanad, girande FROM sanad_hazine"));
+    QSqlQuery query =
+        database.exec(QStringLiteral("SELECT DISTINCT sh_sanad, girande FROM sanad_hazine"));
     QList<DocumentEntry> entries;
     while (query.next())
         entries << DocumentEntry{data::amountOrZero(query.value(0)), query.value(1).toString()};
@@ -44,8 +44,8 @@ QList<DocumentEntry> readDocumentList(data::Database &database)
     return entries;
 }
 
-QList<DocumentEntry> filterDocumentList(const QList<DocumentEntry> &entries,
-                                        const QString &number, const QString &recipient)
+QList<DocumentEntry> filterDocumentList(const QList<DocumentEntry> &entries, const QString &number,
+                                        const QString &recipient)
 {
     const std::optional<qint64> wanted = numberFilter(number);
     const QString part = data::comparisonForm(recipient);

@@ -20,7 +20,7 @@ QList<DocumentEntry> readDocumentList(data::Database &database);
 // The entries whose number is the typed number (digits only, Persian digits accepted) and whose
 // recipient contains the typed recipient, compared in the folded form; blank boxes narrow
 // nothing. A number that is not digits is refused.
-QList<DocumentEntry> filterDocumentList(const QList<DocumentEntry> &entries,
-                                        const QString &number, const QString &recipient);
+QList<DocumentEntry> filterDocumentList(const QList<DocumentEntry> &entries, const QString &number,
+                                        const QString &recipient);
 
 } // namespace pension::documents

@@ -25,8 +25,11 @@ reports::ReportDocument documentFor(const DocumentHeading &heading, const QStrin
 
 ReportColumn amountColumn(const QString &heading)
 {
-    return {.heading = heading, .width = 1.2, .format = CellFormat::Amount,
-            .alignment = Qt::AlignLeft, .summed = true};
+    return {.heading = heading,
+            .width = 1.2,
+            .format = CellFormat::Amount,
+            .alignment = Qt::AlignLeft,
+            .summed = true};
 }
 
 ReportText line(const QString &text, Qt::Alignment alignment = Qt::AlignRight)
@@ -43,7 +46,8 @@ qint64 printableTotal(const DocumentContent &document)
 {
     const qint64 total = document.total();
     if (total < 0)
-        throw Error(QStringLiteral("جمع مبلغ پرداختی سند منفی است؛ سند چاپ نمی‌شود"));
+        throw Error(QStringLiteral("جمع مبلغ پرداختی سند منفی است؛ سند چاپ "
+                                   "نمی‌شود"));
     return total;
 }
 
@@ -53,10 +57,10 @@ Officials Officials::read(data::Database &database, const QString &year)
 {
     const QString table = data::yearlyTableName(QStringLiteral("masolin"), year);
     database.requireTable(table);
-    QSqlQuery query = database.exec(QStringLiteral("SELECT modirkol1, zihsab1, masol1 FROM ") +
-                                    database.quote(table) + QStringLiteral(" ORDER BY ") +
-                                    database.quote(QStringLiteral("ID")) +
-                                    QStringLiteral(" DESC LIMIT 1"));
+    QSqlQuery query =
+        database.exec(QStringLiteral("SELECT modirkol1, zihsab1, masol1 FROM ") +
+                      database.quote(table) + QStringLiteral(" ORDER BY ") +
+                      database.quote(QStringLiteral("ID")) + QStringLiteral(" DESC LIMIT 1"));
     if (!query.next())
         return {};
     return {.director = query.value(0).toString().trimmed(),
@@ -72,11 +76,11 @@ DocumentHeading DocumentHeading::read(data::Database &database, const QString &y
 
 QList<DeductionRow> readDeductionRows(data::Database &database, const DeductionsMonth &month)
 {
-    QSqlQuery query = database.exec(
-        QStringLiteral("SELECT shomare_hesab, onvan, mablagh FROM kosorat WHERE ") +
-            DeductionsMonth::condition() + QStringLiteral(" ORDER BY ") +
-            database.quote(QStringLiteral("ID")),
-        month.values());
+    QSqlQuery query =
+        database.exec(QStringLiteral("SELECT shomare_hesab, onvan, mablagh FROM kosorat WHERE ") +
+                          DeductionsMonth::condition() + QStringLiteral(" ORDER BY ") +
+                          database.quote(QStringLiteral("ID")),
+                      month.values());
     QList<DeductionRow> rows;
     while (query.next())
         rows << DeductionRow{query.value(0).toString(), query.value(1).toString(), query.value(2)};
@@ -92,8 +96,11 @@ reports::ReportDocument deductionsReport(const DocumentHeading &heading,
                      QStringLiteral(" ) سال  ( ") + month.year + QStringLiteral(" )"));
     reports::ReportTable table;
     table.columns = {
-        {.heading = QStringLiteral("ردیف"), .width = 0.5, .format = CellFormat::RowNumber,
-         .alignment = Qt::AlignHCenter, .summed = false},
+        {.heading = QStringLiteral("ردیف"),
+         .width = 0.5,
+         .format = CellFormat::RowNumber,
+         .alignment = Qt::AlignHCenter,
+         .summed = false},
         {.heading = QStringLiteral("شماره حساب واریزی"), .width = 1.5},
         {.heading = QStringLiteral("عنوان و شرح کسور"), .width = 3},
         amountColumn(QStringLiteral("مبلغ ")),

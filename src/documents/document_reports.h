@@ -15,9 +15,9 @@ namespace pension::documents {
 // The names printed above the officials' titles: the officials record of the working year, the
 // row its screen edits (the last).
 struct Officials {
-    QString director;      // modirkol1, above "مدیرکل"
-    QString accountant;    // zihsab1, above "ذیحساب اداره کل"
-    QString retireesHead;  // masol1, above "مسئول امور بازنشستگان"
+    QString director;     // modirkol1, above "مدیرکل"
+    QString accountant;   // zihsab1, above "ذیحساب اداره کل"
+    QString retireesHead; // masol1, above "مسئول امور بازنشستگان"
 
     static Officials read(data::Database &database, const QString &year);
 };

@@ -44,9 +44,9 @@ ExpenseDocument::ExpenseDocument(data::Database &database)
 qint64 ExpenseDocument::create(data::Database &database, const QString &recipient)
 {
     data::Transaction transaction(database, kNumberLock);
-    const qint64 number =
-        data::amountOrZero(database.scalar(QStringLiteral("SELECT MAX(sh_sanad) FROM sanad_hazine"))) +
-        1;
+    const qint64 number = data::amountOrZero(database.scalar(
+                              QStringLiteral("SELECT MAX(sh_sanad) FROM sanad_hazine"))) +
+                          1;
     database.exec(QStringLiteral("INSERT INTO sanad_hazine (sh_sanad, girande) VALUES (?, ?)"),
                   {number, recipient});
     transaction.commit();
@@ -72,9 +72,10 @@ void ExpenseDocument::open(qint64 number)
 
 QString ExpenseDocument::storedRecipient() const
 {
-    return m_lines.count() > 0 ? m_lines.value(0, int(m_lines.table().indexOf(QStringLiteral("girande"))))
-                                     .toString()
-                               : QString();
+    return m_lines.count() > 0
+               ? m_lines.value(0, int(m_lines.table().indexOf(QStringLiteral("girande"))))
+                     .toString()
+               : QString();
 }
 
 void ExpenseDocument::appendLine(const QString &recipient)
@@ -87,21 +88,19 @@ void ExpenseDocument::appendLine(const QString &recipient)
     m_lines.setValue(QStringLiteral("girande"), recipient);
 }
 
-void ExpenseDocument::stampCurrentLine(qint64 number, const QString &recipient)
+void ExpenseDocument::stampCurrentLine(qint64 number)
 {
     if (m_lines.state() == data::RecordSet::State::Browse)
         m_lines.edit();
     m_lines.setValue(QStringLiteral("jam"), paidAmount(m_lines.value(QStringLiteral("mablagh")),
                                                        m_lines.value(QStringLiteral("kosorat"))));
     m_lines.setValue(QStringLiteral("sh_sanad"), number);
-    if (!recipient.isNull())
-        m_lines.setValue(QStringLiteral("girande"), recipient);
 }
 
 void ExpenseDocument::recomputeCurrentLine()
 {
     if (isOpen() && m_lines.position() >= 0)
-        stampCurrentLine(number(), QString());
+        stampCurrentLine(number());
 }
 
 void ExpenseDocument::store(const QString &recipient, std::optional<qint64> moveTo)
@@ -120,7 +119,8 @@ void ExpenseDocument::store(const QString &recipient, std::optional<qint64> move
         m_lines.post(); // the line being typed, before the cursor leaves it
         for (int i = 0; i < m_lines.count(); ++i) {
             m_lines.setPosition(i);
-            stampCurrentLine(target, name);
+            stampCurrentLine(target);
+            m_lines.setValue(QStringLiteral("girande"), name);
             m_lines.post();
         }
         transaction.commit();

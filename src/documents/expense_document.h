@@ -11,10 +11,10 @@ namespace pension::documents {
 
 // One line of an expense document as it is printed.
 struct DocumentLine {
-    QString description; // sharh
-    qint64 gross = 0;    // mablagh
+    QString description;   // sharh
+    qint64 gross = 0;      // mablagh
     qint64 deductions = 0; // kosorat
-    qint64 paid = 0;     // jam
+    qint64 paid = 0;       // jam
 };
 
 // What the document and its payment order print.
@@ -64,7 +64,8 @@ public:
     DocumentContent content() const;
 
 private:
-    void stampCurrentLine(qint64 number, const QString &recipient);
+    // Puts the current line in edit with its paid amount and `number`.
+    void stampCurrentLine(qint64 number);
     data::Database &m_database;
     data::RecordSet m_lines;
     std::optional<qint64> m_number;

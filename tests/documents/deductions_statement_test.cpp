@@ -12,11 +12,11 @@ protected:
     // The month's rows as "account|title|amount", in the order they were written.
     QStringList rowsOf(const QString &month, const QString &year)
     {
-        QSqlQuery query = db().exec(
-            QStringLiteral("SELECT shomare_hesab, onvan, mablagh FROM kosorat "
-                           "WHERE mah = ? AND sal = ? ORDER BY ") +
-                db().quote(QStringLiteral("ID")),
-            {month, year});
+        QSqlQuery query =
+            db().exec(QStringLiteral("SELECT shomare_hesab, onvan, mablagh FROM kosorat "
+                                     "WHERE mah = ? AND sal = ? ORDER BY ") +
+                          db().quote(QStringLiteral("ID")),
+                      {month, year});
         QStringList rows;
         while (query.next())
             rows << query.value(0).toString() + u'|' + query.value(1).toString() + u'|' +
@@ -40,7 +40,8 @@ TEST_P(DeductionsStatementTest, CarriesTheMonthIntoTheFollowingOne)
     };
     const Case cases[] = {
         {QStringLiteral("12"), QStringLiteral("1396"), QStringLiteral("1"), QStringLiteral("1397")},
-        {QStringLiteral("11"), QStringLiteral("1396"), QStringLiteral("12"), QStringLiteral("1396")},
+        {QStringLiteral("11"), QStringLiteral("1396"), QStringLiteral("12"),
+         QStringLiteral("1396")},
         {QStringLiteral("۰۳"), QStringLiteral("۱۳۹۷"), QStringLiteral("4"), QStringLiteral("1397")},
     };
     addThreeRows(QStringLiteral("12"), QStringLiteral("1396"));
@@ -53,7 +54,8 @@ TEST_P(DeductionsStatementTest, CarriesTheMonthIntoTheFollowingOne)
         EXPECT_EQ(summary.target.month, c.toMonth);
         EXPECT_EQ(summary.target.year, c.toYear);
         EXPECT_EQ(summary.copiedRows, 3);
-        EXPECT_EQ(rowsOf(c.toMonth, c.toYear), rowsOf(from.month, from.year)) << c.toMonth.toStdString();
+        EXPECT_EQ(rowsOf(c.toMonth, c.toYear), rowsOf(from.month, from.year))
+            << c.toMonth.toStdString();
     }
     EXPECT_FALSE(db().tableExists(QStringLiteral("kosorat_1397")));
 }
@@ -100,10 +102,9 @@ TEST_P(DeductionsStatementTest, AFailureInTheMiddleLeavesTheFollowingMonthAsBefo
              QStringLiteral("NEW.onvan = 'خراب'"));
 
     EXPECT_TRUE(pension::testing::messageOf([&] {
-                    carryOverDeductions(db(),
-                                        DeductionsMonth::parse(QStringLiteral("2"),
-                                                               QStringLiteral("1397")),
-                                        true);
+                    carryOverDeductions(
+                        db(), DeductionsMonth::parse(QStringLiteral("2"), QStringLiteral("1397")),
+                        true);
                 }).contains(QStringLiteral("injected fault")));
     EXPECT_EQ(rowsOf(QStringLiteral("3"), QStringLiteral("1397")), before);
 }

@@ -55,7 +55,8 @@ protected:
         for (const QString &phrase : phrases)
             for (const QString &word : phrase.split(u' ', Qt::SkipEmptyParts))
                 EXPECT_TRUE(text.contains(data::comparisonForm(data::displayDigits(word))))
-                    << word.toStdString() << "\n" << text.toStdString();
+                    << word.toStdString() << "\n"
+                    << text.toStdString();
     }
 
     QString organisationRecord()
@@ -77,8 +78,8 @@ TEST_P(DocumentCommandsTest, CarryOverRefusesAFilledMonthUntilReplacing)
     addDeduction(QStringLiteral("12"), QStringLiteral("1396"), QStringLiteral("1"),
                  QStringLiteral("کانون"), 500);
     const QStringList carry = {QStringLiteral("deductions"), QStringLiteral("carry-over"),
-                               QStringLiteral("--month"), QStringLiteral("12"),
-                               QStringLiteral("--year"), QStringLiteral("1396")};
+                               QStringLiteral("--month"),    QStringLiteral("12"),
+                               QStringLiteral("--year"),     QStringLiteral("1396")};
     pension::testing::CliResult result = cli(carry);
     EXPECT_EQ(result.status, 0) << result.err.toStdString();
     EXPECT_TRUE(result.out.contains(QStringLiteral("1 ردیف به ماه 1 سال 1397")))
@@ -88,8 +89,8 @@ TEST_P(DocumentCommandsTest, CarryOverRefusesAFilledMonthUntilReplacing)
     EXPECT_EQ(result.status, 1);
     EXPECT_TRUE(result.err.contains(QStringLiteral("در ماه بعد اطلاعات وجود دارد")));
     EXPECT_EQ(cli(carry + QStringList{QStringLiteral("--replace")}).status, 0);
-    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM kosorat WHERE sal = '1397'")).toInt(),
-              1);
+    EXPECT_EQ(
+        db().scalar(QStringLiteral("SELECT COUNT(*) FROM kosorat WHERE sal = '1397'")).toInt(), 1);
 }
 
 TEST_P(DocumentCommandsTest, AMonthOrYearThatIsNotOneIsRefused)
@@ -99,10 +100,9 @@ TEST_P(DocumentCommandsTest, AMonthOrYearThatIsNotOneIsRefused)
     const std::pair<const char *, const char *> cases[] = {
         {"13", "1397"}, {"0", "1397"}, {"x", "1397"}, {"1", "97"}, {"1", "abcd"}, {"", "1397"}};
     for (const auto &[month, year] : cases) {
-        const pension::testing::CliResult result =
-            cli({QStringLiteral("deductions"), QStringLiteral("carry-over"),
-                 QStringLiteral("--month"), QString::fromLatin1(month), QStringLiteral("--year"),
-                 QString::fromLatin1(year)});
+        const pension::testing::CliResult result = cli(
+            {QStringLiteral("deductions"), QStringLiteral("carry-over"), QStringLiteral("--month"),
+             QString::fromLatin1(month), QStringLiteral("--year"), QString::fromLatin1(year)});
         EXPECT_EQ(result.status, 1) << month << "/" << year;
         EXPECT_TRUE(result.err.contains(QStringLiteral("نامعتبر"))) << result.err.toStdString();
     }
@@ -117,16 +117,15 @@ TEST_P(DocumentCommandsTest, DeductionsStatementPrintsRowsTotalAndOfficials)
                  QStringLiteral("کانون بازنشستگان"), 50'000);
     addDeduction(QStringLiteral("5"), QStringLiteral("1397"), QStringLiteral("8899"),
                  QStringLiteral("ماه دیگر"), 1);
-    const QString text = report({QStringLiteral("deductions"), QStringLiteral("--month"),
-                                 QStringLiteral("4"), QStringLiteral("--year"),
-                                 QStringLiteral("1397")});
-    expectWords(text, {QStringLiteral("موظفین"), QStringLiteral("ردیف"),
-                       QStringLiteral("واریزی"), QStringLiteral("4455"),
-                       QStringLiteral("1,250,000"), QStringLiteral("1,300,000"),
-                       QStringLiteral("جمع"), QStringLiteral("تیرناک"), QStringLiteral("1397/05/12"),
-                       QStringLiteral("بهرام"), QStringLiteral("ژاله"),
-                       QStringLiteral("بازنشستگان"), QStringLiteral("دریافت"),
-                       QStringLiteral("ذیحساب")});
+    const QString text =
+        report({QStringLiteral("deductions"), QStringLiteral("--month"), QStringLiteral("4"),
+                QStringLiteral("--year"), QStringLiteral("1397")});
+    expectWords(text,
+                {QStringLiteral("موظفین"), QStringLiteral("ردیف"), QStringLiteral("واریزی"),
+                 QStringLiteral("4455"), QStringLiteral("1,250,000"), QStringLiteral("1,300,000"),
+                 QStringLiteral("جمع"), QStringLiteral("تیرناک"), QStringLiteral("1397/05/12"),
+                 QStringLiteral("بهرام"), QStringLiteral("ژاله"), QStringLiteral("بازنشستگان"),
+                 QStringLiteral("دریافت"), QStringLiteral("ذیحساب")});
     EXPECT_FALSE(text.contains(QStringLiteral("8899")));
     const auto lineOf = [&text](const QString &word) {
         return text.left(text.indexOf(data::comparisonForm(word))).count(u'\n');
@@ -140,8 +139,8 @@ TEST_P(DocumentCommandsTest, ExpenseDocumentPrintsTheAmountInWordsAndWritesNothi
     addLine(12, QStringLiteral("علی رضایی"), QStringLiteral("حق الزحمه"), 1'000'000, 150'000);
     addLine(12, QStringLiteral("علی رضایی"), QStringLiteral("ایاب"), 2'000'000, 0);
     const QString before = organisationRecord();
-    const QString text =
-        report({QStringLiteral("expense-document"), QStringLiteral("--number"), QStringLiteral("12")});
+    const QString text = report(
+        {QStringLiteral("expense-document"), QStringLiteral("--number"), QStringLiteral("12")});
     expectWords(text, {QStringLiteral("سند هزینه رسمی"), QStringLiteral("علی رضایی"),
                        QStringLiteral("2,850,000"), QStringLiteral("3,000,000"),
                        documents::amountInWords(2'850'000), QStringLiteral("ريال"),
@@ -152,10 +151,9 @@ TEST_P(DocumentCommandsTest, ExpenseDocumentPrintsTheAmountInWordsAndWritesNothi
     const QString order =
         report({QStringLiteral("payment-order"), QStringLiteral("--number"), QStringLiteral("12")});
     expectWords(order, {QStringLiteral("حواله"), QStringLiteral("2850000"),
-                        documents::amountInWords(2'850'000),
-                        QStringLiteral("حق الزحمه"), QStringLiteral("در وجه"),
-                        QStringLiteral("علی رضایی"), QStringLiteral("مدیرکل"),
-                        QStringLiteral("کامران")});
+                        documents::amountInWords(2'850'000), QStringLiteral("حق الزحمه"),
+                        QStringLiteral("در وجه"), QStringLiteral("علی رضایی"),
+                        QStringLiteral("مدیرکل"), QStringLiteral("کامران")});
     EXPECT_EQ(pension::testing::pdfPageCount(pdf()), 1);
     EXPECT_EQ(pension::testing::pdfPageSizeMm(pdf()), QStringLiteral("210 x 297"));
     EXPECT_EQ(organisationRecord(), before);
@@ -168,10 +166,9 @@ TEST_P(DocumentCommandsTest, ADocumentThatCannotBePrintedIsRefused)
         {"3", "منفی"}, {"8", "وجود ندارد"}, {"x", "وجود ندارد"}};
     for (const auto &[number, message] : cases)
         for (const char *name : {"expense-document", "payment-order"}) {
-            const pension::testing::CliResult result =
-                cli({QStringLiteral("report"), QString::fromLatin1(name),
-                     QStringLiteral("--number"), QString::fromLatin1(number),
-                     QStringLiteral("--pdf"), pdf()});
+            const pension::testing::CliResult result = cli(
+                {QStringLiteral("report"), QString::fromLatin1(name), QStringLiteral("--number"),
+                 QString::fromLatin1(number), QStringLiteral("--pdf"), pdf()});
             EXPECT_EQ(result.status, 1) << name << " " << number;
             EXPECT_TRUE(result.err.contains(QString::fromUtf8(message)))
                 << result.err.toStdString();
@@ -186,8 +183,8 @@ TEST_P(DocumentCommandsTest, DocumentListPrintsTheFilteredPairs)
     const QString all = report({QStringLiteral("documents")});
     expectWords(all, {QStringLiteral("ليست اسناد"), QStringLiteral("گیرنده"),
                       QStringLiteral("O'Neil"), QStringLiteral("مینا")});
-    const QString narrowed = report(
-        {QStringLiteral("documents"), QStringLiteral("--filter"), QStringLiteral("O'N")});
+    const QString narrowed =
+        report({QStringLiteral("documents"), QStringLiteral("--filter"), QStringLiteral("O'N")});
     expectWords(narrowed, {QStringLiteral("O'Neil")});
     EXPECT_FALSE(narrowed.contains(data::comparisonForm(QStringLiteral("مینا"))));
 }

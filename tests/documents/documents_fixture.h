@@ -25,8 +25,8 @@ protected:
                   {month, year, account, title, amount});
     }
 
-    void addLine(qint64 number, const QString &recipient, const QString &description,
-                 qint64 gross, qint64 deductions)
+    void addLine(qint64 number, const QString &recipient, const QString &description, qint64 gross,
+                 qint64 deductions)
     {
         db().exec(QStringLiteral("INSERT INTO sanad_hazine (sh_sanad, girande, sharh, mablagh, "
                                  "kosorat, jam) VALUES (?, ?, ?, ?, ?, ?)"),

@@ -67,9 +67,9 @@ TEST_P(ExpenseDocumentTest, TwoWorkstationsNeverShareANumber)
     distinct.insert(numbers[1].begin(), numbers[1].end());
     EXPECT_EQ(distinct.size(), 2u * PerWorkstation);
     EXPECT_EQ(*distinct.rbegin(), 2 * PerWorkstation);
-    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(DISTINCT sh_sanad) FROM sanad_hazine"))
-                  .toInt(),
-              2 * PerWorkstation);
+    EXPECT_EQ(
+        db().scalar(QStringLiteral("SELECT COUNT(DISTINCT sh_sanad) FROM sanad_hazine")).toInt(),
+        2 * PerWorkstation);
 }
 
 TEST_P(ExpenseDocumentTest, EnterAndStoreComputeThePaidAmount)
@@ -86,9 +86,8 @@ TEST_P(ExpenseDocumentTest, EnterAndStoreComputeThePaidAmount)
 
     typeLine(document, {}, QStringLiteral("ایاب و ذهاب"), 200, 0);
     document.store(QStringLiteral(" علی "));
-    EXPECT_EQ(storedLines(number),
-              (QStringList{QStringLiteral("علی|حق الزحمه|850000"),
-                           QStringLiteral("علی|ایاب و ذهاب|200")}));
+    EXPECT_EQ(storedLines(number), (QStringList{QStringLiteral("علی|حق الزحمه|850000"),
+                                                QStringLiteral("علی|ایاب و ذهاب|200")}));
     EXPECT_EQ(document.content().total(), 850'200);
 }
 
@@ -129,8 +128,9 @@ TEST_P(ExpenseDocumentTest, ABlankRecipientOrAFailedLineStoresNothing)
     // The second line fails after the first was stamped with the new recipient.
     failWhen(QStringLiteral("sanad_hazine"), QStringLiteral("UPDATE"),
              QStringLiteral("NEW.sharh = 'ب'"));
-    EXPECT_TRUE(pension::testing::messageOf([&] { document.store(QStringLiteral("سارا")); })
-                    .contains(QStringLiteral("injected fault")));
+    EXPECT_TRUE(pension::testing::messageOf([&] {
+                    document.store(QStringLiteral("سارا"));
+                }).contains(QStringLiteral("injected fault")));
     EXPECT_EQ(storedLines(5), before);
     EXPECT_EQ(document.storedRecipient(), QStringLiteral("رضا")) << "read again";
 }

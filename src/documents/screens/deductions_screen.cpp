@@ -42,8 +42,7 @@ DeductionsScreen::DeductionsScreen(app::Session &session, data::ScreenPrompts &p
     addCommand(*bar, QStringLiteral("F5  جديد "), Qt::Key_F5, [this] { newRow(); });
     addCommand(*bar, QStringLiteral("F7 حذف "), Qt::Key_F7, [this] { deleteRow(); });
     addCommand(*bar, QStringLiteral(" F2 ثبت "), Qt::Key_F2, [this] { store(); });
-    addCommand(*bar, QStringLiteral("انتقال به ماه بعد"), QKeySequence(),
-               [this] { carryOver(); });
+    addCommand(*bar, QStringLiteral("انتقال به ماه بعد"), QKeySequence(), [this] { carryOver(); });
     addCommand(*bar, QStringLiteral("Esc  خروج "), Qt::Key_Escape, [this] { reject(); });
 
     auto *layout = new QVBoxLayout(this);
@@ -89,9 +88,8 @@ void DeductionsScreen::load()
 
 void DeductionsScreen::stampMonth()
 {
-    const DeductionsMonth month =
-        DeductionsMonth::parse(m_monthYear->monthBox()->currentText(),
-                               m_monthYear->yearBox()->currentText());
+    const DeductionsMonth month = DeductionsMonth::parse(m_monthYear->monthBox()->currentText(),
+                                                         m_monthYear->yearBox()->currentText());
     if (m_rows.state() == data::RecordSet::State::Browse)
         m_rows.edit();
     m_rows.setValue(QStringLiteral("mah"), month.month);
@@ -154,9 +152,9 @@ void DeductionsScreen::carryOver()
     m_prompts.attempt(this, [&] {
         data::Database &database = m_session.database();
         const bool filled = deductionRowCount(database, followingMonth(*month)) > 0;
-        if (filled && !m_prompts.confirm(this, QStringLiteral(
-                                                   "در ماه بعد اطلاعات وجود دارد آیا اطلاعات "
-                                                   "قبلی حذف شود و اطلاعات جدید جایگزین شود ؟")))
+        if (filled &&
+            !m_prompts.confirm(this, QStringLiteral("در ماه بعد اطلاعات وجود دارد آیا اطلاعات "
+                                                    "قبلی حذف شود و اطلاعات جدید جایگزین شود ؟")))
             return;
         carryOverDeductions(database, *month, filled);
         m_prompts.inform(this, QStringLiteral("کپی کردن اطلاعات با موفقیت به پایان رسید"));

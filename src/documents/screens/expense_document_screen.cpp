@@ -42,14 +42,13 @@ ExpenseDocumentScreen::ExpenseDocumentScreen(app::Session &session, data::Screen
       m_number(new QLineEdit(this)), m_recipient(new QLineEdit(this)),
       m_grid(new LineGrid(prompts, this)), m_wait(new app::WaitDialog(this))
 {
-    m_grid->show(m_document.lines(),
-                 {{QStringLiteral("sharh"), QStringLiteral("شرح")},
-                  {QStringLiteral("mablagh"), QStringLiteral("اصل مبلغ"),
-                   data::GridColumn::Display::Money},
-                  {QStringLiteral("kosorat"), QStringLiteral("کسورات"),
-                   data::GridColumn::Display::Money},
-                  {QStringLiteral("jam"), QStringLiteral("مبلغ پرداختی"),
-                   data::GridColumn::Display::Money}});
+    m_grid->show(
+        m_document.lines(),
+        {{QStringLiteral("sharh"), QStringLiteral("شرح")},
+         {QStringLiteral("mablagh"), QStringLiteral("اصل مبلغ"), data::GridColumn::Display::Money},
+         {QStringLiteral("kosorat"), QStringLiteral("کسورات"), data::GridColumn::Display::Money},
+         {QStringLiteral("jam"), QStringLiteral("مبلغ پرداختی"),
+          data::GridColumn::Display::Money}});
     m_grid->onEnter = [this] { m_document.recomputeCurrentLine(); };
     m_recipient->setMaxLength(150);
 
@@ -204,9 +203,8 @@ void ExpenseDocumentScreen::store()
     std::optional<qint64> moveTo;
     if (*typed != m_document.number()) {
         const QString question = QStringLiteral("شماره سند تغییر کرده است. سطرهای سند ") +
-                                 QString::number(m_document.number()) +
-                                 QStringLiteral(" به سند ") + QString::number(*typed) +
-                                 QStringLiteral(" منتقل شود ؟");
+                                 QString::number(m_document.number()) + QStringLiteral(" به سند ") +
+                                 QString::number(*typed) + QStringLiteral(" منتقل شود ؟");
         if (m_prompts.confirm(this, data::displayDigits(question)))
             moveTo = typed;
     }
@@ -231,8 +229,8 @@ void ExpenseDocumentScreen::deleteLine()
 }
 
 void ExpenseDocumentScreen::preview(
-    const std::function<reports::ReportDocument(const DocumentHeading &,
-                                                const DocumentContent &)> &build)
+    const std::function<reports::ReportDocument(const DocumentHeading &, const DocumentContent &)>
+        &build)
 {
     if (!m_document.isOpen() || !m_grid->storePending())
         return;

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <algorithm>
 
 namespace pension::documents {
 
@@ -42,8 +43,8 @@ void LineGrid::setEditable(bool editable)
     setEditTriggers(editable ? QAbstractItemView::AllEditTriggers
                              : QAbstractItemView::NoEditTriggers);
     QPalette colours = palette();
-    colours.setColor(QPalette::Base, editable ? QColor(Qt::white)
-                                              : colours.color(QPalette::Window));
+    colours.setColor(QPalette::Base,
+                     editable ? QColor(Qt::white) : colours.color(QPalette::Window));
     setPalette(colours);
 }
 
@@ -67,8 +68,8 @@ void LineGrid::keyPressEvent(QKeyEvent *event)
     }
     // An open editor hands its text over in a queued call; move on after it.
     const bool backwards = event->modifiers() & Qt::ShiftModifier;
-    QMetaObject::invokeMethod(this, [this, backwards] { enter(backwards); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, backwards] { enter(backwards); }, Qt::QueuedConnection);
 }
 
 void LineGrid::enter(bool backwards)
@@ -78,7 +79,8 @@ void LineGrid::enter(bool backwards)
     if (onEnter && !m_prompts.attempt(this, onEnter))
         return;
     const int columns = m_model->columnCount();
-    const int cell = currentIndex().row() * columns + currentIndex().column() + (backwards ? -1 : 1);
+    const int cell =
+        currentIndex().row() * columns + currentIndex().column() + (backwards ? -1 : 1);
     if (cell < 0 || cell >= m_model->rowCount() * columns)
         return;
     setCurrentIndex(m_model->index(cell / columns, cell % columns));

@@ -108,7 +108,8 @@ TEST_P(DocumentsScreensTest, DeductionsRowsAreTypedWithTheBoxesMonthAndCarriedOv
     pressEnter(&screen.grid());
     screen.store();
     EXPECT_EQ(column(QStringLiteral("SELECT shomare_hesab FROM kosorat WHERE mah = '5' AND "
-                                    "sal = '1397' ORDER BY ") + db().quote(QStringLiteral("ID"))),
+                                    "sal = '1397' ORDER BY ") +
+                     db().quote(QStringLiteral("ID"))),
               (QStringList{QStringLiteral("4455"), QStringLiteral("7788")}));
     testing::screenshot(screen, QStringLiteral("deductions"));
     EXPECT_TRUE(previewOf([&] { QTest::keyClick(&screen, Qt::Key_F12); },
@@ -163,8 +164,10 @@ TEST_P(DocumentsScreensTest, ExpenseDocumentKeepsItsNumberAndRefusesABlankRecipi
     EXPECT_EQ(column(QStringLiteral("SELECT girande FROM sanad_hazine WHERE sh_sanad = 12")),
               QStringList{QStringLiteral("علی")});
 
-    EXPECT_TRUE(previewOf([&] { screen.printDocument(); }, QStringLiteral("expense-document-report")));
-    EXPECT_TRUE(previewOf([&] { screen.printPaymentOrder(); }, QStringLiteral("payment-order-report")));
+    EXPECT_TRUE(
+        previewOf([&] { screen.printDocument(); }, QStringLiteral("expense-document-report")));
+    EXPECT_TRUE(
+        previewOf([&] { screen.printPaymentOrder(); }, QStringLiteral("payment-order-report")));
 }
 
 TEST_P(DocumentsScreensTest, NewDocumentsTakeTheNextNumberAndANegativeTotalIsNotPrinted)
