@@ -53,6 +53,11 @@ DeductionsScreen::DeductionsScreen(app::Session &session, data::ScreenPrompts &p
     connect(m_monthYear, &app::MonthYearBoxes::changed, this, &DeductionsScreen::load);
 }
 
+DeductionsScreen::~DeductionsScreen()
+{
+    m_grid->release();
+}
+
 void DeductionsScreen::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);

@@ -21,6 +21,7 @@ class DeductionsScreen : public QDialog {
     Q_OBJECT
 public:
     DeductionsScreen(app::Session &session, data::ScreenPrompts &prompts, QWidget *parent);
+    ~DeductionsScreen() override;
 
     app::MonthYearBoxes &monthYear() const { return *m_monthYear; }
     LineGrid &grid() const { return *m_grid; }

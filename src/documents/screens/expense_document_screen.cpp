@@ -82,6 +82,11 @@ ExpenseDocumentScreen::ExpenseDocumentScreen(app::Session &session, data::Screen
     layout->addLayout(bar);
 }
 
+ExpenseDocumentScreen::~ExpenseDocumentScreen()
+{
+    m_grid->release();
+}
+
 void ExpenseDocumentScreen::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);

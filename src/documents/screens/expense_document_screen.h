@@ -23,6 +23,7 @@ class ExpenseDocumentScreen : public QDialog {
     Q_OBJECT
 public:
     ExpenseDocumentScreen(app::Session &session, data::ScreenPrompts &prompts, QWidget *parent);
+    ~ExpenseDocumentScreen() override;
 
     QLineEdit &numberBox() const { return *m_number; }
     QLineEdit &recipientBox() const { return *m_recipient; }

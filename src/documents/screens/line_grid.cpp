@@ -31,8 +31,18 @@ void LineGrid::show(data::RecordSet &records, const QList<data::GridColumn> &col
     connect(m_model, &data::RecordTableModel::refused, this,
             [this](const QString &message) { m_prompts.fail(this, message); });
     connect(&records, &data::RecordSet::positionChanged, this, &LineGrid::followRecords);
+
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this, &LineGrid::followGrid);
     followRecords(records.position());
+}
+
+void LineGrid::release()
+{
+    if (QWidget *editor = indexWidget(currentIndex()))
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    setModel(nullptr);
+    m_records = nullptr;
+    m_model = nullptr;
 }
 
 void LineGrid::setEditable(bool editable)
@@ -40,8 +50,10 @@ void LineGrid::setEditable(bool editable)
     m_editable = editable;
     if (m_model)
         m_model->setEditable(editable);
-    setEditTriggers(editable ? QAbstractItemView::AllEditTriggers
-                             : QAbstractItemView::NoEditTriggers);
+    setEditTriggers(editable
+                        ? QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                              QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed
+                        : QAbstractItemView::NoEditTriggers);
     QPalette colours = palette();
     colours.setColor(QPalette::Base,
                      editable ? QColor(Qt::white) : colours.color(QPalette::Window));

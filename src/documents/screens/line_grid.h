@@ -28,6 +28,9 @@ public:
 
     // Shows `records`; the grid follows its current row and it follows the grid's.
     void show(data::RecordSet &records, const QList<data::GridColumn> &columns);
+    // Lets go of the record set, without storing an open cell: a screen calls it before its
+    // record set goes, which is before the screen's widgets.
+    void release();
     void setEditable(bool editable);
     bool isEditable() const { return m_editable; }
     // Puts the cursor on `column` of the current row.

@@ -66,7 +66,9 @@ protected:
     static bool previewOf(const std::function<void()> &action, const QString &shot)
     {
         bool shown = false;
-        QTimer::singleShot(0, [&] {
+        QTimer look;
+        look.setSingleShot(true);
+        QObject::connect(&look, &QTimer::timeout, [&] {
             if (auto *preview =
                     qobject_cast<reports::ReportPreview *>(QApplication::activeModalWidget())) {
                 shown = true;
@@ -74,6 +76,7 @@ protected:
                 preview->reject();
             }
         });
+        look.start(0);
         action();
         return shown;
     }
@@ -112,6 +115,8 @@ TEST_P(DocumentsScreensTest, DeductionsRowsAreTypedWithTheBoxesMonthAndCarriedOv
                      db().quote(QStringLiteral("ID"))),
               (QStringList{QStringLiteral("4455"), QStringLiteral("7788")}));
     testing::screenshot(screen, QStringLiteral("deductions"));
+    QTest::qWait(100); // the wait dialog closes itself
+    showActive(screen);
     EXPECT_TRUE(previewOf([&] { QTest::keyClick(&screen, Qt::Key_F12); },
                           QStringLiteral("deductions-report")));
 
