@@ -174,6 +174,8 @@ void DeductionsScreen::print()
         m_prompts.warn(this, kChooseMonth);
         return;
     }
+    if (!m_grid->storePending())
+        return;
     reports::ReportDocument document;
     if (m_prompts.attempt(this, [&] {
             data::Database &database = m_session.database();
