@@ -75,6 +75,16 @@ std::optional<DeductionsMonth> DeductionsScreen::chosenMonth() const
     return DeductionsMonth{QString::number(chosen->month), chosen->year};
 }
 
+std::optional<DeductionsMonth> DeductionsScreen::monthToWorkOn()
+{
+    const std::optional<DeductionsMonth> month = chosenMonth();
+    if (!month)
+        m_prompts.warn(this, kChooseMonth);
+    else if (!m_grid->storePending())
+        return std::nullopt;
+    return month;
+}
+
 void DeductionsScreen::load()
 {
     const std::optional<DeductionsMonth> month = chosenMonth();
@@ -147,12 +157,8 @@ void DeductionsScreen::store()
 
 void DeductionsScreen::carryOver()
 {
-    const std::optional<DeductionsMonth> month = chosenMonth();
-    if (!month) {
-        m_prompts.warn(this, kChooseMonth);
-        return;
-    }
-    if (!m_grid->storePending())
+    const std::optional<DeductionsMonth> month = monthToWorkOn();
+    if (!month)
         return;
     m_prompts.attempt(this, [&] {
         data::Database &database = m_session.database();
@@ -169,12 +175,8 @@ void DeductionsScreen::carryOver()
 
 void DeductionsScreen::print()
 {
-    const std::optional<DeductionsMonth> month = chosenMonth();
-    if (!month) {
-        m_prompts.warn(this, kChooseMonth);
-        return;
-    }
-    if (!m_grid->storePending())
+    const std::optional<DeductionsMonth> month = monthToWorkOn();
+    if (!month)
         return;
     reports::ReportDocument document;
     if (m_prompts.attempt(this, [&] {

@@ -40,6 +40,8 @@ protected:
 private:
     void load();
     std::optional<DeductionsMonth> chosenMonth() const;
+    // The chosen month with the row being typed stored; nullopt (the warning shown) without one.
+    std::optional<DeductionsMonth> monthToWorkOn();
     void stampMonth();
 
     app::Session &m_session;
