@@ -6,6 +6,7 @@
 #include "cli/app_commands.h"
 #include "cli/backup_commands.h"
 #include "cli/demo_commands.h"
+#include "cli/document_commands.h"
 #include "cli/fixed_commands.h"
 #include "cli/history_commands.h"
 #include "cli/import_commands.h"
@@ -98,7 +99,7 @@ QString Context::workingYear()
 QList<Command> allCommands()
 {
     return foundationCommands() + appCommands() + demoCommands() + fixedCommands() + salaryCommands() +
-           reportCommands() + wordsCommands() + backupCommands() + historyCommands() +
+           documentCommands() + reportCommands() + wordsCommands() + backupCommands() + historyCommands() +
            importCommands();
 }
 

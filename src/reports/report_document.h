@@ -95,6 +95,7 @@ struct ReportDocument {
     // Summary, after the last section: ": تاريخ" and the date, then the signature blocks.
     QString date;
     QList<SignatureBlock> signatures;
+    int signaturesPerLine = 0; // blocks side by side before the next line of them; 0: all
 };
 
 } // namespace pension::reports

@@ -121,6 +121,19 @@ ReportDocument withDisplayDigits(ReportDocument document)
     return document;
 }
 
+qsizetype signaturesPerLine(const ReportDocument &document)
+{
+    const qsizetype count = std::max<qsizetype>(document.signatures.size(), 1);
+    return document.signaturesPerLine > 0 ? std::min<qsizetype>(document.signaturesPerLine, count)
+                                          : count;
+}
+
+qsizetype signatureRows(const ReportDocument &document)
+{
+    const qsizetype perLine = signaturesPerLine(document);
+    return (document.signatures.size() + perLine - 1) / perLine;
+}
+
 // Single lines never wrap: a line measured to fit must not break over a rounding difference.
 // A group's text put into "%1" of a group line's text, as printed.
 QString groupLine(QString text, const QString &group)
@@ -391,8 +404,9 @@ double ReportRenderer::Layout::summaryHeight() const
     qsizetype signatureLines = 0;
     for (const SignatureBlock &block : m_document.signatures)
         signatureLines = std::max(signatureLines, block.lines.size());
+    const qsizetype rows = signatureRows(m_document);
     if (signatureLines > 0)
-        height += mm(SignatureGapMm) + signatureLines * lineHeight(m_bold);
+        height += rows * (mm(SignatureGapMm) + signatureLines * lineHeight(m_bold));
     return height;
 }
 
@@ -619,14 +633,17 @@ void ReportRenderer::Layout::paintSummary(QPainter &painter, const Block &block)
     double top = block.top + mm(BandGapMm);
     drawLabelled(painter, m_body.width(), top, line, dateCaption(), m_document.date);
     top += line + mm(SignatureGapMm);
-    // Signature blocks share the width, the first at the right.
-    const auto count = m_document.signatures.size();
+    // Signature blocks share the width of their line, the first at the right.
+    const qsizetype perLine = signaturesPerLine(m_document);
+    qsizetype blockLines = 0;
+    for (const SignatureBlock &block : m_document.signatures)
+        blockLines = std::max(blockLines, block.lines.size());
     painter.setFont(m_bold);
     const double boldLine = lineHeight(m_bold);
-    for (qsizetype i = 0; i < count; ++i) {
-        const double width = m_body.width() / count;
-        const double left = m_body.width() - (i + 1) * width;
-        double y = top;
+    const double width = m_body.width() / perLine;
+    for (qsizetype i = 0; i < m_document.signatures.size(); ++i) {
+        const double left = m_body.width() - (i % perLine + 1) * width;
+        double y = top + (i / perLine) * (blockLines * boldLine + mm(SignatureGapMm));
         for (const QString &text : m_document.signatures[i].lines) {
             painter.drawText(QRectF(left, y, width, boldLine), text,
                              textOption(Qt::AlignHCenter, Qt::RightToLeft));

@@ -22,6 +22,8 @@
 #include "data/screens/key_help_panel.h"
 #include "data/screens/screen_prompts.h"
 #include "data/screens/window_geometry.h"
+#include "documents/screens/deductions_screen.h"
+#include "documents/screens/expense_document_screen.h"
 #include "lists/screens/banks_screen.h"
 #include "lists/screens/cities_screen.h"
 #include "lists/screens/fund_types_screen.h"
@@ -213,8 +215,8 @@ QWidget *MainMenu::makeCommandColumn()
     addGroup(layout, QStringLiteral("عملیات ماهانه"),
              {{QStringLiteral("لیست حقوق"), nullptr},
               {QStringLiteral("لیست بیمه"), nullptr},
-              {QStringLiteral("نماینده کسورات"), nullptr},
-              {QStringLiteral("سند هزینه"), nullptr}});
+              {QStringLiteral("نماینده کسورات"), &MainMenu::openDeductions},
+              {QStringLiteral("سند هزینه"), &MainMenu::openExpenseDocuments}});
     addGroup(layout, QStringLiteral("امکانات"),
              {{QStringLiteral("مشخصات مسئولين"), &MainMenu::openOfficials},
               {QStringLiteral("اطلاعات ثابت"), &MainMenu::openFixedData},
@@ -621,6 +623,16 @@ void MainMenu::openHistory()
 {
     HistoryScreen screen(m_session.database(), m_prompts, this);
     screen.exec();
+}
+
+void MainMenu::openDeductions()
+{
+    documents::DeductionsScreen(m_session, m_prompts, this).exec();
+}
+
+void MainMenu::openExpenseDocuments()
+{
+    documents::ExpenseDocumentScreen(m_session, m_prompts, this).exec();
 }
 
 void MainMenu::showAbout()

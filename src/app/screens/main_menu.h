@@ -83,6 +83,8 @@ public:
     void openUsers();
     void openBackup();
     void openHistory();
+    void openDeductions();
+    void openExpenseDocuments();
     void showAbout();
     void newUser();
     void standby();

@@ -1,0 +1,69 @@
+#include "documents/deductions_statement.h"
+
+#include "data/error.h"
+#include "data/history.h"
+#include "data/many_rows.h"
+
+namespace pension::documents {
+
+namespace {
+
+const QString kTable = QStringLiteral("kosorat");
+
+QString lockKey(const DeductionsMonth &month)
+{
+    return QStringLiteral("deductions-") + month.year + QLatin1Char('-') + month.month;
+}
+
+} // namespace
+
+DeductionsMonth followingMonth(const DeductionsMonth &month)
+{
+    const int number = month.month.toInt();
+    if (number < 12)
+        return {QString::number(number + 1), month.year};
+    return {QStringLiteral("1"), QString::number(month.year.toInt() + 1)};
+}
+
+int deductionRowCount(data::Database &database, const DeductionsMonth &month)
+{
+    return database
+        .scalar(QStringLiteral("SELECT COUNT(*) FROM kosorat WHERE ") +
+                    DeductionsMonth::condition(),
+                month.values())
+        .toInt();
+}
+
+CarryOverSummary carryOverDeductions(data::Database &database, const DeductionsMonth &month,
+                                     bool replace)
+{
+    CarryOverSummary summary{.target = followingMonth(month)};
+    if (replace)
+        data::beforeManyRows(database);
+    data::Transaction transaction(database, lockKey(summary.target));
+    summary.replacedRows = deductionRowCount(database, summary.target);
+    if (summary.replacedRows > 0 && !replace)
+        throw Error(QStringLiteral("در ماه بعد اطلاعات وجود دارد"));
+    database.exec(QStringLiteral("DELETE FROM kosorat WHERE ") + DeductionsMonth::condition(),
+                  summary.target.values());
+    // Ordered by ID so the copies keep the rows' order.
+    QSqlQuery copy = database.exec(
+        QStringLiteral("INSERT INTO kosorat (mah, sal, shomare_hesab, onvan, mablagh) "
+                       "SELECT ?, ?, shomare_hesab, onvan, mablagh FROM kosorat WHERE ") +
+            DeductionsMonth::condition() + QStringLiteral(" ORDER BY ") +
+            database.quote(QStringLiteral("ID")),
+        summary.target.values() + month.values());
+    summary.copiedRows = copy.numRowsAffected();
+    data::recordOperation(database,
+                          {.action = QStringLiteral("انتقال کسورات به ماه بعد"),
+                           .table = kTable,
+                           .month = summary.target.month,
+                           .year = summary.target.year,
+                           .ledger = std::nullopt,
+                           .counts = {{QStringLiteral("ردیف حذف شده"), summary.replacedRows},
+                                      {QStringLiteral("ردیف"), summary.copiedRows}}});
+    transaction.commit();
+    return summary;
+}
+
+} // namespace pension::documents

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "app/screens/month_year_boxes.h"
+#include "app/session.h"
+#include "data/record_set.h"
+#include "documents/deductions_statement.h"
+#include "documents/screens/line_grid.h"
+
+#include <QDialog>
+#include <optional>
+
+namespace pension::app {
+class WaitDialog;
+}
+
+namespace pension::documents {
+
+// "نماینده کسورات": the month's deduction rows typed into a grid, printed as the statement and
+// carried into the following month.
+class DeductionsScreen : public QDialog {
+    Q_OBJECT
+public:
+    DeductionsScreen(app::Session &session, data::ScreenPrompts &prompts, QWidget *parent);
+    ~DeductionsScreen() override;
+
+    app::MonthYearBoxes &monthYear() const { return *m_monthYear; }
+    LineGrid &grid() const { return *m_grid; }
+    data::RecordSet &rows() { return m_rows; }
+
+    void edit();
+    void newRow();
+    void deleteRow();
+    void store();
+    void carryOver();
+    void print();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void load();
+    std::optional<DeductionsMonth> chosenMonth() const;
+    // The chosen month with the row being typed stored; nullopt (the warning shown) without one.
+    std::optional<DeductionsMonth> monthToWorkOn();
+    void stampMonth();
+
+    app::Session &m_session;
+    data::ScreenPrompts &m_prompts;
+    data::RecordSet m_rows;
+    app::MonthYearBoxes *m_monthYear;
+    LineGrid *m_grid;
+    app::WaitDialog *m_wait;
+};
+
+} // namespace pension::documents

@@ -1,0 +1,151 @@
+#include "documents/screens/line_grid.h"
+
+#include "data/screens/key_help_panel.h"
+#include "data/screens/screen_prompts.h"
+#include "data/screens/window_geometry.h"
+
+#include <QAction>
+#include <QBoxLayout>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <algorithm>
+
+namespace pension::documents {
+
+LineGrid::LineGrid(data::ScreenPrompts &prompts, QWidget *parent)
+    : QTableView(parent), m_prompts(prompts)
+{
+    data::styleRecordGrid(*this);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditable(false);
+}
+
+void LineGrid::show(data::RecordSet &records, const QList<data::GridColumn> &columns)
+{
+    m_records = &records;
+    m_model = new data::RecordTableModel(records, columns, this);
+    m_model->setEditable(m_editable);
+    data::replaceGridModel(*this, m_model);
+    connect(m_model, &data::RecordTableModel::refused, this,
+            [this](const QString &message) { m_prompts.fail(this, message); });
+    connect(&records, &data::RecordSet::positionChanged, this, &LineGrid::followRecords);
+
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this, &LineGrid::followGrid);
+    followRecords(records.position());
+}
+
+void LineGrid::release()
+{
+    if (QWidget *editor = indexWidget(currentIndex()))
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    setModel(nullptr);
+    m_records = nullptr;
+    m_model = nullptr;
+}
+
+void LineGrid::setEditable(bool editable)
+{
+    m_editable = editable;
+    if (m_model)
+        m_model->setEditable(editable);
+    setEditTriggers(editable
+                        ? QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                              QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed
+                        : QAbstractItemView::NoEditTriggers);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Base,
+                     editable ? QColor(Qt::white) : colours.color(QPalette::Window));
+    setPalette(colours);
+}
+
+void LineGrid::focusColumn(int column)
+{
+    setFocus();
+    if (m_model && m_records && m_records->position() >= 0)
+        setCurrentIndex(m_model->index(m_records->position(), column));
+}
+
+bool LineGrid::storePending()
+{
+    return !m_records || m_prompts.attempt(this, [this] { m_records->post(); });
+}
+
+void LineGrid::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
+        QTableView::keyPressEvent(event);
+        return;
+    }
+    // An open editor hands its text over in a queued call; move on after it.
+    const bool backwards = event->modifiers() & Qt::ShiftModifier;
+    QMetaObject::invokeMethod(
+        this, [this, backwards] { enter(backwards); }, Qt::QueuedConnection);
+}
+
+void LineGrid::enter(bool backwards)
+{
+    if (!m_model || !currentIndex().isValid())
+        return;
+    if (onEnter && !m_prompts.attempt(this, onEnter))
+        return;
+    const int columns = m_model->columnCount();
+    const int cell =
+        currentIndex().row() * columns + currentIndex().column() + (backwards ? -1 : 1);
+    if (cell < 0 || cell >= m_model->rowCount() * columns)
+        return;
+    setCurrentIndex(m_model->index(cell / columns, cell % columns));
+}
+
+void LineGrid::followRecords(int row)
+{
+    if (row >= 0 && m_model && currentIndex().row() != row)
+        setCurrentIndex(m_model->index(row, std::max(currentIndex().column(), 0)));
+}
+
+void LineGrid::followGrid(const QModelIndex &current, const QModelIndex &previous)
+{
+    if (!m_records || !current.isValid() || current.row() == m_records->position())
+        return;
+    if (!storePending()) {
+        const QSignalBlocker blocker(selectionModel());
+        setCurrentIndex(previous);
+        return;
+    }
+    m_records->setPosition(current.row());
+}
+
+QLabel *frameScreen(QDialog &screen, const QString &title, QSize initialSize)
+{
+    screen.setWindowTitle(title);
+    screen.setLayoutDirection(Qt::RightToLeft);
+    data::installKeyHelp(screen, [&screen] { return data::buttonKeyHelpLines(screen); });
+    data::rememberGeometry(screen, initialSize);
+    auto *heading = new QLabel(title, &screen);
+    QFont bold = heading->font();
+    bold.setBold(true);
+    bold.setPointSizeF(bold.pointSizeF() * 1.5);
+    heading->setFont(bold);
+    heading->setAlignment(Qt::AlignCenter);
+    return heading;
+}
+
+QPushButton *addCommand(QBoxLayout &bar, const QString &caption, const QKeySequence &key,
+                        const std::function<void()> &run)
+{
+    auto *button = new QPushButton(caption);
+    auto *action = new QAction(caption, button);
+    action->setShortcut(key);
+    action->setShortcutContext(Qt::WindowShortcut);
+    button->addAction(action);
+    QObject::connect(action, &QAction::triggered, button, [button, run] {
+        if (button->isEnabled())
+            run();
+    });
+    QObject::connect(button, &QPushButton::clicked, button, run);
+    bar.addWidget(button);
+    return button;
+}
+
+} // namespace pension::documents

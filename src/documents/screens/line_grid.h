@@ -1,0 +1,66 @@
+#pragma once
+
+#include "data/record_set.h"
+#include "data/screens/record_table_model.h"
+
+#include <QTableView>
+#include <functional>
+
+class QBoxLayout;
+class QDialog;
+class QLabel;
+class QPushButton;
+
+namespace pension::data {
+class ScreenPrompts;
+}
+
+namespace pension::documents {
+
+// The grid the deductions and expense document screens type their rows into. Read-only on the
+// window's face colour until made editable (white). Enter runs the screen's own step for the
+// current row and moves to the next cell (from the last column: the next row's first), Shift+Enter
+// to the previous one; a row is stored before the cursor leaves it, so nothing typed is dropped.
+class LineGrid : public QTableView {
+    Q_OBJECT
+public:
+    LineGrid(data::ScreenPrompts &prompts, QWidget *parent = nullptr);
+
+    // Shows `records`; the grid follows its current row and it follows the grid's.
+    void show(data::RecordSet &records, const QList<data::GridColumn> &columns);
+    // Lets go of the record set, without storing an open cell: a screen calls it before its
+    // record set goes, which is before the screen's widgets.
+    void release();
+    void setEditable(bool editable);
+    bool isEditable() const { return m_editable; }
+    // Puts the cursor on `column` of the current row.
+    void focusColumn(int column);
+    // Stores the row being typed; false (the message shown) when it is refused.
+    bool storePending();
+
+    std::function<void()> onEnter; // runs before Enter moves on
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void enter(bool backwards);
+    void followRecords(int row);
+    void followGrid(const QModelIndex &current, const QModelIndex &previous);
+
+    data::ScreenPrompts &m_prompts;
+    data::RecordSet *m_records = nullptr;
+    data::RecordTableModel *m_model = nullptr;
+    bool m_editable = false;
+};
+
+// What the two screens share around their boxes: the caption, right to left, the F1 help of
+// their command buttons and a remembered size. Returns the heading that repeats the caption.
+QLabel *frameScreen(QDialog &screen, const QString &title, QSize initialSize);
+
+// A command button of the two screens, run by its click or its key anywhere in the window (and
+// listed by the F1 help).
+QPushButton *addCommand(QBoxLayout &bar, const QString &caption, const QKeySequence &key,
+                        const std::function<void()> &run);
+
+} // namespace pension::documents

@@ -1,0 +1,232 @@
+#include "app/session.h"
+#include "app/working_year.h"
+#include "data/year_setup.h"
+#include "documents/screens/deductions_screen.h"
+#include "documents/screens/document_list_dialog.h"
+#include "documents/screens/expense_document_screen.h"
+#include "reports/screens/report_preview.h"
+#include "support/screen_testing.h"
+#include "support/test_database.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+namespace pension::documents {
+namespace {
+
+class DocumentsScreensTest : public testing::DatabaseTest {
+protected:
+    void SetUp() override
+    {
+        testing::ensureApplication();
+        data::initialiseDatabase(db(), QStringLiteral("1397"));
+        db().exec(QStringLiteral("UPDATE masolin_1397 SET nam_dasgah1 = ?"),
+                  {QStringLiteral("اداره کل بازنشستگی")});
+        m_session.setOrganisation(app::readOrganisationRecord(db(), QStringLiteral("1397")));
+        app::SignedInUser user;
+        user.id = 1;
+        user.rights.all = true;
+        m_session.setUser(user);
+    }
+
+    void addDeduction(const QString &month, const QString &account, qint64 amount)
+    {
+        db().exec(QStringLiteral("INSERT INTO kosorat (mah, sal, shomare_hesab, onvan, mablagh) "
+                                 "VALUES (?, '1397', ?, ?, ?)"),
+                  {month, account, QStringLiteral("کانون بازنشستگان"), amount});
+    }
+    void addLine(qint64 number, const QString &recipient, qint64 gross, qint64 deductions)
+    {
+        db().exec(QStringLiteral("INSERT INTO sanad_hazine (sh_sanad, girande, sharh, mablagh, "
+                                 "kosorat, jam) VALUES (?, ?, ?, ?, ?, ?)"),
+                  {number, recipient, QStringLiteral("حق الزحمه"), gross, deductions,
+                   gross - deductions});
+    }
+    QStringList column(const QString &sql, const QVariantList &values = {})
+    {
+        QSqlQuery query = db().exec(sql, values);
+        QStringList texts;
+        while (query.next())
+            texts << query.value(0).toString();
+        return texts;
+    }
+
+    static void showActive(QWidget &widget)
+    {
+        widget.show();
+        QApplication::setActiveWindow(&widget);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&widget));
+    }
+    // Runs `action` and, once a report preview is up, takes its picture and closes it; true when
+    // one was shown.
+    static bool previewOf(const std::function<void()> &action, const QString &shot)
+    {
+        bool shown = false;
+        QTimer look;
+        look.setSingleShot(true);
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            if (auto *preview =
+                    qobject_cast<reports::ReportPreview *>(QApplication::activeModalWidget())) {
+                shown = true;
+                testing::screenshot(*preview, shot);
+                preview->reject();
+            }
+        });
+        look.start(0);
+        action();
+        return shown;
+    }
+    static void pressEnter(QWidget *widget)
+    {
+        QTest::keyClick(widget, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+
+    app::Session m_session{db()};
+    testing::RecordingPrompts m_prompts;
+};
+
+TEST_P(DocumentsScreensTest, DeductionsRowsAreTypedWithTheBoxesMonthAndCarriedOver)
+{
+    addDeduction(QStringLiteral("5"), QStringLiteral("4455"), 1'250'000);
+    addDeduction(QStringLiteral("6"), QStringLiteral("9999"), 1);
+    DeductionsScreen screen(m_session, m_prompts, nullptr);
+    showActive(screen);
+    EXPECT_EQ(screen.windowTitle(), QStringLiteral("نماینده کسورات"));
+    EXPECT_EQ(screen.monthYear().monthBox()->currentText(), QString());
+
+    screen.carryOver();
+    EXPECT_EQ(m_prompts.warnings, QStringList{QStringLiteral("لطفا ماه و سال را انتخاب کنید")});
+
+    screen.monthYear().setSelection({5, QStringLiteral("1397")});
+    ASSERT_EQ(screen.rows().count(), 1);
+    screen.newRow();
+    screen.rows().setValue(QStringLiteral("shomare_hesab"), QStringLiteral("7788"));
+    screen.rows().setValue(QStringLiteral("mablagh"), 3000);
+    screen.grid().focusColumn(2);
+    pressEnter(&screen.grid());
+    screen.store();
+    EXPECT_EQ(column(QStringLiteral("SELECT shomare_hesab FROM kosorat WHERE mah = '5' AND "
+                                    "sal = '1397' ORDER BY ") +
+                     db().quote(QStringLiteral("ID"))),
+              (QStringList{QStringLiteral("4455"), QStringLiteral("7788")}));
+    testing::screenshot(screen, QStringLiteral("deductions"));
+    QTest::qWait(100); // the wait dialog closes itself
+    showActive(screen);
+    EXPECT_TRUE(previewOf([&] { QTest::keyClick(&screen, Qt::Key_F12); },
+                          QStringLiteral("deductions-report")));
+
+    m_prompts.answer = false;
+    screen.carryOver();
+    EXPECT_EQ(column(QStringLiteral("SELECT shomare_hesab FROM kosorat WHERE mah = '6'")),
+              QStringList{QStringLiteral("9999")});
+    EXPECT_TRUE(m_prompts.informed.isEmpty());
+    m_prompts.answer = true;
+    screen.carryOver();
+    EXPECT_EQ(m_prompts.questions.size(), 2);
+    EXPECT_EQ(column(QStringLiteral("SELECT shomare_hesab FROM kosorat WHERE mah = '6' ORDER BY ") +
+                     db().quote(QStringLiteral("ID"))),
+              (QStringList{QStringLiteral("4455"), QStringLiteral("7788")}));
+    EXPECT_EQ(m_prompts.informed,
+              QStringList{QStringLiteral("کپی کردن اطلاعات با موفقیت به پایان رسید")});
+    EXPECT_TRUE(m_prompts.failures.isEmpty()) << m_prompts.failures.join(u'|').toStdString();
+}
+
+TEST_P(DocumentsScreensTest, ExpenseDocumentKeepsItsNumberAndRefusesABlankRecipient)
+{
+    addLine(12, QStringLiteral("علی"), 1'000'000, 150'000);
+    addLine(13, QStringLiteral("سارا"), 5, 0);
+    ExpenseDocumentScreen screen(m_session, m_prompts, nullptr);
+    showActive(screen);
+    EXPECT_EQ(screen.windowTitle(), QStringLiteral("سند هزینه رسمی"));
+
+    pressEnter(&screen.numberBox());
+    EXPECT_EQ(m_prompts.warnings, QStringList{QStringLiteral("لطفا شماره سند را وارد کنید")});
+
+    screen.numberBox().setText(QStringLiteral("12"));
+    pressEnter(&screen.numberBox());
+    EXPECT_EQ(screen.recipientBox().text(), QStringLiteral("علی"));
+    EXPECT_EQ(screen.document().lines().count(), 1);
+    testing::screenshot(screen, QStringLiteral("expense-document"));
+
+    // A number typed without Enter moves nothing unless the question is answered Yes.
+    screen.numberBox().setText(QStringLiteral("13"));
+    m_prompts.answer = false;
+    screen.store();
+    EXPECT_EQ(m_prompts.questions.size(), 1);
+    EXPECT_EQ(column(QStringLiteral("SELECT girande FROM sanad_hazine WHERE sh_sanad = 13")),
+              QStringList{QStringLiteral("سارا")});
+    EXPECT_EQ(column(QStringLiteral("SELECT jam FROM sanad_hazine WHERE sh_sanad = 12")),
+              QStringList{QStringLiteral("850000")});
+
+    screen.recipientBox().clear();
+    screen.store();
+    EXPECT_EQ(m_prompts.failures, QStringList{QStringLiteral("لطفا نام گیرنده را وارد کنید")});
+    EXPECT_EQ(column(QStringLiteral("SELECT girande FROM sanad_hazine WHERE sh_sanad = 12")),
+              QStringList{QStringLiteral("علی")});
+
+    EXPECT_TRUE(
+        previewOf([&] { screen.printDocument(); }, QStringLiteral("expense-document-report")));
+    EXPECT_TRUE(
+        previewOf([&] { screen.printPaymentOrder(); }, QStringLiteral("payment-order-report")));
+}
+
+TEST_P(DocumentsScreensTest, NewDocumentsTakeTheNextNumberAndANegativeTotalIsNotPrinted)
+{
+    addLine(40, QStringLiteral("علی"), 10, 0);
+    ExpenseDocumentScreen screen(m_session, m_prompts, nullptr);
+    showActive(screen);
+    screen.recipientBox().setText(QStringLiteral("قبلی"));
+    screen.newDocument();
+    EXPECT_EQ(screen.document().number(), 41);
+    EXPECT_EQ(screen.recipientBox().text(), QString()) << "no recipient carried over";
+
+    screen.recipientBox().setText(QStringLiteral("مینا"));
+    screen.newLine();
+    screen.document().lines().setValue(QStringLiteral("sharh"), QStringLiteral("برگشتی"));
+    screen.document().lines().setValue(QStringLiteral("kosorat"), 500);
+    screen.store();
+    EXPECT_EQ(column(QStringLiteral("SELECT jam FROM sanad_hazine WHERE sh_sanad = 41 AND "
+                                    "sharh = ?"),
+                     {QStringLiteral("برگشتی")}),
+              QStringList{QStringLiteral("-500")});
+    EXPECT_FALSE(previewOf([&] { screen.printDocument(); }, {}));
+    ASSERT_EQ(m_prompts.failures.size(), 1);
+    EXPECT_TRUE(m_prompts.failures.first().contains(QStringLiteral("منفی")));
+}
+
+TEST_P(DocumentsScreensTest, TheDocumentListFiltersAndHandsTheChoiceBack)
+{
+    addLine(12, QStringLiteral("علی"), 1, 0);
+    addLine(12, QStringLiteral("شرکت O'Neil"), 1, 0);
+    addLine(30, QStringLiteral("مینا"), 1, 0);
+    ExpenseDocumentScreen screen(m_session, m_prompts, nullptr);
+    showActive(screen);
+    QTimer::singleShot(0, [&] {
+        auto *list = qobject_cast<DocumentListDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->windowTitle(), QStringLiteral("ليست اسناد"));
+        EXPECT_EQ(list->shown().size(), 3);
+        QTest::keyClicks(&list->numberBox(), QStringLiteral("1x2"));
+        EXPECT_EQ(list->numberBox().text(), QStringLiteral("12")) << "digits only";
+        list->recipientBox().setText(QStringLiteral("O'N"));
+        ASSERT_EQ(list->shown().size(), 1);
+        testing::screenshot(*list, QStringLiteral("document-list"));
+        EXPECT_TRUE(previewOf([&] { list->print(); }, QStringLiteral("document-list-report")));
+        QTest::keyClick(&list->grid(), Qt::Key_Return); // " قبول " is the default button
+    });
+    QTest::keyClick(&screen.numberBox(), Qt::Key_F1);
+    EXPECT_EQ(screen.numberBox().text(), QStringLiteral("۱۲"));
+    EXPECT_EQ(screen.recipientBox().text(), QStringLiteral("شرکت O'Neil"));
+    EXPECT_EQ(screen.document().number(), 12);
+    EXPECT_TRUE(m_prompts.failures.isEmpty()) << m_prompts.failures.join(u'|').toStdString();
+}
+
+PENSION_BACKEND_TESTS(DocumentsScreensTest);
+
+} // namespace
+} // namespace pension::documents
