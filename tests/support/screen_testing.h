@@ -78,6 +78,8 @@ struct RecordingPrompts : data::ScreenPrompts {
     QStringList failures;
     QStringList shown; // warnings and failures, in the order they came
     bool showBoxes = false; // also show the real boxes, for focus after a box
+    QStringList typed;      // what each input box gets, in turn; none left: cancelled
+    QStringList asked;      // the input boxes' prompts
 
 
     bool confirm(QWidget *, const QString &question) override
@@ -98,6 +100,11 @@ struct RecordingPrompts : data::ScreenPrompts {
         shown << message;
         if (showBoxes)
             ScreenPrompts::fail(parent, message);
+    }
+    std::optional<QString> ask(QWidget *, const QString &caption, const QString &prompt) override
+    {
+        asked << caption + u'|' + prompt;
+        return typed.isEmpty() ? std::nullopt : std::optional<QString>(typed.takeFirst());
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "data/error.h"
 
+#include <QInputDialog>
 #include <QMessageBox>
 
 namespace pension::data {
@@ -21,6 +22,14 @@ void ScreenPrompts::warn(QWidget *parent, const QString &message)
 void ScreenPrompts::fail(QWidget *parent, const QString &message)
 {
     QMessageBox::critical(parent, QStringLiteral("خطا"), message);
+}
+
+std::optional<QString> ScreenPrompts::ask(QWidget *parent, const QString &caption,
+                                          const QString &prompt)
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(parent, caption, prompt, QLineEdit::Normal, {}, &ok);
+    return ok ? std::optional<QString>(text) : std::nullopt;
 }
 
 bool ScreenPrompts::attempt(QWidget *parent, const std::function<void()> &work)

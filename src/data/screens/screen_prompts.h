@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -19,6 +20,9 @@ public:
     virtual void warn(QWidget *parent, const QString &message);
     // An error box with OK: refusals and the data layer's own failures.
     virtual void fail(QWidget *parent, const QString &message);
+    // An input box with an empty default; nothing when it was cancelled.
+    virtual std::optional<QString> ask(QWidget *parent, const QString &caption,
+                                       const QString &prompt);
 
     // Runs `work`; a refusal or failure it throws (pension::Error) is shown with fail(). False
     // when it failed.
