@@ -69,8 +69,14 @@ PlanScreen::PlanScreen(app::Session &session, const PlanPerson &person, const Pl
     layout->insertWidget(layout->count() - 1, m_panel);
 
     connect(grid(), &QTableView::doubleClicked, this, &PlanScreen::showInstalments);
-    connect(qApp, &QApplication::focusChanged, this,
-            [this](QWidget *, QWidget *now) { paintFocus(now); });
+    m_focusFollower = connect(qApp, &QApplication::focusChanged, this,
+                              [this](QWidget *, QWidget *now) { paintFocus(now); });
+}
+
+// The dialog's own destructor hides it and so moves the focus, after the boxes are gone.
+PlanScreen::~PlanScreen()
+{
+    disconnect(m_focusFollower);
 }
 
 QGroupBox *PlanScreen::addStrip(const QString &prefix,

@@ -20,6 +20,8 @@ class PaidInstalmentsPanel;
 class PlanScreen : public data::RecordScreen {
     Q_OBJECT
 public:
+    ~PlanScreen() override;
+
     const PlanPerson &person() const { return m_person; }
     PaidInstalmentsPanel &instalmentsPanel() const { return *m_panel; }
     // The heir strip; null for a retiree.
@@ -59,6 +61,7 @@ private:
     PaidInstalmentsPanel *m_panel;
     QPushButton *m_pickerButton = nullptr;
     QList<QWidget *> m_focusColoured;
+    QMetaObject::Connection m_focusFollower;
 };
 
 } // namespace pension::payroll

@@ -48,6 +48,7 @@ protected:
         retype(screen, u"tarikh"_s, u"1397/02/01"_s);
         takeFundTypeWhenAsked();
         enter(screen, u"tarikh"_s);
+        activate(screen);
         enter(screen, u"onvan_vam"_s);
         retype(screen, u"mablagh_vam"_s, total);
         enter(screen, u"mablagh_vam"_s);
@@ -266,6 +267,7 @@ TEST_P(LoansScreenTest, HeirsLoansOpenThroughTheEntryPointWithTheHeirStrip)
             auto *screen = qobject_cast<LoansScreen *>(QApplication::activeModalWidget());
             ASSERT_TRUE(screen);
             opened = true;
+            activate(*screen);
             EXPECT_EQ(screen->records().count(), c.loans);
             EXPECT_EQ(screen->headerBox(u"نام و نام خانوادگی"_s)->text(), c.person.name);
             EXPECT_EQ(bool(screen->heirStrip()), bool(c.person.heir));

@@ -99,6 +99,11 @@ protected:
     static void showActive(QWidget &widget)
     {
         widget.show();
+        activate(widget);
+    }
+    // As a window manager would after a dialog over it closed, or when it opened modally.
+    static void activate(QWidget &widget)
+    {
         QApplication::setActiveWindow(&widget);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&widget));
     }

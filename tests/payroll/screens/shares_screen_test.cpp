@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QPushButton>
+#include <QTableView>
 #include <QTimer>
 
 namespace pension::payroll::testing {
@@ -101,6 +102,7 @@ TEST_P(SharesScreenTest, SharesOpenThroughTheEntryPointAndStoreWithTheOwnersCode
             auto *screen = qobject_cast<SharesScreen *>(QApplication::activeModalWidget());
             ASSERT_TRUE(screen);
             opened = true;
+            activate(*screen);
             EXPECT_EQ(screen->records().count(), 0) << "the other heir's plan is not shown";
             EXPECT_EQ(bool(screen->heirStrip()), bool(c.person.heir));
             QTest::keyClick(screen, Qt::Key_F5);
@@ -114,6 +116,7 @@ TEST_P(SharesScreenTest, SharesOpenThroughTheEntryPointAndStoreWithTheOwnersCode
                     QTest::keyClick(picker->grid(), Qt::Key_Return);
             });
             screen->pickerButton()->click();
+            activate(*screen);
             retype(*screen, u"mablagh_vam"_s, u"2000000"_s);
             retype(*screen, u"mablagh_ghest"_s, u"50000"_s);
             pension::testing::screenshot(*screen, QString::fromLatin1(c.shot) + u"-new"_s);
