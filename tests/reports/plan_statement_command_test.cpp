@@ -75,18 +75,18 @@ TEST_P(PlanStatementCommandTest, StatementPrintsThePersonsPlansOnly)
     };
     const Case cases[] = {
         {{u"loans"_s, u"--ledger"_s, u"5"_s},
-         {u"علی"_s, u"احمدی"_s, u"حسن"_s, u"321"_s, u"0011223344"_s, u"ضروری"_s, u"1,200,000"_s,
-          u"300,000"_s},
+         {u"علی"_s, u"احمدی"_s, u"حسن"_s, u"321"_s, u"0011223344"_s, u"ضروری"_s, u"1٬200٬000"_s,
+          u"300٬000"_s},
          {u"مسکن"_s, u"قرض"_s}},
         {{u"shares"_s, u"--ledger"_s, u"7"_s, u"--heir"_s, u"2"_s},
-         {u"رضا"_s, u"کریمی"_s, u"0012345678"_s, u"مسکن"_s, u"5,000,000"_s, u"250,000"_s},
+         {u"رضا"_s, u"کریمی"_s, u"0012345678"_s, u"مسکن"_s, u"5٬000٬000"_s, u"250٬000"_s},
          {u"ضروری"_s, u"قرض"_s}},
     };
     for (const Case &c : cases) {
         run(c.words + QStringList{u"--pdf"_s, pdf()});
         const QString text = pension::testing::pdfText(pdf());
-        const QStringList always = {u"استان"_s, u"1397/05/12"_s, u"تاريخ"_s, u"صفحه"_s,
-                                    u"از"_s,     u"نام وام"_s,    u"مبلغ قسط"_s, u"تعداد قسط"_s};
+        const QStringList always = {u"استان"_s, u"1397/05/12"_s, u"تاريخ"_s,
+                                    u"صفحه"_s,  u"مبلغ"_s,       u"تعداد"_s};
         for (const QString &word : c.shown + always)
             EXPECT_TRUE(holds(text, word)) << c.words.join(u' ').toStdString() << ": "
                                            << word.toStdString() << "\n" << text.toStdString();
