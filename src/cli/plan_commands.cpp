@@ -23,9 +23,9 @@ payroll::PlanPerson personOption(Context &context)
     const qint64 ledger = wholeNumberOption(ledgerName, context.args().requiredOption(ledgerName));
     const std::optional<QString> heir = context.args().option(heirName);
     context.args().finish();
-    return payroll::readPlanPerson(
-        context.database(), context.workingYear(), ledger,
-        heir ? std::optional<qint64>(wholeNumberOption(heirName, *heir)) : std::nullopt);
+    return payroll::readPlanPerson(context.database(), context.workingYear(), ledger,
+                                   heir ? std::optional<qint64>(wholeNumberOption(heirName, *heir))
+                                        : std::nullopt);
 }
 
 NamedReport statement(const QString &name, const payroll::PlanTables &tables)

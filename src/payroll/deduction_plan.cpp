@@ -117,10 +117,11 @@ void requireOpenMonth(data::Database &database, const QVariant &month, const QVa
 
 void postInstalment(data::Database &database, data::RecordSet &instalments)
 {
-    QSqlQuery stored = database.exec(
-        QStringLiteral("SELECT mah, sal FROM ") + database.quote(instalments.tableName()) +
-            QStringLiteral(" WHERE ") + database.quote(QStringLiteral("ID")) + QStringLiteral(" = ?"),
-        {instalments.id()});
+    QSqlQuery stored =
+        database.exec(QStringLiteral("SELECT mah, sal FROM ") +
+                          database.quote(instalments.tableName()) + QStringLiteral(" WHERE ") +
+                          database.quote(QStringLiteral("ID")) + QStringLiteral(" = ?"),
+                      {instalments.id()});
     if (stored.next())
         requireOpenMonth(database, stored.value(0), stored.value(1));
     requireOpenMonth(database, instalments.value(QStringLiteral("mah")),

@@ -22,12 +22,11 @@ std::optional<QVariantList> readRow(data::Database &database, const QString &tab
     QStringList quoted;
     for (const QString &column : columns)
         quoted << database.quote(column);
-    QSqlQuery query = database.exec(QStringLiteral("SELECT ") + quoted.join(QStringLiteral(", ")) +
-                                        QStringLiteral(" FROM ") + database.quote(table) +
-                                        QStringLiteral(" WHERE ") + condition +
-                                        QStringLiteral(" ORDER BY ") +
-                                        database.quote(QStringLiteral("ID")),
-                                    values);
+    QSqlQuery query = database.exec(
+        QStringLiteral("SELECT ") + quoted.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
+            database.quote(table) + QStringLiteral(" WHERE ") + condition +
+            QStringLiteral(" ORDER BY ") + database.quote(QStringLiteral("ID")),
+        values);
     if (!query.next())
         return std::nullopt;
     QVariantList row;
@@ -89,11 +88,11 @@ PlanPerson readPlanPerson(data::Database &database, const QString &year, qint64 
                     .heir = std::nullopt};
     if (!heirNumber)
         return read;
-    const std::optional<QVariantList> heir = readRow(
-        database, data::yearlyTableName(QStringLiteral("zir_form_movazafin"), year),
-        {QStringLiteral("name"), QStringLiteral("family"), QStringLiteral("cod_meli"),
-         QStringLiteral("noe")},
-        ledgerCondition + QStringLiteral(" AND cod = ?"), {ledger, *heirNumber});
+    const std::optional<QVariantList> heir =
+        readRow(database, data::yearlyTableName(QStringLiteral("zir_form_movazafin"), year),
+                {QStringLiteral("name"), QStringLiteral("family"), QStringLiteral("cod_meli"),
+                 QStringLiteral("noe")},
+                ledgerCondition + QStringLiteral(" AND cod = ?"), {ledger, *heirNumber});
     if (!heir)
         throw Error(QStringLiteral("وارث شماره ") + QString::number(*heirNumber) +
                     QStringLiteral(" در پرونده ") + QString::number(ledger) +

@@ -18,8 +18,8 @@ QStringList personLines(const PlanPerson &person)
     const QString gap = QStringLiteral("      ");
     const PlanOwner owner = person.owner();
     return {labelled(QStringLiteral("نام / نام خانوادگی : "), person.name) + gap +
-                labelled(QStringLiteral("شماره دفتر کل : "), QString::number(person.ledger)) +
-                gap + labelled(QStringLiteral("شماره شناسنامه : "), person.birthCertificate),
+                labelled(QStringLiteral("شماره دفتر کل : "), QString::number(person.ledger)) + gap +
+                labelled(QStringLiteral("شماره شناسنامه : "), person.birthCertificate),
             labelled(QStringLiteral("کد ملی : "), owner.nationalCode) + gap +
                 labelled(QStringLiteral("نام پدر : "), person.fatherName)};
 }

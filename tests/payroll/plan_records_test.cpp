@@ -26,7 +26,7 @@ TEST(PlanRules, PaidInstalmentsTypedMustBeAWholeNumberUpToTheCount)
         const char *typed;
         int paid; // -1: refused
     };
-    const Case cases[] = {{"0", 0},   {"3", 3},    {"۴", 4},   {" 2 ", 2}, {"", -1},
+    const Case cases[] = {{"0", 0},    {"3", 3},   {"۴", 4},  {" 2 ", 2},  {"", -1},
                           {"abc", -1}, {"-1", -1}, {"5", -1}, {"2.5", -1}, {"99999999999", -1}};
     for (const Case &c : cases) {
         const QString typed = QString::fromUtf8(c.typed);
@@ -56,8 +56,8 @@ TEST(PlanRules, HeirWithoutAUsableNationalCodeHasNoNarrowing)
 
 class PlanRecordsTest : public SalaryTest {
 protected:
-    qint64 addPaid(const PlanTables &tables, qint64 ledger, const QVariant &code,
-                   qint64 identifier, const QString &month)
+    qint64 addPaid(const PlanTables &tables, qint64 ledger, const QVariant &code, qint64 identifier,
+                   const QString &month)
     {
         return insert(tables.instalments, {{QStringLiteral("sh_daftar_kol"), ledger},
                                            {QStringLiteral("cod_meli"), code},
@@ -199,9 +199,9 @@ TEST_P(PlanRecordsTest, StatementListsThePersonsPlansUnderTheirHeader)
     db().exec(QStringLiteral("UPDATE masolin_1397 SET nam_dasgah2 = ?, ") +
                   db().quote(QStringLiteral("date")) + QStringLiteral(" = ?"),
               {QStringLiteral("استان مرکزی"), QStringLiteral("1397/05/12")});
-    addDeceased(7, QStringLiteral("رضا"), QStringLiteral("کریمی"),
-                {{QStringLiteral("name_pedar"), QStringLiteral("حسن")},
-                 {QStringLiteral("sh_sh"), 321}});
+    addDeceased(
+        7, QStringLiteral("رضا"), QStringLiteral("کریمی"),
+        {{QStringLiteral("name_pedar"), QStringLiteral("حسن")}, {QStringLiteral("sh_sh"), 321}});
     addHeir(7, QStringLiteral("مریم"), QStringLiteral("0012345678"), {{QStringLiteral("cod"), 2}});
     addLoan(7, 1, 1'000'000, 300'000,
             {{QStringLiteral("cod_meli"), 12345678},
@@ -215,9 +215,9 @@ TEST_P(PlanRecordsTest, StatementListsThePersonsPlansUnderTheirHeader)
     EXPECT_EQ(document.date, QStringLiteral("1397/05/12"));
     EXPECT_TRUE(document.showPageCount);
     ASSERT_EQ(document.subtitles.size(), 2);
-    for (const QString &part : {QStringLiteral("نام / نام خانوادگی : رضا کریمی"),
-                                QStringLiteral("شماره دفتر کل : 7"),
-                                QStringLiteral("شماره شناسنامه : 321")})
+    for (const QString &part :
+         {QStringLiteral("نام / نام خانوادگی : رضا کریمی"), QStringLiteral("شماره دفتر کل : 7"),
+          QStringLiteral("شماره شناسنامه : 321")})
         EXPECT_TRUE(document.subtitles.at(0).contains(part)) << part.toStdString();
     for (const QString &part :
          {QStringLiteral("کد ملی : 0012345678"), QStringLiteral("نام پدر : حسن")})

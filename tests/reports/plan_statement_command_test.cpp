@@ -39,12 +39,12 @@ protected:
                              "onvan_vam, mablagh_vam, mablagh_ghest, tedad_ghest) "
                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"_s;
         for (const QString table : {u"vam_kasr"_s, u"saham"_s}) {
-            db().exec(plan.arg(table), {5, 11223344, 1, u"1397/02/01"_s, u"وام ضروری"_s,
-                                        1'200'000, 300'000, 4});
-            db().exec(plan.arg(table), {7, 12345678, 2, u"1397/03/01"_s, u"وام مسکن"_s,
-                                        5'000'000, 250'000, 20});
-            db().exec(plan.arg(table), {7, 87654321, 3, u"1397/04/01"_s, u"قرض الحسنه"_s,
-                                        700'000, 70'000, 10});
+            db().exec(plan.arg(table),
+                      {5, 11223344, 1, u"1397/02/01"_s, u"وام ضروری"_s, 1'200'000, 300'000, 4});
+            db().exec(plan.arg(table),
+                      {7, 12345678, 2, u"1397/03/01"_s, u"وام مسکن"_s, 5'000'000, 250'000, 20});
+            db().exec(plan.arg(table),
+                      {7, 87654321, 3, u"1397/04/01"_s, u"قرض الحسنه"_s, 700'000, 70'000, 10});
         }
     }
 
@@ -88,11 +88,12 @@ TEST_P(PlanStatementCommandTest, StatementPrintsThePersonsPlansOnly)
         const QStringList always = {u"استان"_s, u"1397/05/12"_s, u"تاريخ"_s,
                                     u"صفحه"_s,  u"مبلغ"_s,       u"تعداد"_s};
         for (const QString &word : c.shown + always)
-            EXPECT_TRUE(holds(text, word)) << c.words.join(u' ').toStdString() << ": "
-                                           << word.toStdString() << "\n" << text.toStdString();
+            EXPECT_TRUE(holds(text, word))
+                << c.words.join(u' ').toStdString() << ": " << word.toStdString() << "\n"
+                << text.toStdString();
         for (const QString &word : c.hidden)
-            EXPECT_FALSE(holds(text, word)) << c.words.join(u' ').toStdString() << ": "
-                                            << word.toStdString();
+            EXPECT_FALSE(holds(text, word))
+                << c.words.join(u' ').toStdString() << ": " << word.toStdString();
     }
 }
 

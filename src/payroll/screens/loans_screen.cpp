@@ -49,8 +49,8 @@ LoansScreen::LoansScreen(app::Session &session, const PlanPerson &person, QWidge
         return std::nullopt;
     });
 
-    addField({dateColumn, QStringLiteral("تاریخ"), data::FieldKind::Date,
-              &data::DateCheck::loanDate});
+    addField(
+        {dateColumn, QStringLiteral("تاریخ"), data::FieldKind::Date, &data::DateCheck::loanDate});
     addTitleField(QStringLiteral("عنوان وام / کسری حقوق"));
     addField({totalColumn, QStringLiteral("مبلغ کل وام"), data::FieldKind::Money});
     addField({instalmentColumn, QStringLiteral("مبلغ هر قسط"), data::FieldKind::Money});
@@ -84,8 +84,8 @@ void LoansScreen::storeRow()
 
 int LoansScreen::computeCount()
 {
-    const int count = instalmentCount(typedAmount(box(totalColumn)),
-                                      typedAmount(box(instalmentColumn)));
+    const int count =
+        instalmentCount(typedAmount(box(totalColumn)), typedAmount(box(instalmentColumn)));
     static_cast<QLineEdit *>(box(countColumn))
         ->setText(data::displayDigits(QString::number(count)));
     return count;
@@ -122,9 +122,8 @@ bool LoansScreen::eventFilter(QObject *watched, QEvent *event)
             return true;
     }
     const bool handled = PlanScreen::eventFilter(watched, event);
-    if (watched == box(dateColumn) &&
-        !data::DateCheck::loanDate.warning(
-            data::latinDigits(static_cast<QLineEdit *>(box(dateColumn))->text())))
+    if (watched == box(dateColumn) && !data::DateCheck::loanDate.warning(data::latinDigits(
+                                          static_cast<QLineEdit *>(box(dateColumn))->text())))
         pickFundType();
     return handled;
 }

@@ -27,7 +27,8 @@ PaidInstalmentsPanel::PaidInstalmentsPanel(app::Session &session, const QString 
     data::styleRecordGrid(*m_grid);
     m_grid->setContextMenuPolicy(Qt::ActionsContextMenu);
     m_grid->installEventFilter(this);
-    const auto addMenuItem = [this](const QString &caption, void (PaidInstalmentsPanel::*command)()) {
+    const auto addMenuItem = [this](const QString &caption,
+                                    void (PaidInstalmentsPanel::*command)()) {
         auto *action = new QAction(caption, m_grid);
         connect(action, &QAction::triggered, this, command);
         m_grid->addAction(action);

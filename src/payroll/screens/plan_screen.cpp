@@ -33,8 +33,8 @@ constexpr int stripColumns = 4;
 PlanScreen::PlanScreen(app::Session &session, const PlanPerson &person, const PlanTables &tables,
                        const QString &heading, QWidget *parent)
     : data::RecordScreen(session, parent), m_person(person), m_tables(tables),
-      m_panel(new PaidInstalmentsPanel(session, tables.instalments,
-                                       [this] { return mode() == Mode::Edit; }, this))
+      m_panel(new PaidInstalmentsPanel(
+          session, tables.instalments, [this] { return mode() == Mode::Edit; }, this))
 {
     setWindowTitle(heading);
     setPlainTable(tables.plans);
@@ -59,10 +59,10 @@ PlanScreen::PlanScreen(app::Session &session, const PlanPerson &person, const Pl
     layout->insertWidget(0, title);
     layout->insertWidget(1, m_header);
     if (person.heir) {
-        m_heirStrip = addStrip(heirPrefix, {{QStringLiteral("نام و نام خانوادگی - ورثه"),
-                                             person.heir->name},
-                                            {QStringLiteral("کد ملی"), person.heir->nationalCode},
-                                            {QStringLiteral("نسبت"), person.heir->relation}});
+        m_heirStrip =
+            addStrip(heirPrefix, {{QStringLiteral("نام و نام خانوادگی - ورثه"), person.heir->name},
+                                  {QStringLiteral("کد ملی"), person.heir->nationalCode},
+                                  {QStringLiteral("نسبت"), person.heir->relation}});
         layout->insertWidget(2, m_heirStrip);
     }
     // Under the grid, above the bars.
@@ -143,14 +143,14 @@ void PlanScreen::pickFundType()
     lists::FundTypePicker picker(session(), this);
     picker.setPrompts(prompts());
     if (picker.chooseInto(records(), lists::loanFundType))
-        title->setText(data::displayDigits(records().value(QStringLiteral("onvan_vam")).toString()));
+        title->setText(
+            data::displayDigits(records().value(QStringLiteral("onvan_vam")).toString()));
     title->setFocus();
 }
 
 void PlanScreen::showInstalments()
 {
-    if (records().position() < 0 ||
-        records().value(QStringLiteral("sh_daftar_kol")).isNull()) {
+    if (records().position() < 0 || records().value(QStringLiteral("sh_daftar_kol")).isNull()) {
         prompts().warn(this, QStringLiteral("رکوردی برای نمایش وجود ندارد"));
         return;
     }
@@ -187,7 +187,8 @@ void PlanScreen::paintFocus(QWidget *focused)
         QPalette palette = box->palette();
         palette.setColor(QPalette::Active, QPalette::Base,
                          mode() == Mode::Edit && box == focused ? focusGreen : QColor(Qt::white));
-        palette.setColor(QPalette::Inactive, QPalette::Base, palette.color(QPalette::Active, QPalette::Base));
+        palette.setColor(QPalette::Inactive, QPalette::Base,
+                         palette.color(QPalette::Active, QPalette::Base));
         box->setPalette(palette);
     }
 }

@@ -50,7 +50,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    QGroupBox *addStrip(const QString &title, const QList<std::pair<QString, QString>> &fields);
+    // Read-only boxes of label and value, four to a line; each box named `prefix` + its label.
+    QGroupBox *addStrip(const QString &prefix, const QList<std::pair<QString, QString>> &fields);
     void paintFocus(QWidget *focused);
     void print();
 

@@ -31,10 +31,12 @@ SharesScreen::SharesScreen(app::Session &session, const PlanPerson &person, QWid
                     {initialColumn, QStringLiteral("مبلغ اولیه سهام"), Display::Money},
                     {instalmentColumn, QStringLiteral("مبلغ هر قسط"), Display::Money},
                     {totalColumn, QStringLiteral("جمع کلی سهام"), Display::Money}});
-    addField({dateColumn, QStringLiteral("تاریخ"), data::FieldKind::Date,
-              &data::DateCheck::shareDate});
-    m_type = static_cast<QComboBox *>(addField(
-        {typeColumn, QStringLiteral("نوع"), data::FieldKind::Choice, nullptr, {sharesType, otherType}}));
+    addField(
+        {dateColumn, QStringLiteral("تاریخ"), data::FieldKind::Date, &data::DateCheck::shareDate});
+    m_type = static_cast<QComboBox *>(addField({.column = typeColumn,
+                                                .caption = QStringLiteral("نوع"),
+                                                .kind = data::FieldKind::Choice,
+                                                .choices = {sharesType, otherType}}));
     addTitleField(QStringLiteral("عنوان سهام"));
     addField({initialColumn, QStringLiteral("مبلغ اولیه سهام"), data::FieldKind::Money});
     addField({instalmentColumn, QStringLiteral("مبلغ هر قسط"), data::FieldKind::Money});

@@ -1,6 +1,5 @@
 #include "plan_screen_fixture.h"
 
-#include "lists/screens/list_picker_dialog.h"
 #include "payroll/screens/loans_screen.h"
 #include "payroll/screens/paid_instalments_panel.h"
 #include "payroll/screens/plan_screens.h"
@@ -20,26 +19,25 @@ class LoansScreenTest : public PlanScreenTest {
 protected:
     qint64 addLoan(qint64 ledger, const QVariant &code, qint64 identifier, const QVariant &balance)
     {
-        return insert(loanTables.plans,
-                      {{"sh_daftar_kol", ledger}, {"cod_meli", code}, {"shnase_vam", identifier},
-                       {"tarikh", u"1397/01/01"_s}, {"onvan_vam", u"وام مسکن"_s},
-                       {"mablagh_vam", 1'000'000}, {"mablagh_ghest", 250'000},
-                       {"tedad_ghest", 4}, {"ghest_pardakht_shode", 0}, {"mande_kol", balance}});
+        return insert(loanTables.plans, {{"sh_daftar_kol", ledger},
+                                         {"cod_meli", code},
+                                         {"shnase_vam", identifier},
+                                         {"tarikh", u"1397/01/01"_s},
+                                         {"onvan_vam", u"وام مسکن"_s},
+                                         {"mablagh_vam", 1'000'000},
+                                         {"mablagh_ghest", 250'000},
+                                         {"tedad_ghest", 4},
+                                         {"ghest_pardakht_shode", 0},
+                                         {"mande_kol", balance}});
     }
     qint64 addPaid(qint64 ledger, const QVariant &code, qint64 identifier, const QString &month)
     {
-        return insert(loanTables.instalments,
-                      {{"sh_daftar_kol", ledger}, {"cod_meli", code}, {"shnase_vam", identifier},
-                       {"mablagh", 250'000}, {"mah", month}, {"sal", Year}});
-    }
-    // Takes the first fund type when the picker opens.
-    static void takeFundTypeWhenAsked()
-    {
-        QTimer::singleShot(0, [] {
-            if (auto *picker =
-                    qobject_cast<lists::ListPickerDialog *>(QApplication::activeModalWidget()))
-                QTest::keyClick(picker->grid(), Qt::Key_Return);
-        });
+        return insert(loanTables.instalments, {{"sh_daftar_kol", ledger},
+                                               {"cod_meli", code},
+                                               {"shnase_vam", identifier},
+                                               {"mablagh", 250'000},
+                                               {"mah", month},
+                                               {"sal", Year}});
     }
     // Types a new loan through the Enter chain, up to the instalment.
     void typeLoan(LoansScreen &screen, const QString &total, const QString &instalment)
@@ -158,8 +156,8 @@ TEST_P(LoansScreenTest, PaidOffLoansAreRedAndTheBoxesReadOnly)
     EXPECT_FALSE(screen.pickerButton()->isEnabled());
     QTest::keyClick(&screen, Qt::Key_F6);
     EXPECT_TRUE(screen.pickerButton()->isEnabled());
-    for (const QString column : {u"onvan_vam"_s, u"tedad_ghest"_s, u"mande_kol"_s,
-                                 u"ghest_pardakht_shode"_s})
+    for (const QString column :
+         {u"onvan_vam"_s, u"tedad_ghest"_s, u"mande_kol"_s, u"ghest_pardakht_shode"_s})
         EXPECT_TRUE(edit(screen, column)->isReadOnly()) << column.toStdString();
     const QColor green(128, 255, 128);
     EXPECT_TRUE(screen.box(u"tarikh"_s)->hasFocus());
@@ -202,8 +200,8 @@ TEST_P(LoansScreenTest, PaidInstalmentsPanelShowsTheLoansRowsAndChangesThemInThe
     addLoan(5, 11223344, 1, 500'000);
     addPaid(5, 11223344, 1, u"2"_s);
     const qint64 last = addPaid(5, 11223344, 1, u"3"_s);
-    addPaid(5, 11223344, 2, u"3"_s);   // another loan
-    addPaid(5, HeirCode, 1, u"3"_s);   // another person's loan 1
+    addPaid(5, 11223344, 2, u"3"_s); // another loan
+    addPaid(5, HeirCode, 1, u"3"_s); // another person's loan 1
     showActive(screen);
     screen.showInstalments();
     PaidInstalmentsPanel &panel = screen.instalmentsPanel();
@@ -216,9 +214,8 @@ TEST_P(LoansScreenTest, PaidInstalmentsPanelShowsTheLoansRowsAndChangesThemInThe
 
     panel.editRows();
     panel.deleteRow();
-    EXPECT_EQ(m_prompts.warnings,
-              (QStringList{u"برای تغییرات در رکورد اول کلید ویرایش را بزنید"_s,
-                           u"برای حذف رکورد اول کلید ویرایش را بزنید"_s}));
+    EXPECT_EQ(m_prompts.warnings, (QStringList{u"برای تغییرات در رکورد اول کلید ویرایش را بزنید"_s,
+                                               u"برای حذف رکورد اول کلید ویرایش را بزنید"_s}));
     EXPECT_FALSE(panel.isEditable());
 
     QTest::keyClick(&screen, Qt::Key_F6);
@@ -240,8 +237,7 @@ TEST_P(LoansScreenTest, PaidInstalmentsPanelShowsTheLoansRowsAndChangesThemInThe
     ASSERT_TRUE(model = panel.grid()->model());
     ASSERT_TRUE(model->setData(model->index(0, 2), 1));
     EXPECT_FALSE(panel.storePending());
-    EXPECT_EQ(m_prompts.failures,
-              QStringList(2, u"اقساط ماه تایید شده قابل تغییر یا حذف نیست"_s));
+    EXPECT_EQ(m_prompts.failures, QStringList(2, u"اقساط ماه تایید شده قابل تغییر یا حذف نیست"_s));
     panel.rows()->last();
     ASSERT_TRUE(model->setData(model->index(1, 2), 200'000));
     EXPECT_TRUE(panel.storePending());

@@ -3,6 +3,7 @@
 #include "app/session.h"
 #include "app/working_year.h"
 #include "data/year_setup.h"
+#include "lists/screens/list_picker_dialog.h"
 #include "payroll/plan_person.h"
 #include "payroll/screens/plan_screen.h"
 #include "support/screen_testing.h"
@@ -12,7 +13,9 @@
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QVariantMap>
 
 namespace pension::payroll::testing {
@@ -37,19 +40,30 @@ protected:
         user.id = 1;
         user.rights.all = true;
         m_session.setUser(user);
-        insert(QStringLiteral("moshakhasat_ashkhas_1397"),
-               {{"sh_daftar_kol", 5}, {"name", u"علی"_s}, {"family", u"احمدی"_s},
-                {"name_pedar", u"حسن"_s}, {"sh_sh", 321}, {"onvan_shahr", u"اراک"_s},
-                {"t_tavalod", u"1320/01/01"_s}, {"t_bazneshastegi", u"1380/01/01"_s},
-                {"cod_meli", u"0011223344"_s}});
-        insert(QStringLiteral("moshakhasat_movazafin_1397"),
-               {{"sh_daftar_kol", 7}, {"name", u"رضا"_s}, {"family", u"کریمی"_s}, {"name_pedar", u"محمد"_s}});
-        insert(QStringLiteral("zir_form_movazafin_1397"),
-               {{"sh_daftar_kol", 7}, {"cod", 2}, {"name", u"مریم"_s}, {"family", u"کریمی"_s},
-                {"cod_meli", u"0012345678"_s}, {"noe", u"فرزند دختر"_s}});
-        insert(QStringLiteral("zir_form_movazafin_1397"),
-               {{"sh_daftar_kol", 7}, {"cod", 3}, {"name", u"سارا"_s}, {"family", u"کریمی"_s},
-                {"noe", u"همسر"_s}});
+        insert(QStringLiteral("moshakhasat_ashkhas_1397"), {{"sh_daftar_kol", 5},
+                                                            {"name", u"علی"_s},
+                                                            {"family", u"احمدی"_s},
+                                                            {"name_pedar", u"حسن"_s},
+                                                            {"sh_sh", 321},
+                                                            {"onvan_shahr", u"اراک"_s},
+                                                            {"t_tavalod", u"1320/01/01"_s},
+                                                            {"t_bazneshastegi", u"1380/01/01"_s},
+                                                            {"cod_meli", u"0011223344"_s}});
+        insert(QStringLiteral("moshakhasat_movazafin_1397"), {{"sh_daftar_kol", 7},
+                                                              {"name", u"رضا"_s},
+                                                              {"family", u"کریمی"_s},
+                                                              {"name_pedar", u"محمد"_s}});
+        insert(QStringLiteral("zir_form_movazafin_1397"), {{"sh_daftar_kol", 7},
+                                                           {"cod", 2},
+                                                           {"name", u"مریم"_s},
+                                                           {"family", u"کریمی"_s},
+                                                           {"cod_meli", u"0012345678"_s},
+                                                           {"noe", u"فرزند دختر"_s}});
+        insert(QStringLiteral("zir_form_movazafin_1397"), {{"sh_daftar_kol", 7},
+                                                           {"cod", 3},
+                                                           {"name", u"سارا"_s},
+                                                           {"family", u"کریمی"_s},
+                                                           {"noe", u"همسر"_s}});
         insert(QStringLiteral("list_vam"), {{"cod_vam", 3}, {"onvan_vam", u"وام مسکن"_s}});
     }
 
@@ -106,6 +120,15 @@ protected:
     {
         QApplication::setActiveWindow(&widget);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&widget));
+    }
+    // Takes the first fund type when the picker opens.
+    static void takeFundTypeWhenAsked()
+    {
+        QTimer::singleShot(0, [] {
+            if (auto *picker =
+                    qobject_cast<lists::ListPickerDialog *>(QApplication::activeModalWidget()))
+                QTest::keyClick(picker->grid(), Qt::Key_Return);
+        });
     }
     static QLineEdit *edit(const PlanScreen &screen, const QString &column)
     {

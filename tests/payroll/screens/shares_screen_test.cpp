@@ -1,13 +1,11 @@
 #include "plan_screen_fixture.h"
 
-#include "lists/screens/list_picker_dialog.h"
 #include "payroll/screens/plan_screens.h"
 #include "payroll/screens/shares_screen.h"
 
 #include <QComboBox>
 #include <QGroupBox>
 #include <QPushButton>
-#include <QTableView>
 #include <QTimer>
 
 namespace pension::payroll::testing {
@@ -19,9 +17,12 @@ class SharesScreenTest : public PlanScreenTest {
 protected:
     void addPaid(qint64 ledger, const QVariant &code, qint64 identifier, qint64 amount)
     {
-        insert(shareTables.instalments,
-               {{"sh_daftar_kol", ledger}, {"cod_meli", code}, {"shnase_vam", identifier},
-                {"mablagh", amount}, {"mah", u"1"_s}, {"sal", Year}});
+        insert(shareTables.instalments, {{"sh_daftar_kol", ledger},
+                                         {"cod_meli", code},
+                                         {"shnase_vam", identifier},
+                                         {"mablagh", amount},
+                                         {"mah", u"1"_s},
+                                         {"sal", Year}});
     }
     static QComboBox *type(const SharesScreen &screen)
     {
@@ -39,11 +40,15 @@ protected:
 
 TEST_P(SharesScreenTest, TypeRuleOpensTheAmountsForSharesAndClearsThemForMiscellaneous)
 {
-    const qint64 id = insert(shareTables.plans,
-                             {{"sh_daftar_kol", 5}, {"cod_meli", 11223344}, {"shnase_vam", 1},
-                              {"tarikh", u"1397/01/01"_s}, {"noe_saham", u"سهام"_s},
-                              {"onvan_vam", u"سهام عدالت"_s}, {"mablagh_vam", 1'000'000},
-                              {"mablagh_ghest", 50'000}, {"mande_kol", 1'000'000}});
+    const qint64 id = insert(shareTables.plans, {{"sh_daftar_kol", 5},
+                                                 {"cod_meli", 11223344},
+                                                 {"shnase_vam", 1},
+                                                 {"tarikh", u"1397/01/01"_s},
+                                                 {"noe_saham", u"سهام"_s},
+                                                 {"onvan_vam", u"سهام عدالت"_s},
+                                                 {"mablagh_vam", 1'000'000},
+                                                 {"mablagh_ghest", 50'000},
+                                                 {"mande_kol", 1'000'000}});
     addPaid(5, 11223344, 1, 50'000);
     addPaid(5, 11223344, 1, 50'000);
     SharesScreen screen(m_session, retiree());
@@ -88,15 +93,18 @@ TEST_P(SharesScreenTest, TypeRuleOpensTheAmountsForSharesAndClearsThemForMiscell
 
 TEST_P(SharesScreenTest, SharesOpenThroughTheEntryPointAndStoreWithTheOwnersCode)
 {
-    insert(shareTables.plans, {{"sh_daftar_kol", 7}, {"cod_meli", 87654321}, {"shnase_vam", 4},
-                               {"tarikh", u"1397/01/01"_s}, {"noe_saham", u"سهام"_s}});
+    insert(shareTables.plans, {{"sh_daftar_kol", 7},
+                               {"cod_meli", 87654321},
+                               {"shnase_vam", 4},
+                               {"tarikh", u"1397/01/01"_s},
+                               {"noe_saham", u"سهام"_s}});
     struct Case {
         PlanPerson person;
         qint64 ownerCode;
         const char *shot;
     };
-    for (const Case &c : {Case{retiree(), 11223344, "shares-retiree"},
-                          Case{heir(), HeirCode, "shares-heir"}}) {
+    for (const Case &c :
+         {Case{retiree(), 11223344, "shares-retiree"}, Case{heir(), HeirCode, "shares-heir"}}) {
         bool opened = false;
         QTimer::singleShot(0, [&] {
             auto *screen = qobject_cast<SharesScreen *>(QApplication::activeModalWidget());
@@ -110,11 +118,7 @@ TEST_P(SharesScreenTest, SharesOpenThroughTheEntryPointAndStoreWithTheOwnersCode
             enter(*screen, u"tarikh"_s);
             EXPECT_TRUE(type(*screen)->hasFocus());
             QTest::keyClick(type(*screen), Qt::Key_Down);
-            QTimer::singleShot(0, [] {
-                if (auto *picker = qobject_cast<lists::ListPickerDialog *>(
-                        QApplication::activeModalWidget()))
-                    QTest::keyClick(picker->grid(), Qt::Key_Return);
-            });
+            takeFundTypeWhenAsked();
             screen->pickerButton()->click();
             activate(*screen);
             retype(*screen, u"mablagh_vam"_s, u"2000000"_s);
