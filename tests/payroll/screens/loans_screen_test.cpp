@@ -258,50 +258,37 @@ TEST_P(LoansScreenTest, HeirsLoansOpenThroughTheEntryPointWithTheHeirStrip)
         const char *shot;
     };
     for (const Case &c : {Case{retiree(), 1, "loans-retiree"}, Case{heir(), 1, "loans-heir"}}) {
-        bool opened = false;
-        QTimer::singleShot(0, [&] {
-            auto *screen = qobject_cast<LoansScreen *>(QApplication::activeModalWidget());
-            ASSERT_TRUE(screen);
-            opened = true;
-            activate(*screen);
-            EXPECT_EQ(screen->records().count(), c.loans);
-            EXPECT_EQ(screen->headerBox(u"نام و نام خانوادگی"_s)->text(), c.person.name);
-            EXPECT_EQ(bool(screen->heirStrip()), bool(c.person.heir));
-            if (c.person.heir) {
-                EXPECT_EQ(screen->headerBox(u"نام و نام خانوادگی - ورثه"_s, true)->text(),
-                          u"مریم کریمی"_s);
-                EXPECT_EQ(screen->headerBox(u"کد ملی"_s, true)->text(), u"۰۰۱۲۳۴۵۶۷۸"_s);
-                EXPECT_EQ(screen->headerBox(u"نسبت"_s, true)->text(), u"فرزند دختر"_s);
-            }
-            // A search and a cancelled edit leave the person's loans shown.
-            QTest::keyClick(screen, Qt::Key_F9);
-            screen->filterBox(0)->setText(u"هیچ"_s);
-            EXPECT_EQ(screen->records().count(), 0);
-            QTest::keyClick(screen, Qt::Key_Escape);
-            QTest::keyClick(screen, Qt::Key_F6);
-            QTest::keyClick(screen, Qt::Key_Escape);
-            EXPECT_EQ(screen->records().count(), c.loans);
-            pension::testing::screenshot(*screen, QString::fromLatin1(c.shot));
-            pension::testing::pressF1(*screen,
-                                      QString::fromLatin1(c.shot) + QStringLiteral("-help"));
-            screen->reject();
-        });
-        openLoans(m_session, c.person, m_prompts, nullptr);
+        const bool opened = whileOpen<LoansScreen>(
+            [&] { openLoans(m_session, c.person, m_prompts, nullptr); },
+            [&](LoansScreen &shown) {
+                EXPECT_EQ(shown.records().count(), c.loans);
+                EXPECT_EQ(shown.headerBox(u"نام و نام خانوادگی"_s)->text(), c.person.name);
+                EXPECT_EQ(bool(shown.heirStrip()), bool(c.person.heir));
+                if (c.person.heir) {
+                    EXPECT_EQ(shown.headerBox(u"نام و نام خانوادگی - ورثه"_s, true)->text(),
+                              u"مریم کریمی"_s);
+                    EXPECT_EQ(shown.headerBox(u"کد ملی"_s, true)->text(), u"۰۰۱۲۳۴۵۶۷۸"_s);
+                    EXPECT_EQ(shown.headerBox(u"نسبت"_s, true)->text(), u"فرزند دختر"_s);
+                }
+                // A search and a cancelled edit leave the person's loans shown.
+                QTest::keyClick(&shown, Qt::Key_F9);
+                shown.filterBox(0)->setText(u"هیچ"_s);
+                EXPECT_EQ(shown.records().count(), 0);
+                QTest::keyClick(&shown, Qt::Key_Escape);
+                QTest::keyClick(&shown, Qt::Key_F6);
+                QTest::keyClick(&shown, Qt::Key_Escape);
+                EXPECT_EQ(shown.records().count(), c.loans);
+                pension::testing::screenshot(shown, QString::fromLatin1(c.shot));
+                pension::testing::pressF1(shown,
+                                          QString::fromLatin1(c.shot) + QStringLiteral("-help"));
+            });
         EXPECT_TRUE(opened) << c.shot;
     }
     EXPECT_TRUE(m_prompts.warnings.isEmpty());
 
     // An heir without a national code: the warning, and no screen.
-    bool opened = false;
-    QTimer::singleShot(0, [&] {
-        if (auto *screen = QApplication::activeModalWidget()) {
-            opened = true;
-            screen->close();
-        }
-    });
-    openLoans(m_session, heir(3), m_prompts, nullptr);
-    QTest::qWait(10);
-    EXPECT_FALSE(opened);
+    EXPECT_FALSE(whileOpen<LoansScreen>([&] { openLoans(m_session, heir(3), m_prompts, nullptr); },
+                                        [](LoansScreen &) {}));
     EXPECT_EQ(m_prompts.warnings, QStringList{u"لطفا کد ملی را وارد کنید"_s});
 }
 

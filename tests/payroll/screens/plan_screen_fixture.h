@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QVariantMap>
+#include <functional>
 
 namespace pension::payroll::testing {
 
@@ -120,6 +121,27 @@ protected:
     {
         QApplication::setActiveWindow(&widget);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&widget));
+    }
+    // Runs `steps` on the screen `open` shows modally, then closes it; false when none showed.
+    template <typename Screen>
+    static bool whileOpen(const std::function<void()> &open,
+                          const std::function<void(Screen &)> &steps)
+    {
+        bool opened = false;
+        QTimer shown; // gone with this call, so it never fires after it
+        shown.setSingleShot(true);
+        QObject::connect(&shown, &QTimer::timeout, [&] {
+            auto *screen = qobject_cast<Screen *>(QApplication::activeModalWidget());
+            if (!screen)
+                return;
+            opened = true;
+            activate(*screen);
+            steps(*screen);
+            screen->reject();
+        });
+        shown.start(0);
+        open();
+        return opened;
     }
     // Takes the first fund type when the picker opens.
     static void takeFundTypeWhenAsked()

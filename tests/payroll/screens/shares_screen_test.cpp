@@ -105,32 +105,27 @@ TEST_P(SharesScreenTest, SharesOpenThroughTheEntryPointAndStoreWithTheOwnersCode
     };
     for (const Case &c :
          {Case{retiree(), 11223344, "shares-retiree"}, Case{heir(), HeirCode, "shares-heir"}}) {
-        bool opened = false;
-        QTimer::singleShot(0, [&] {
-            auto *screen = qobject_cast<SharesScreen *>(QApplication::activeModalWidget());
-            ASSERT_TRUE(screen);
-            opened = true;
-            activate(*screen);
-            EXPECT_EQ(screen->records().count(), 0) << "the other heir's plan is not shown";
-            EXPECT_EQ(bool(screen->heirStrip()), bool(c.person.heir));
-            QTest::keyClick(screen, Qt::Key_F5);
-            retype(*screen, u"tarikh"_s, u"1397/03/01"_s);
-            enter(*screen, u"tarikh"_s);
-            EXPECT_TRUE(type(*screen)->hasFocus());
-            QTest::keyClick(type(*screen), Qt::Key_Down);
-            takeFundTypeWhenAsked();
-            screen->pickerButton()->click();
-            activate(*screen);
-            retype(*screen, u"mablagh_vam"_s, u"2000000"_s);
-            retype(*screen, u"mablagh_ghest"_s, u"50000"_s);
-            pension::testing::screenshot(*screen, QString::fromLatin1(c.shot) + u"-new"_s);
-            QTest::keyClick(screen, Qt::Key_F2);
-            EXPECT_EQ(screen->mode(), Mode::Browse);
-            EXPECT_EQ(screen->records().count(), 1);
-            pension::testing::screenshot(*screen, QString::fromLatin1(c.shot));
-            screen->reject();
-        });
-        openShares(m_session, c.person, m_prompts, nullptr);
+        const bool opened = whileOpen<SharesScreen>(
+            [&] { openShares(m_session, c.person, m_prompts, nullptr); },
+            [&](SharesScreen &shown) {
+                EXPECT_EQ(shown.records().count(), 0) << "the other heir's plan is not shown";
+                EXPECT_EQ(bool(shown.heirStrip()), bool(c.person.heir));
+                QTest::keyClick(&shown, Qt::Key_F5);
+                retype(shown, u"tarikh"_s, u"1397/03/01"_s);
+                enter(shown, u"tarikh"_s);
+                EXPECT_TRUE(type(shown)->hasFocus());
+                QTest::keyClick(type(shown), Qt::Key_Down);
+                takeFundTypeWhenAsked();
+                shown.pickerButton()->click();
+                activate(shown);
+                retype(shown, u"mablagh_vam"_s, u"2000000"_s);
+                retype(shown, u"mablagh_ghest"_s, u"50000"_s);
+                pension::testing::screenshot(shown, QString::fromLatin1(c.shot) + u"-new"_s);
+                QTest::keyClick(&shown, Qt::Key_F2);
+                EXPECT_EQ(shown.mode(), Mode::Browse);
+                EXPECT_EQ(shown.records().count(), 1);
+                pension::testing::screenshot(shown, QString::fromLatin1(c.shot));
+            });
         ASSERT_TRUE(opened) << c.shot;
         const QVariantMap stored = row(shareTables.plans, lastId(shareTables.plans));
         EXPECT_EQ(stored.value(u"sh_daftar_kol"_s).toLongLong(), c.person.ledger);
@@ -141,7 +136,8 @@ TEST_P(SharesScreenTest, SharesOpenThroughTheEntryPointAndStoreWithTheOwnersCode
     }
     EXPECT_TRUE(m_prompts.failures.isEmpty()) << m_prompts.failures.join(u'\n').toStdString();
 
-    openShares(m_session, heir(3), m_prompts, nullptr);
+    EXPECT_FALSE(whileOpen<SharesScreen>(
+        [&] { openShares(m_session, heir(3), m_prompts, nullptr); }, [](SharesScreen &) {}));
     EXPECT_EQ(m_prompts.warnings, QStringList{u"لطفا کد ملی را وارد کنید"_s});
 }
 
