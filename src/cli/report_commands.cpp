@@ -1,6 +1,7 @@
 #include "cli/report_commands.h"
 
 #include "cli/document_commands.h"
+#include "cli/plan_commands.h"
 #include "data/error.h"
 #include "lists/bank_list.h"
 #include "lists/city_list.h"
@@ -52,7 +53,7 @@ QList<NamedReport> listReports()
 // Every report, one list per subsystem.
 QList<NamedReport> namedReports()
 {
-    return listReports() + documentReports();
+    return listReports() + planReports() + documentReports();
 }
 
 NamedReport findReport(const QString &name)

@@ -1,5 +1,6 @@
 #include "payroll/loans.h"
 
+#include "data/digits.h"
 #include "data/error.h"
 #include "data/money.h"
 
@@ -21,6 +22,15 @@ int instalmentCount(qint64 total, qint64 instalment)
 qint64 loanBalanceOnSave(qint64 total, qint64 instalment, int count, int paid)
 {
     return paid >= count ? 0 : total - paid * instalment;
+}
+
+int typedPaidInstalments(const QString &typed, int count)
+{
+    const std::optional<qint64> paid = digitsNumber(typed);
+    if (!paid || *paid > count)
+        throw Error(QStringLiteral("تعداد قسط باید عددی صحیح از ۰ تا ") +
+                    data::displayDigits(QString::number(count)) + QStringLiteral(" باشد"));
+    return int(*paid);
 }
 
 qint64 nextLoanIdentifier(data::Database &database)

@@ -12,6 +12,10 @@ int instalmentCount(qint64 total, qint64 instalment);
 // (never negative when more were recorded than the count).
 qint64 loanBalanceOnSave(qint64 total, qint64 instalment, int count, int paid);
 
+// The instalments paid as typed into "ثبت قسط پرداخت شده": a whole number from 0 to the count.
+// Anything else is refused, since it would reset the balance on the next save.
+int typedPaidInstalments(const QString &typed, int count);
+
 // Identifier of a new loan of `vam_kasr`.
 qint64 nextLoanIdentifier(data::Database &database);
 

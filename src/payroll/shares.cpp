@@ -13,12 +13,9 @@ qint64 shareTotalOnSave(data::Database &database, const QVariant &initialAmount,
                         const QVariant &ledger, const QVariant &nationalCode,
                         const QVariant &identifier)
 {
-    // Keys are whole numbers and an empty one reads as 0, as the salary run writes them.
     const QVariant paid = database.scalar(
-        QStringLiteral("SELECT SUM(mablagh) FROM zir_saham WHERE COALESCE(sh_daftar_kol, 0) = ? "
-                       "AND COALESCE(cod_meli, 0) = ? AND COALESCE(shnase_vam, 0) = ?"),
-        {data::amountOrZero(ledger), data::amountOrZero(nationalCode),
-         data::amountOrZero(identifier)});
+        QStringLiteral("SELECT SUM(mablagh) FROM zir_saham WHERE ") + PlanLink::condition(),
+        PlanLink::of(ledger, nationalCode, identifier).values());
     return data::amountOrZero(initialAmount) + data::amountOrZero(paid);
 }
 

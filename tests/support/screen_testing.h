@@ -81,7 +81,8 @@ struct RecordingPrompts : data::ScreenPrompts {
     QStringList informed;
     QStringList passwords;       // typed into the password boxes in turn; cancelled when none left
     QStringList passwordPrompts; // "caption | label" of each password box shown
-
+    QStringList typed;           // what each input box gets, in turn; none left: cancelled
+    QStringList asked;           // the input boxes' prompts
 
     bool confirm(QWidget *, const QString &question) override
     {
@@ -114,6 +115,11 @@ struct RecordingPrompts : data::ScreenPrompts {
         if (passwords.isEmpty())
             return std::nullopt;
         return passwords.takeFirst();
+    }
+    std::optional<QString> ask(QWidget *, const QString &caption, const QString &prompt) override
+    {
+        asked << caption + u'|' + prompt;
+        return typed.isEmpty() ? std::nullopt : std::optional<QString>(typed.takeFirst());
     }
 };
 

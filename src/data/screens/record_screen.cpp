@@ -327,6 +327,11 @@ void RecordScreen::setReport(std::function<void()> report)
     m_printAction->setEnabled(bool(m_report));
 }
 
+void RecordScreen::setRowBackground(RecordTableModel::RowBackground background)
+{
+    m_rowBackground = std::move(background);
+}
+
 QWidget *RecordScreen::box(const QString &column) const
 {
     for (const Bound &bound : m_fields) {
@@ -392,9 +397,12 @@ void RecordScreen::openRecords()
     auto records = std::make_unique<RecordSet>(m_session.database(), name);
     if (!m_defaultSort.isEmpty())
         records->setSort(m_defaultSort);
+    if (!m_narrowing.isEmpty())
+        records->setNarrowing(m_narrowing);
     records->open();
 
     auto *model = new RecordTableModel(*records, m_gridColumns, this);
+    model->setRowBackground(m_rowBackground);
     connect(model, &RecordTableModel::refused, this,
             [this](const QString &message) { m_prompts->fail(this, message); });
     replaceGridModel(*m_grid, model);
@@ -467,6 +475,11 @@ void RecordScreen::storeRow()
     m_records->post();
 }
 
+void RecordScreen::removeRow()
+{
+    m_records->remove();
+}
+
 void RecordScreen::editRow()
 {
     startEditing(Pending::Edit, editRefused, &RecordScreen::editCurrentRow);
@@ -504,7 +517,7 @@ void RecordScreen::deleteRow()
     if (m_records->position() < 0 ||
         !m_prompts->confirm(this, QStringLiteral("آيا رکورد فعلي حذف شود ؟")))
         return;
-    attempt([this] { m_records->remove(); });
+    attempt([this] { removeRow(); });
 }
 
 void RecordScreen::store()
@@ -557,6 +570,7 @@ void RecordScreen::enterMode(Mode mode)
         }
         break;
     }
+    modeEntered(mode);
 }
 
 void RecordScreen::cancel()

@@ -149,6 +149,11 @@ protected:
     // state only.
     void addCommand(const QString &caption, const QKeySequence &key, std::function<void()> action);
     void setReport(std::function<void()> report);
+    // Rows read from the table are narrowed in SQL by this filter, which the filter panel and a
+    // cancelled edit never lift (the one person a screen is opened for).
+    void setNarrowing(const QString &narrowing) { m_narrowing = narrowing; }
+    // The grid paints a row on this colour where it gives one.
+    void setRowBackground(RecordTableModel::RowBackground background);
 
     // Checks and completes the typed row (in records()) before it is stored; throw Error to refuse.
     virtual void validateBeforeStore() {}
@@ -157,10 +162,15 @@ protected:
     virtual void appendRow();
     virtual void editCurrentRow();
     virtual void storeRow();
+    // F7 removes the current row through this, once the user has confirmed.
+    virtual void removeRow();
+    // Called once the boxes, bars and focus are set for `mode`.
+    virtual void modeEntered(Mode) {}
     // The record counter for `count` rows; registers show "<n> رکورد".
     virtual QString countText(int count) const;
 
     app::Session &session() const { return m_session; }
+    QTableView *grid() const { return m_grid; }
     ScreenPrompts &prompts() const { return *m_prompts; }
     void switchKeyboard() const;
     // Runs `work`, reporting a refusal or the data layer's failure; false when it failed.
@@ -227,6 +237,8 @@ private:
     bool m_descendingNext = false; // the title-click sort flag
     bool m_gridEnterMoves = false;
     std::function<void()> m_report;
+    QString m_narrowing;
+    RecordTableModel::RowBackground m_rowBackground;
 
     std::unique_ptr<RecordSet> m_records;
     RecordTableModel *m_model = nullptr;

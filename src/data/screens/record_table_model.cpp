@@ -80,6 +80,10 @@ QVariant RecordTableModel::data(const QModelIndex &index, int role) const
             return QString();
         return m_records.value(index.row(), m_tableColumns.at(index.column()));
     case Qt::BackgroundRole:
+        if (m_rowBackground) {
+            if (const std::optional<QColor> colour = m_rowBackground(m_records, index.row()))
+                return *colour;
+        }
         return index.row() % 2 == 0 ? evenRow : oddRow;
     case Qt::ForegroundRole:
         return QColor(Qt::black);

@@ -3,9 +3,11 @@
 #include "data/record_set.h"
 
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QList>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QTableView;
 
@@ -32,9 +34,13 @@ struct GridColumn {
 class RecordTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
+    // The colour a row is painted on instead of its stripe; nothing keeps the stripe.
+    using RowBackground = std::function<std::optional<QColor>(const RecordSet &records, int row)>;
+
     RecordTableModel(RecordSet &records, QList<GridColumn> columns, QObject *parent = nullptr);
 
     void setEditable(bool editable) { m_editable = editable; }
+    void setRowBackground(RowBackground background) { m_rowBackground = std::move(background); }
     const GridColumn &gridColumn(int section) const { return m_columns.at(section); }
     int sectionOf(const QString &column) const; // -1 when the grid does not show it
 
@@ -59,6 +65,7 @@ private:
     QList<GridColumn> m_columns;
     QList<int> m_tableColumns; // index of each grid column in the record set's table
     bool m_editable = false;
+    RowBackground m_rowBackground;
 };
 
 // The look every record grid shares: whole-row selection, read-only cells, the selected cell

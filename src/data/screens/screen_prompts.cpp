@@ -8,6 +8,18 @@
 
 namespace pension::data {
 
+namespace {
+
+std::optional<QString> input(QWidget *parent, const QString &caption, const QString &label,
+                             QLineEdit::EchoMode echo)
+{
+    bool ok = false;
+    const QString typed = QInputDialog::getText(parent, caption, label, echo, QString(), &ok);
+    return ok ? std::optional<QString>(typed) : std::nullopt;
+}
+
+} // namespace
+
 bool ScreenPrompts::confirm(QWidget *parent, const QString &question)
 {
     return QMessageBox::warning(parent, QStringLiteral("هشدار"), question,
@@ -33,10 +45,13 @@ void ScreenPrompts::inform(QWidget *parent, const QString &message)
 std::optional<QString> ScreenPrompts::askPassword(QWidget *parent, const QString &caption,
                                                   const QString &label)
 {
-    bool ok = false;
-    const QString typed =
-        QInputDialog::getText(parent, caption, label, QLineEdit::Password, QString(), &ok);
-    return ok ? std::optional<QString>(typed) : std::nullopt;
+    return input(parent, caption, label, QLineEdit::Password);
+}
+
+std::optional<QString> ScreenPrompts::ask(QWidget *parent, const QString &caption,
+                                          const QString &prompt)
+{
+    return input(parent, caption, prompt, QLineEdit::Normal);
 }
 
 bool ScreenPrompts::attempt(QWidget *parent, const std::function<void()> &work)

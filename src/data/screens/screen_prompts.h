@@ -25,6 +25,9 @@ public:
     // An input box whose typing is not shown, empty at first; nullopt when cancelled.
     virtual std::optional<QString> askPassword(QWidget *parent, const QString &caption,
                                                const QString &label);
+    // An input box with an empty default; nothing when it was cancelled.
+    virtual std::optional<QString> ask(QWidget *parent, const QString &caption,
+                                       const QString &prompt);
 
     // Runs `work`; a refusal or failure it throws (pension::Error) is shown with fail(). False
     // when it failed.
