@@ -1,5 +1,6 @@
 #include "cli/report_commands.h"
 
+#include "cli/people_commands.h"
 #include "data/error.h"
 #include "lists/bank_list.h"
 #include "lists/city_list.h"
@@ -51,7 +52,7 @@ QList<NamedReport> listReports()
 // Every report, one list per subsystem.
 QList<NamedReport> namedReports()
 {
-    return listReports();
+    return listReports() + personnelReports();
 }
 
 NamedReport findReport(const QString &name)
