@@ -25,6 +25,8 @@
 #include "lists/screens/banks_screen.h"
 #include "lists/screens/cities_screen.h"
 #include "lists/screens/fund_types_screen.h"
+#include "people/screens/movazafin_screen.h"
+#include "people/screens/retirees_screen.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -207,8 +209,8 @@ QWidget *MainMenu::makeCommandColumn()
              {{QStringLiteral("لیست شهرستانها"), &MainMenu::openCities},
               {QStringLiteral("لیست بانک ها"), &MainMenu::openBanks},
               {QStringLiteral("انوع صندوق"), &MainMenu::openFundTypes},
-              {QStringLiteral("مشخصات بازنشستگان"), nullptr},
-              {QStringLiteral("مشخصات موظفین"), nullptr}});
+              {QStringLiteral("مشخصات بازنشستگان"), &MainMenu::openRetirees},
+              {QStringLiteral("مشخصات موظفین"), &MainMenu::openMovazafin}});
     addGroup(layout, QStringLiteral("عملیات ماهانه"),
              {{QStringLiteral("لیست حقوق"), nullptr},
               {QStringLiteral("لیست بیمه"), nullptr},
@@ -565,6 +567,16 @@ void MainMenu::closeYearPanel()
 void MainMenu::openCities()
 {
     openListScreen<lists::CitiesScreen>(m_session, m_prompts, this);
+}
+
+void MainMenu::openRetirees()
+{
+    openListScreen<people::RetireesScreen>(m_session, m_prompts, this);
+}
+
+void MainMenu::openMovazafin()
+{
+    openListScreen<people::MovazafinScreen>(m_session, m_prompts, this);
 }
 
 void MainMenu::openBanks()

@@ -362,11 +362,16 @@ TEST(FilterString, IsBuiltFromPrefixesAndKinds)
         {cities, {QString(), QStringLiteral("اه")}, QStringLiteral("shahr like '*اه*'")},
         {cities, {QStringLiteral("12"), QString()}, QStringLiteral("Cod  ='12'")},
         {cities, {QString(), QString()}, QString()},
-        // contains doubles a quote; equals-text keeps it as typed
+        // a typed quote is doubled in every quoted value, so it never ends the value
         {cities, {QStringLiteral("1'2"), QStringLiteral("o'k")},
-         QStringLiteral("Cod  ='1'2' and shahr like '*o''k*'")},
-        {register_, {QString(), QStringLiteral("0012"), QStringLiteral("55")},
-         QStringLiteral("cod_meli = 0012 and sh_hesab = '55'")},
+         QStringLiteral("Cod  ='1''2' and shahr like '*o''k*'")},
+        {register_, {QString(), QStringLiteral("0012"), QStringLiteral("55' or name like '*")},
+         QStringLiteral("cod_meli = 0012 and sh_hesab = '55'' or name like ''*'")},
+        // a number keeps its digits only (Persian ones read as Latin); no digit, no term
+        {register_, {QString(), QStringLiteral("۱2 or 1=1"), QString()},
+         QStringLiteral("cod_meli = 1211")},
+        {register_, {QStringLiteral("a"), QStringLiteral(" or "), QString()},
+         QStringLiteral("name like '*a*'")},
     };
     for (const auto &c : cases)
         EXPECT_EQ(buildFilterString(c.terms, c.texts), c.expected) << c.expected.toStdString();
