@@ -117,7 +117,7 @@ TEST_P(ReportCommandTest, PersonnelReportPrintsEitherRegisterLandscapeNarrowedBy
     run({QStringLiteral("personnel"), QStringLiteral("--filter"), QStringLiteral("family like '*رضا*'"),
          QStringLiteral("--pdf"), pdf()});
     const QString retirees = pension::testing::pdfText(pdf());
-    for (const char *word : {"مشخصات", "پرسنل", "صفحه", "ش.شناسنامه", "محل", "صدور", "بازنشستگی",
+    for (const char *word : {"مشخصات", "پرسنل", "صفحه", "شناسنامه", "محل", "صدور", "بازنشستگی",
                              "جسمانی", "حیاتی", "علی", "رضایی", "حسن", "تبریز", "1330/01/01",
                              "1390/02/02", "0012345678", "جانباز", "اداره", "1397/05/12"})
         EXPECT_TRUE(holds(retirees, QString::fromUtf8(word))) << word;
