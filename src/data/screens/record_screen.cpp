@@ -567,6 +567,7 @@ void RecordScreen::enterMode(Mode mode)
     m_filterPanel->setVisible(mode == Mode::Search);
     loadBoxes();
     updateCounter();
+    modeEntered(mode);
 
     switch (mode) {
     case Mode::Browse:

@@ -164,6 +164,8 @@ protected:
     virtual void storeRow();
     // F7, once confirmed.
     virtual void removeRow();
+    // After the state changed, before the focus moves (a register hides its panels to search).
+    virtual void modeEntered(Mode mode) { Q_UNUSED(mode); }
     // The record counter for `count` rows; registers show "<n> رکورد".
     virtual QString countText(int count) const;
 

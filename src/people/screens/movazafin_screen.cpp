@@ -89,7 +89,7 @@ MovazafinScreen::MovazafinScreen(app::Session &session, QWidget *parent)
     // The loans and shares screens connect them.
     for (const QString &caption : {QStringLiteral("وام / کسر از حقوق"), QStringLiteral("سهام")})
         m_heirs->addButton(caption)->setEnabled(false);
-    addSidePanel(m_heirs);
+    addDetailPanel(m_heirs);
 }
 
 void MovazafinScreen::showEvent(QShowEvent *event)

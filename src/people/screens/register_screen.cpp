@@ -83,6 +83,21 @@ void RegisterScreen::addPlanButtons()
     }
 }
 
+void RegisterScreen::addDetailPanel(QWidget *panel)
+{
+    m_detailPanel = panel;
+    addSidePanel(panel);
+}
+
+// The search shows its boxes and the grid of what it found, nothing of the record.
+void RegisterScreen::modeEntered(Mode mode)
+{
+    const bool searching = mode == Mode::Search;
+    box(QStringLiteral("name"))->parentWidget()->setVisible(!searching);
+    if (m_detailPanel)
+        m_detailPanel->setVisible(!searching);
+}
+
 RegisterStore RegisterScreen::store() const
 {
     return RegisterStore(session().database(), session().workingYear());

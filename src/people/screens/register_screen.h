@@ -54,6 +54,8 @@ protected:
     QStringList workplaceChoices(bool offered) const;
     // The loans and shares buttons, disabled until their screens are connected.
     void addPlanButtons();
+    // A panel under the boxes that the search hides with them (dependants, heirs).
+    void addDetailPanel(QWidget *panel);
 
     RegisterStore store() const;
     // Changes the pending row between taking the typed boxes and showing them again.
@@ -67,6 +69,7 @@ protected:
     // The register entered or left its edit state.
     virtual void editingChanged(bool editing) { Q_UNUSED(editing); }
 
+    void modeEntered(Mode mode) override;
     QString countText(int count) const override;
     void removeRow() override;
     void showEvent(QShowEvent *event) override;
@@ -78,6 +81,7 @@ private:
     QColor m_deceasedColour;
     void (RegisterStore::*m_remove)(const QVariant &id);
     QWidget *m_panel = nullptr;
+    QWidget *m_detailPanel = nullptr;
 };
 
 } // namespace pension::people

@@ -131,7 +131,7 @@ RetireesScreen::RetireesScreen(app::Session &session, QWidget *parent)
     m_dependants->setOwner([this] { return currentRecord(records()); });
     connect(m_dependants, &DetailGrid::stored, this,
             [this] { showChildren(static_cast<DependantsGrid *>(m_dependants)->children()); });
-    addSidePanel(m_dependants);
+    addDetailPanel(m_dependants);
 }
 
 void RetireesScreen::showEvent(QShowEvent *event)

@@ -494,13 +494,14 @@ TEST_F(SignedInShellTest, GroupsOpenOneAtATimeAndUnbuiltScreensAreDisabled)
     EXPECT_FALSE(headers.last()->isChecked()); // clicking the open group closes it
 
     for (const QString caption : {QStringLiteral("لیست حقوق"), QStringLiteral("اطلاعات ثابت"),
-                                  QStringLiteral("جستجو"), QStringLiteral("مشخصات موظفین")})
+                                  QStringLiteral("جستجو")})
         EXPECT_FALSE(menu()->command(caption)->isEnabled()) << caption.toStdString();
     for (const QString caption :
          {QStringLiteral("مشخصات مسئولين"), QStringLiteral("معرفي كاربران"),
           QStringLiteral("تصوير پس زمينه"), QStringLiteral("كاربر جديد"),
           QStringLiteral("تغيير سال"), QStringLiteral("خروج كامل از برنامه"),
-          QStringLiteral("پشتیبان گیری"), QStringLiteral("تاریخچه تغییرات")})
+          QStringLiteral("پشتیبان گیری"), QStringLiteral("تاریخچه تغییرات"),
+          QStringLiteral("مشخصات بازنشستگان"), QStringLiteral("مشخصات موظفین")})
         EXPECT_TRUE(menu()->command(caption)->isEnabled()) << caption.toStdString();
 }
 

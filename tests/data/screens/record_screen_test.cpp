@@ -423,17 +423,20 @@ TEST_P(RecordScreenTest, FilterBoxEnteredAgainHasItsTextSelected)
     EXPECT_EQ(screen.records().value(QStringLiteral("shahr")).toString(), u"شاهرود");
 }
 
-TEST_P(RecordScreenTest, MalformedFilterIsReportedAndKeepsThePreviousOne)
+// A quote typed into a box is part of the value searched for: it can neither break the filter
+// nor add a condition to it.
+TEST_P(RecordScreenTest, ATypedQuoteIsSearchedForAndNeverBreaksTheFilter)
 {
     CityScreen screen(m_session);
     open(screen);
     QTest::keyClick(&screen, Qt::Key_F9);
     type(screen.filterBox(1), QStringLiteral("اهو"));
     ASSERT_EQ(screen.records().count(), 1);
-    type(screen.filterBox(0), QStringLiteral("'"));
-    ASSERT_EQ(m_prompts.failures.size(), 1);
-    EXPECT_FALSE(m_prompts.failures.first().isEmpty());
-    EXPECT_EQ(screen.records().count(), 1);
+    type(screen.filterBox(0), QStringLiteral("' or '1'='1"));
+    EXPECT_TRUE(m_prompts.failures.isEmpty());
+    EXPECT_EQ(screen.filterString(),
+              QStringLiteral("Cod  =''' or ''1''=''1' and shahr like '*اهو*'"));
+    EXPECT_EQ(screen.records().count(), 0);
 
     QTest::keyClick(&screen, Qt::Key_Escape); // cancel clears the filter
     EXPECT_EQ(screen.mode(), RecordScreen::Mode::Browse);

@@ -69,9 +69,9 @@ TEST_P(MovazafinScreenTest, StoreDropsBlankHeirsDividesAndReportsIncompleteHeirs
     EXPECT_EQ(m_screen.panelColour(), QColor(0xC8, 0xC8, 0xC8));
     pension::testing::screenshot(m_screen, QStringLiteral("movazafin-browse"));
 
-    QTest::keyClick(&m_screen, Qt::Key_F6);
+    press(m_screen, Qt::Key_F6);
     pension::testing::screenshot(m_screen, QStringLiteral("movazafin-edit"));
-    QTest::keyClick(&m_screen, Qt::Key_F2);
+    press(m_screen, Qt::Key_F2);
     EXPECT_EQ(m_screen.mode(), Mode::Browse);
     EXPECT_EQ(m_prompts.warnings,
               QStringList{QStringLiteral(
@@ -101,7 +101,7 @@ TEST_P(MovazafinScreenTest, HeirsAreWrittenInTheEditStateOnly)
     EXPECT_TRUE(m_screen.heirs().rows().value(QStringLiteral("tabai_3_mablagh")).isNull());
     EXPECT_FALSE(m_screen.heirs().button(QStringLiteral("ثبت"))->isEnabled());
 
-    QTest::keyClick(&m_screen, Qt::Key_F6);
+    press(m_screen, Qt::Key_F6);
     grid->setFocus();
     grid->setCurrentIndex(grid->model()->index(0, count));
     QTest::keyClick(grid, Qt::Key_Return);
@@ -145,13 +145,13 @@ TEST_P(MovazafinScreenTest, DeleteIsRefusedWhileHeirsRemainAndTheHeirPlansNeedTh
     EXPECT_EQ(holder->relation, QStringLiteral("همسر1"));
     EXPECT_EQ(holder->nationalCode, QStringLiteral("11"));
 
-    QTest::keyClick(&m_screen, Qt::Key_F7);
+    press(m_screen, Qt::Key_F7);
     EXPECT_EQ(m_prompts.failures,
               QStringList{QStringLiteral(
                   "این رکورد 1 وارث دارد و حذف نمی شود؛ ابتدا آنها را حذف کنید")});
     EXPECT_EQ(m_screen.records().count(), 1);
 
-    QTest::keyClick(&m_screen, Qt::Key_F6);
+    press(m_screen, Qt::Key_F6);
     EXPECT_FALSE(m_screen.heirPlanHolder().has_value());
     EXPECT_FALSE(m_screen.planHolder().has_value());
 }
@@ -161,7 +161,7 @@ TEST_P(MovazafinScreenTest, RegisterSearchHasFourBoxesBuiltFromValues)
     storedCase(QStringLiteral("کریم"), 601);
     storedCase(QStringLiteral("نادر"), 602);
     showActive(m_screen);
-    QTest::keyClick(&m_screen, Qt::Key_F9);
+    press(m_screen, Qt::Key_F9);
     type(m_screen.filterBox(2), QStringLiteral("0055' or '1'='1"));
     EXPECT_EQ(m_screen.filterString(), QStringLiteral("cod_meli = '0055'' or ''1''=''1'"));
     EXPECT_EQ(m_screen.records().count(), 0);
@@ -169,7 +169,7 @@ TEST_P(MovazafinScreenTest, RegisterSearchHasFourBoxesBuiltFromValues)
     type(m_screen.filterBox(3), QStringLiteral("601"));
     EXPECT_EQ(m_screen.records().count(), 1);
     pension::testing::screenshot(m_screen, QStringLiteral("movazafin-search"));
-    QTest::keyClick(&m_screen, Qt::Key_F2); // show the record
+    press(m_screen, Qt::Key_F2); // show the record
     EXPECT_EQ(m_screen.mode(), Mode::Browse);
     EXPECT_EQ(shown(box("name")), QStringLiteral("کریم"));
 }

@@ -52,6 +52,12 @@ protected:
         QApplication::setActiveWindow(&widget);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&widget));
     }
+    // A key of the screen's bar: its window active again, as after a message or the wait dialog.
+    static void press(QWidget &screen, Qt::Key key)
+    {
+        QApplication::setActiveWindow(&screen);
+        QTest::keyClick(&screen, key);
+    }
     static void type(QWidget *box, const QString &text)
     {
         auto *edit = static_cast<QLineEdit *>(box);

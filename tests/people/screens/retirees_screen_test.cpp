@@ -61,13 +61,13 @@ TEST_P(RetireesScreenTest, StoreAppliesTheJanbazRuleAndTheFillAndCopiesADeceased
 {
     showActive(m_screen);
     pension::testing::screenshot(m_screen, QStringLiteral("retirees-browse-empty"));
-    QTest::keyClick(&m_screen, Qt::Key_F5);
+    press(m_screen, Qt::Key_F5);
     ASSERT_EQ(m_screen.mode(), Mode::Edit);
     typeRetiree();
     choose(box("vaziyat_jesmani"), QStringLiteral("جانباز"));
     choose(box("vaziyat_hayati"), QStringLiteral("فوت"));
     pension::testing::screenshot(m_screen, QStringLiteral("retirees-edit"));
-    QTest::keyClick(&m_screen, Qt::Key_F2);
+    press(m_screen, Qt::Key_F2);
     ASSERT_EQ(m_screen.mode(), Mode::Browse) << m_prompts.shown.join(u'\n').toStdString();
 
     const QString copy = QStringLiteral("آيا رکورد مورد نظر به فرم موظفین اضافه شود ؟");
@@ -78,9 +78,9 @@ TEST_P(RetireesScreenTest, StoreAppliesTheJanbazRuleAndTheFillAndCopiesADeceased
     pension::testing::screenshot(m_screen, QStringLiteral("retirees-browse-deceased"));
 
     // Stored again and copied again: the same case is updated.
-    QTest::keyClick(&m_screen, Qt::Key_F6);
+    press(m_screen, Qt::Key_F6);
     type(box("name"), QStringLiteral("علیرضا"));
-    QTest::keyClick(&m_screen, Qt::Key_F2);
+    press(m_screen, Qt::Key_F2);
     EXPECT_EQ(m_prompts.questions.size(), 2);
     const QList<Record> cases = rows("moshakhasat_movazafin", {QStringLiteral("name")});
     ASSERT_EQ(cases.size(), 1);
@@ -88,11 +88,11 @@ TEST_P(RetireesScreenTest, StoreAppliesTheJanbazRuleAndTheFillAndCopiesADeceased
     EXPECT_EQ(rows("moshakhasat_ashkhas", {}).size(), 1);
 
     // A living one, answered nothing, is light blue and keeps insurance.
-    QTest::keyClick(&m_screen, Qt::Key_F6);
+    press(m_screen, Qt::Key_F6);
     choose(box("vaziyat_jesmani"), QStringLiteral("عادی"));
     choose(box("vaziyat_hayati"), QStringLiteral("عادی"));
     choose(box("ersal_bime"), QStringLiteral("بله"));
-    QTest::keyClick(&m_screen, Qt::Key_F2);
+    press(m_screen, Qt::Key_F2);
     EXPECT_EQ(m_prompts.questions.size(), 2);
     EXPECT_EQ(shown(box("bime_salamat")), persian(QStringLiteral("170,000")));
     EXPECT_EQ(m_screen.panelColour(), QColor(0xCA, 0xE4, 0xFF));
@@ -114,20 +114,20 @@ TEST_P(RetireesScreenTest, ARefusedStoreStaysInTheEditStateWithWhatWasTyped)
     };
     for (const auto &c : cases) {
         m_prompts.failures.clear();
-        QTest::keyClick(&m_screen, Qt::Key_F5);
+        press(m_screen, Qt::Key_F5);
         typeRetiree();
         c.type();
-        QTest::keyClick(&m_screen, Qt::Key_F2);
+        press(m_screen, Qt::Key_F2);
         EXPECT_EQ(m_prompts.failures, QStringList{c.failure}) << c.what;
         EXPECT_EQ(m_screen.mode(), Mode::Edit) << c.what;
         EXPECT_EQ(shown(box("name")), QStringLiteral("علی")) << c.what;
         EXPECT_EQ(shown(box("sh_daftar_kol")), persian(QStringLiteral("501"))) << c.what;
-        QTest::keyClick(&m_screen, Qt::Key_Escape);
+        press(m_screen, Qt::Key_Escape);
     }
     EXPECT_EQ(rows("moshakhasat_ashkhas", {}).size(), 1);
 
     // F2 in the browse state stores nothing.
-    QTest::keyClick(&m_screen, Qt::Key_F2);
+    press(m_screen, Qt::Key_F2);
     EXPECT_EQ(m_screen.mode(), Mode::Browse);
     EXPECT_TRUE(m_prompts.questions.isEmpty());
 }
@@ -139,7 +139,7 @@ TEST_P(RetireesScreenTest, DeleteIsRefusedWhileDependantsOrPlansHangOnTheLedger)
                          {QStringLiteral("noe"), QStringLiteral("فرزند")}});
     storeRecord(db(), QStringLiteral("vam_kasr"), {{QStringLiteral("sh_daftar_kol"), 501}});
     showActive(m_screen);
-    QTest::keyClick(&m_screen, Qt::Key_F7);
+    press(m_screen, Qt::Key_F7);
     EXPECT_EQ(m_prompts.failures,
               QStringList{QStringLiteral(
                   "این رکورد 1 فرد تحت تکفل، 1 وام دارد و حذف نمی شود؛ ابتدا آنها را حذف کنید")});
@@ -147,7 +147,7 @@ TEST_P(RetireesScreenTest, DeleteIsRefusedWhileDependantsOrPlansHangOnTheLedger)
 
     db().exec(QStringLiteral("DELETE FROM vam_kasr"));
     db().exec(QStringLiteral("DELETE FROM ") + table("farzandan"));
-    QTest::keyClick(&m_screen, Qt::Key_F7);
+    press(m_screen, Qt::Key_F7);
     EXPECT_EQ(m_screen.records().count(), 0);
     EXPECT_TRUE(rows("moshakhasat_ashkhas", {}).isEmpty());
 }
@@ -163,7 +163,7 @@ TEST_P(RetireesScreenTest, CounterSearchAndTheWayBack)
     EXPECT_EQ(m_screen.counterText(), persian(QStringLiteral("رکورد : 1   از : 3")));
     m_screen.records().last();
 
-    QTest::keyClick(&m_screen, Qt::Key_F9);
+    press(m_screen, Qt::Key_F9);
     ASSERT_EQ(m_screen.mode(), Mode::Search);
     type(m_screen.filterBox(0), QStringLiteral("O'N"));
     EXPECT_EQ(m_screen.filterString(), QStringLiteral("name like '*O''N*'"));
@@ -178,7 +178,7 @@ TEST_P(RetireesScreenTest, CounterSearchAndTheWayBack)
     type(m_screen.filterBox(3), QStringLiteral("999"));
     EXPECT_EQ(m_screen.records().count(), 0);
 
-    QTest::keyClick(&m_screen, Qt::Key_Escape); // leave: back where the search started
+    press(m_screen, Qt::Key_Escape); // leave: back where the search started
     EXPECT_EQ(m_screen.mode(), Mode::Browse);
     EXPECT_EQ(m_screen.records().count(), 3);
     EXPECT_EQ(shown(box("name")), QStringLiteral("رضا"));
@@ -200,7 +200,7 @@ TEST_P(RetireesScreenTest, DependantsAreEditedOnlyInTheEditStateAndCountTheChild
         EXPECT_FALSE(dependantButton(caption)->isEnabled()) << caption.toStdString();
     pension::testing::screenshot(m_screen, QStringLiteral("retirees-browse"));
 
-    QTest::keyClick(&m_screen, Qt::Key_F6);
+    press(m_screen, Qt::Key_F6);
     ASSERT_TRUE(dependantButton(QStringLiteral("جدید"))->isEnabled());
     dependantButton(QStringLiteral("جدید"))->click();
     ASSERT_EQ(dependants.rows().state(), data::RecordSet::State::Insert);
@@ -214,7 +214,7 @@ TEST_P(RetireesScreenTest, DependantsAreEditedOnlyInTheEditStateAndCountTheChild
 
     // A third, left half typed: Esc drops it and the retiree's unsaved count, not the stored row.
     dependantButton(QStringLiteral("جدید"))->click();
-    QTest::keyClick(&m_screen, Qt::Key_Escape);
+    press(m_screen, Qt::Key_Escape);
     EXPECT_EQ(m_screen.mode(), Mode::Browse);
     EXPECT_EQ(rows("farzandan", {}).size(), 3);
     EXPECT_EQ(dependants.rows().count(), 2);
@@ -224,7 +224,7 @@ TEST_P(RetireesScreenTest, DependantsAreEditedOnlyInTheEditStateAndCountTheChild
 TEST_P(RetireesScreenTest, EnterRunsTheFillOnItsFieldsAndDoesNothingOnTheLast)
 {
     showActive(m_screen);
-    QTest::keyClick(&m_screen, Qt::Key_F5);
+    press(m_screen, Qt::Key_F5);
     typeRetiree();
     box("khales_hoghogh")->setFocus();
     QTest::keyClick(box("khales_hoghogh"), Qt::Key_Return);
@@ -247,10 +247,10 @@ TEST_P(RetireesScreenTest, PlansBelongToAStoredRecordInTheBrowseStateOnly)
     EXPECT_EQ(holder->ledger, 501);
     EXPECT_EQ(holder->name, QStringLiteral("مینا کاظمی"));
     EXPECT_EQ(holder->nationalCode, QStringLiteral("0099"));
-    QTest::keyClick(&m_screen, Qt::Key_F6);
+    press(m_screen, Qt::Key_F6);
     EXPECT_FALSE(m_screen.planHolder().has_value());
-    QTest::keyClick(&m_screen, Qt::Key_Escape);
-    QTest::keyClick(&m_screen, Qt::Key_F5);
+    press(m_screen, Qt::Key_Escape);
+    press(m_screen, Qt::Key_F5);
     EXPECT_FALSE(m_screen.planHolder().has_value());
 }
 
