@@ -120,7 +120,7 @@ TEST_P(ReportCommandTest, PersonnelReportPrintsEitherRegisterLandscapeNarrowedBy
     for (const char *word : {"مشخصات", "پرسنل", "صفحه", "شناسنامه", "محل", "صدور", "بازنشستگی",
                              "جسمانی", "حیاتی", "علی", "رضایی", "حسن", "تبریز", "1330/01/01",
                              "1390/02/02", "0012345678", "جانباز", "اداره", "1397/05/12"})
-        EXPECT_TRUE(holds(retirees, QString::fromUtf8(word))) << word;
+        EXPECT_TRUE(holds(retirees, QString::fromUtf8(word))) << word << "\n" << retirees.toStdString();
     EXPECT_FALSE(holds(retirees, QStringLiteral("کاظمی")));
     EXPECT_FALSE(holds(retirees, QStringLiteral("نوری")));
     EXPECT_EQ(pension::testing::pdfPageSizeMm(pdf()), QStringLiteral("297 x 210"));

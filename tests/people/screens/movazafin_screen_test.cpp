@@ -87,9 +87,8 @@ TEST_P(MovazafinScreenTest, HeirsAreWrittenInTheEditStateOnly)
 {
     storedCase(QStringLiteral("کریم"), 601);
     heir(601, QStringLiteral("همسر1"), QStringLiteral("زهرا"), QStringLiteral("11"));
-    db().exec(QStringLiteral("UPDATE ") + table("Data_sabet") + QStringLiteral(" SET tabai_3 = 9000"));
-    if (rows("Data_sabet", {}).isEmpty())
-        insert("Data_sabet", {{QStringLiteral("tabai_3"), 9000}});
+    db().exec(QStringLiteral("DELETE FROM ") + db().quote(table("Data_sabet")));
+    insert("Data_sabet", {{QStringLiteral("tabai_3"), 9000}});
     showActive(m_screen);
     QTableView *grid = m_screen.heirs().grid();
     const int count = static_cast<data::RecordTableModel *>(grid->model())
