@@ -93,6 +93,7 @@ Year &year()
 void BM_OpenRegister(benchmark::State &state)
 {
     const char *base = state.range(0) ? "moshakhasat_movazafin" : "moshakhasat_ashkhas";
+    year(); // made once, outside the timing
     for (auto _ : state) {
         RecordSet rows(*year().db, table(base));
         rows.setSort(QStringLiteral("ID"));
@@ -121,7 +122,8 @@ BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond);
 void BM_StoreRetireeWithFill(benchmark::State &state)
 {
     pension::people::RegisterStore store(*year().db, kYear);
-    Record retiree = store.saveRetiree(person(kRetirees + 1, 7));
+    // Made once: the benchmark runs this function several times.
+    static Record retiree = store.saveRetiree(person(kRetirees + 1, 7));
     qint64 pension = 12'000'000;
     for (auto _ : state) {
         retiree.insert(QStringLiteral("khales_hoghogh"), ++pension);

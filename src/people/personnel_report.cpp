@@ -12,7 +12,7 @@ reports::ReportDocument personnelReport(const reports::OrganisationHeading &head
         {{.heading = QStringLiteral("نام"), .column = QStringLiteral("name")},
          {.heading = QStringLiteral("نام خانوادگی"), .column = QStringLiteral("family"), .width = 1.3},
          {.heading = QStringLiteral("نام پدر"), .column = QStringLiteral("name_pedar")},
-         {.heading = QStringLiteral("ش.شناسنامه"), .column = QStringLiteral("sh_sh"), .width = 0.8},
+         {.heading = QStringLiteral("ش.شناسنامه"), .column = QStringLiteral("sh_sh")},
          {.heading = QStringLiteral("محل صدور"), .column = QStringLiteral("onvan_shahr")},
          {.heading = QStringLiteral("تاریخ تولد"), .column = QStringLiteral("t_tavalod")},
          {.heading = QStringLiteral("تاریخ بازنشستگی"), .column = QStringLiteral("t_bazneshastegi")},
