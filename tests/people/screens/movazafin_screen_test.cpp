@@ -173,6 +173,31 @@ TEST_P(MovazafinScreenTest, RegisterSearchHasFourBoxesBuiltFromValues)
     EXPECT_EQ(shown(box("name")), QStringLiteral("کریم"));
 }
 
+TEST_P(MovazafinScreenTest, EnterRecomputesOnThePensionAndTheAddressLeadsIntoTheHeirs)
+{
+    storedCase(QStringLiteral("کریم"), 601);
+    heir(601, QStringLiteral("فرزند پسر"), QStringLiteral("رضا"), QStringLiteral("11"));
+    heir(601, QStringLiteral("فرزند دختر"), QStringLiteral("سارا"), QStringLiteral("12"));
+    showActive(m_screen);
+    press(m_screen, Qt::Key_F6);
+    choose(box("ersal_bime"), QStringLiteral("بله"));
+    type(box("khales_hoghogh"), QStringLiteral("10,000,000"));
+    QTest::keyClick(box("khales_hoghogh"), Qt::Key_Return);
+    EXPECT_EQ(shown(box("bime_salamat")), persian(QStringLiteral("170,000")));
+    EXPECT_EQ(shown(box("tedad_olad")), persian(QStringLiteral("2")));
+    EXPECT_EQ(shown(box("name")), QStringLiteral("کریم")) << "typed boxes are kept";
+
+    box("adres")->setFocus();
+    QTest::keyClick(box("adres"), Qt::Key_Return);
+    EXPECT_EQ(m_screen.mode(), Mode::Edit) << "Enter on the address does not store";
+    EXPECT_TRUE(m_screen.heirs().grid()->hasFocus());
+    EXPECT_EQ(m_screen.heirs().rows().count(), 2);
+    EXPECT_TRUE(rows("moshakhasat_movazafin", {QStringLiteral("bime_salamat")})
+                    .first()
+                    .value(QStringLiteral("bime_salamat"))
+                    .isNull());
+}
+
 PENSION_BACKEND_TESTS(MovazafinScreenTest);
 
 } // namespace
