@@ -28,20 +28,11 @@ MovazafinScreen::MovazafinScreen(app::Session &session, QWidget *parent)
                      parent),
       m_heirs(new HeirsGrid(session, this))
 {
-    const auto *dates = &data::DateCheck::movazafinDates;
     setGridColumns({{QStringLiteral("name"), QStringLiteral("نام")},
                     {QStringLiteral("family"), QStringLiteral("نام خانوادگی")},
                     {kLedger, QStringLiteral("شماره دفتر کل")},
                     {QStringLiteral("cod_meli"), QStringLiteral("کد ملی")}});
-    m_ledgerBox = addField({kLedger, QStringLiteral("شماره دفتر کل : "), FieldKind::Number});
-    addField({QStringLiteral("name"), QStringLiteral("نام : "), FieldKind::Text, nullptr, {}, true});
-    addField({QStringLiteral("family"), QStringLiteral("نام خانوادگی : "), FieldKind::Text, nullptr, {}, true});
-    addField({QStringLiteral("name_pedar"), QStringLiteral("نام پدر : "), FieldKind::Text, nullptr, {}, true});
-    addField({QStringLiteral("sh_sh"), QStringLiteral("شماره شناسنامه : "), FieldKind::Number});
-    addField({QStringLiteral("cod_meli"), QStringLiteral("کد ملی :")});
-    addCityField({QStringLiteral("onvan_shahr"), QStringLiteral("محل صدور : ")}, lists::residenceCity);
-    addField({QStringLiteral("t_tavalod"), QStringLiteral("تاریخ تولد : "), FieldKind::Date, dates});
-    addField({QStringLiteral("t_bazneshastegi"), QStringLiteral("تاریخ بازنشستگی : "), FieldKind::Date, dates});
+    m_ledgerBox = addIdentityFields(data::DateCheck::movazafinDates);
     // Only the edition with workplaces offers them; elsewhere the column is left as stored.
     if (const QStringList workplaces = workplaceChoices(session.editionProfile() == 2);
         !workplaces.isEmpty())
@@ -90,12 +81,6 @@ MovazafinScreen::MovazafinScreen(app::Session &session, QWidget *parent)
     for (const QString &caption : {QStringLiteral("وام / کسر از حقوق"), QStringLiteral("سهام")})
         m_heirs->addButton(caption)->setEnabled(false);
     addDetailPanel(m_heirs);
-}
-
-void MovazafinScreen::showEvent(QShowEvent *event)
-{
-    m_heirs->setPrompts(prompts());
-    RegisterScreen::showEvent(event);
 }
 
 std::optional<PlanHolder> MovazafinScreen::heirPlanHolder() const

@@ -7,6 +7,7 @@
 #include "people/personnel_report.h"
 #include "people/register_rules.h"
 #include "people/register_tables.h"
+#include "people/screens/detail_grid.h"
 #include "reports/screens/report_preview.h"
 
 #include <QKeyEvent>
@@ -54,6 +55,26 @@ RegisterScreen::RegisterScreen(app::Session &session, const RegisterKind &kind, 
     setReport([this] { print(); });
 }
 
+QWidget *RegisterScreen::addIdentityFields(const data::DateCheck &dates)
+{
+    using data::FieldKind;
+    QWidget *ledger = addField({QStringLiteral("sh_daftar_kol"), QStringLiteral("شماره دفتر کل : "),
+                                FieldKind::Number});
+    addField({QStringLiteral("name"), QStringLiteral("نام : "), FieldKind::Text, nullptr, {}, true});
+    addField({QStringLiteral("family"), QStringLiteral("نام خانوادگی : "), FieldKind::Text,
+              nullptr, {}, true});
+    addField({QStringLiteral("name_pedar"), QStringLiteral("نام پدر : "), FieldKind::Text, nullptr,
+              {}, true});
+    addField({QStringLiteral("sh_sh"), QStringLiteral("شماره شناسنامه : "), FieldKind::Number});
+    addField({QStringLiteral("cod_meli"), QStringLiteral("کد ملی :")});
+    addCityField({QStringLiteral("onvan_shahr"), QStringLiteral("محل صدور : ")},
+                 lists::residenceCity);
+    addField({QStringLiteral("t_tavalod"), QStringLiteral("تاریخ تولد : "), FieldKind::Date, &dates});
+    addField({QStringLiteral("t_bazneshastegi"), QStringLiteral("تاریخ بازنشستگی : "),
+              FieldKind::Date, &dates});
+    return ledger;
+}
+
 void RegisterScreen::addCityField(const data::Field &field, const lists::PickTarget &target)
 {
     auto *box = static_cast<QLineEdit *>(addField(field));
@@ -83,7 +104,7 @@ void RegisterScreen::addPlanButtons()
     }
 }
 
-void RegisterScreen::addDetailPanel(QWidget *panel)
+void RegisterScreen::addDetailPanel(DetailGrid *panel)
 {
     m_detailPanel = panel;
     addSidePanel(panel);
@@ -167,6 +188,8 @@ void RegisterScreen::removeRow()
 
 void RegisterScreen::showEvent(QShowEvent *event)
 {
+    if (m_detailPanel)
+        m_detailPanel->setPrompts(prompts());
     data::RecordScreen::showEvent(event);
     if (event->spontaneous() || !records().isOpen())
         return;

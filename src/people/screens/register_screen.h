@@ -10,6 +10,10 @@
 class QPushButton;
 
 namespace pension::people {
+class DetailGrid;
+}
+
+namespace pension::people {
 
 // Whose loans and share plans the loans and shares screens open.
 struct PlanHolder {
@@ -48,6 +52,9 @@ protected:
     };
     RegisterScreen(app::Session &session, const RegisterKind &kind, QWidget *parent);
 
+    // The first nine fields of both registers, from the ledger number to the retirement date;
+    // returns the ledger number's box.
+    QWidget *addIdentityFields(const data::DateCheck &dates);
     // A read-only box that the city picker fills: F1 while it has focus, in the edit state.
     void addCityField(const data::Field &field, const lists::PickTarget &target);
     // "مسکن" and "راه", or none unless the edition profile is the one that offers them.
@@ -55,7 +62,7 @@ protected:
     // The loans and shares buttons, disabled until their screens are connected.
     void addPlanButtons();
     // A panel under the boxes that the search hides with them (dependants, heirs).
-    void addDetailPanel(QWidget *panel);
+    void addDetailPanel(DetailGrid *panel);
 
     RegisterStore store() const;
     // Changes the pending row between taking the typed boxes and showing them again.
@@ -81,7 +88,7 @@ private:
     QColor m_deceasedColour;
     void (RegisterStore::*m_remove)(const QVariant &id);
     QWidget *m_panel = nullptr;
-    QWidget *m_detailPanel = nullptr;
+    DetailGrid *m_detailPanel = nullptr;
 };
 
 } // namespace pension::people

@@ -56,21 +56,12 @@ RetireesScreen::RetireesScreen(app::Session &session, QWidget *parent)
                      parent),
       m_dependants(new DependantsGrid(session, this))
 {
-    const auto *dates = &data::DateCheck::retireeDates;
     setGridColumns({{QStringLiteral("name"), QStringLiteral("نام")},
                     {QStringLiteral("family"), QStringLiteral("نام خانوادگی")},
                     {QStringLiteral("sh_daftar_kol"), QStringLiteral("شماره دفتر کل")},
                     {QStringLiteral("cod_meli"), QStringLiteral("کد ملی")},
                     {QStringLiteral("sh_hesab"), QStringLiteral("شماره حساب")}});
-    addField({QStringLiteral("sh_daftar_kol"), QStringLiteral("شماره دفتر کل : "), FieldKind::Number});
-    addField({QStringLiteral("name"), QStringLiteral("نام : "), FieldKind::Text, nullptr, {}, true});
-    addField({QStringLiteral("family"), QStringLiteral("نام خانوادگی : "), FieldKind::Text, nullptr, {}, true});
-    addField({QStringLiteral("name_pedar"), QStringLiteral("نام پدر : "), FieldKind::Text, nullptr, {}, true});
-    addField({QStringLiteral("sh_sh"), QStringLiteral("شماره شناسنامه : "), FieldKind::Number});
-    addField({QStringLiteral("cod_meli"), QStringLiteral("کد ملی :")});
-    addCityField({QStringLiteral("onvan_shahr"), QStringLiteral("محل صدور : ")}, lists::residenceCity);
-    addField({QStringLiteral("t_tavalod"), QStringLiteral("تاریخ تولد : "), FieldKind::Date, dates});
-    addField({QStringLiteral("t_bazneshastegi"), QStringLiteral("تاریخ بازنشستگی : "), FieldKind::Date, dates});
+    addIdentityFields(data::DateCheck::retireeDates);
     addField({QStringLiteral("vaziyat_jesmani"), QStringLiteral("وضعیت  : "), FieldKind::Choice, nullptr,
               {QStringLiteral("عادی"), QStringLiteral("جانباز"), QStringLiteral("زوجین")}});
     addField({QStringLiteral("vaziyat_hayati"), QStringLiteral("وضعیت حیاتی : "), FieldKind::Choice, nullptr,
@@ -132,12 +123,6 @@ RetireesScreen::RetireesScreen(app::Session &session, QWidget *parent)
     connect(m_dependants, &DetailGrid::stored, this,
             [this] { showChildren(static_cast<DependantsGrid *>(m_dependants)->children()); });
     addDetailPanel(m_dependants);
-}
-
-void RetireesScreen::showEvent(QShowEvent *event)
-{
-    m_dependants->setPrompts(prompts());
-    RegisterScreen::showEvent(event);
 }
 
 void RetireesScreen::storeRow()

@@ -20,7 +20,6 @@ protected:
     void storeRow() override;
     void recordShown() override;
     void editingChanged(bool editing) override;
-    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
