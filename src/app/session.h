@@ -51,12 +51,16 @@ public:
 
     const QString &editionKey() const { return m_editionKey; }
     void setEditionKey(const QString &key) { m_editionKey = key; }
+    // The edition profile's number; 0 on the embedded database.
+    int editionProfile() const { return m_editionProfile; }
+    void setEditionProfile(int number) { m_editionProfile = number; }
 
 private:
     data::Database &m_database;
     OrganisationRecord m_organisation;
     SignedInUser m_user;
     QString m_editionKey;
+    int m_editionProfile = 0;
 };
 
 } // namespace pension::app

@@ -2,6 +2,7 @@
 
 #include "cli/document_commands.h"
 #include "cli/plan_commands.h"
+#include "cli/people_commands.h"
 #include "data/error.h"
 #include "lists/bank_list.h"
 #include "lists/city_list.h"
@@ -53,7 +54,7 @@ QList<NamedReport> listReports()
 // Every report, one list per subsystem.
 QList<NamedReport> namedReports()
 {
-    return listReports() + planReports() + documentReports();
+    return listReports() + personnelReports() + planReports() + documentReports();
 }
 
 NamedReport findReport(const QString &name)

@@ -119,6 +119,13 @@ qint64 requireLedger(const Record &row)
     throw Error(QStringLiteral("لطفآ شماره دفتر کل را وارد کنید"));
 }
 
+QString fullName(const Record &row)
+{
+    return QString(row.value(QStringLiteral("name")).toString() + u' ' +
+                   row.value(QStringLiteral("family")).toString())
+        .trimmed();
+}
+
 QVariant nationalCodeNumber(const QVariant &code)
 {
     bool ok = false;

@@ -21,6 +21,8 @@ const QStringList &sharedRegisterColumns();
 qint64 requireLedger(const Record &row);
 // The ledger number, or nothing when it is empty.
 std::optional<qint64> ledgerOf(const Record &row);
+// Name and family joined by a blank, as the loans and shares screens and messages show them.
+QString fullName(const Record &row);
 // A national code in the numeric column that keeps the owner's code on dependants and heirs.
 QVariant nationalCodeNumber(const QVariant &code);
 

@@ -17,6 +17,21 @@ void requireComplete(const Record &relative)
         throw Error(QStringLiteral("لطفا اطلاعات را تکمیل کنید"));
 }
 
+qint64 countByLedger(data::Database &database, const QString &table, qint64 ledger)
+{
+    return database
+        .scalar(QStringLiteral("SELECT COUNT(*) FROM ") + database.quote(table) +
+                    QStringLiteral(" WHERE ") + database.quote(kLedger) + QStringLiteral(" = ?"),
+                {ledger})
+        .toLongLong();
+}
+
+QString ledgerTaken(qint64 ledger, const Record &holder)
+{
+    return QStringLiteral("شماره دفتر کل ") + QString::number(ledger) +
+           QStringLiteral(" قبلا برای «") + fullName(holder) + QStringLiteral("» ثبت شده است");
+}
+
 QStringList columnsWithoutId(const QString &table)
 {
     QStringList columns = data::Schema::instance().table(table).columnNames();
@@ -39,6 +54,7 @@ Record RegisterStore::saveRetiree(const Record &retiree)
     if (const auto ledger = ledgerOf(retiree))
         counts = DependantCounts::of(
             readRows(m_database, m_tables.dependants, {QStringLiteral("noe")}, kLedger, *ledger));
+    requireFreeLedger(m_tables.retirees, retiree);
     Record stored = retiree;
     applyChanges(stored,
                  retireeSaveChanges(stored, readFixedData(m_database, m_tables.fixedData), counts));
@@ -106,6 +122,7 @@ RegisterStore::SavedMovazafin RegisterStore::saveMovazafin(const Record &record)
 {
     requireMovazafinFields(record);
     data::Transaction transaction(m_database);
+    requireFreeLedger(m_tables.movazafin, record);
     data::RowHistory recordHistory(m_database, m_tables.movazafin, record.value(kId));
     data::RowHistory heirHistory(m_database, m_tables.heirs, requireLedger(record), kLedger);
     MovazafinCase saved(record, heirsOf(record));
@@ -119,6 +136,58 @@ RegisterStore::SavedMovazafin RegisterStore::saveMovazafin(const Record &record)
     heirHistory.write(requireLedger(record));
     transaction.commit();
     return {stored, saved.heirs(), incomplete};
+}
+
+void RegisterStore::removeRetiree(const QVariant &id)
+{
+    removeRecord(m_tables.retirees, m_tables.dependants, QStringLiteral("فرد تحت تکفل"), id);
+}
+
+void RegisterStore::removeMovazafin(const QVariant &id)
+{
+    removeRecord(m_tables.movazafin, m_tables.heirs, QStringLiteral("وارث"), id);
+}
+
+// A record with rows under its ledger number stays; the message counts what holds it.
+void RegisterStore::removeRecord(const QString &table, const QString &relatives,
+                                 const QString &relativesName, const QVariant &id)
+{
+    data::Transaction transaction(m_database);
+    const QList<Record> rows = readRows(m_database, table, {kLedger}, kId, id);
+    if (rows.isEmpty())
+        return; // deleted meanwhile
+    if (const auto ledger = ledgerOf(rows.first())) {
+        const QList<std::pair<qint64, QString>> counts{
+            {countByLedger(m_database, relatives, *ledger), relativesName},
+            {countByLedger(m_database, QStringLiteral("vam_kasr"), *ledger), QStringLiteral("وام")},
+            {countByLedger(m_database, QStringLiteral("saham"), *ledger), QStringLiteral("سهام")}};
+        QStringList held;
+        for (const auto &[count, name] : counts) {
+            if (count > 0)
+                held << QString::number(count) + u' ' + name;
+        }
+        if (!held.isEmpty())
+            throw Error(QStringLiteral("این رکورد ") + held.join(QStringLiteral("، ")) +
+                        QStringLiteral(" دارد و حذف نمی شود؛ ابتدا آنها را حذف کنید"));
+    }
+    data::RowHistory history(m_database, table, id);
+    removeRow(m_database, table, id);
+    history.write(id);
+    transaction.commit();
+}
+
+void RegisterStore::requireFreeLedger(const QString &table, const Record &row)
+{
+    const auto ledger = ledgerOf(row);
+    if (!ledger)
+        return;
+    const QVariant ownId = row.value(kId);
+    for (const Record &holder : readRows(m_database, table,
+                                         {QStringLiteral("name"), QStringLiteral("family")},
+                                         kLedger, *ledger)) {
+        if (isEmptyValue(ownId) || holder.value(kId).toLongLong() != ownId.toLongLong())
+            throw Error(ledgerTaken(*ledger, holder));
+    }
 }
 
 QList<Record> RegisterStore::heirsOf(const Record &record)

@@ -12,9 +12,12 @@ class RegisterStore {
 public:
     RegisterStore(data::Database &database, const QString &year);
 
-    // Required fields, the جانباز rule and the allowance fill over the stored dependants; returns
-    // the record as stored, with its ID.
+    // Required fields, a ledger number no other retiree holds, the جانباز rule and the allowance
+    // fill over the stored dependants; returns the record as stored, with its ID.
     Record saveRetiree(const Record &retiree);
+    // Deletes a retiree, refused while dependants, loans or share plans carry its ledger number:
+    // they would attach to the next record given that number.
+    void removeRetiree(const QVariant &id);
 
     // Copies a deceased retiree into the movazafin record with the same ledger number (a new one
     // when there is none with a name); refused without a ledger number. Returns the movazafin ID.
@@ -34,11 +37,17 @@ public:
         QList<Record> heirs;
         int incompleteHeirs = 0; // heirs whose own save was refused ("لطفا اطلاعات را تکمیل کنید")
     };
-    // Required fields, recompute, blank heirs removed, salary division, every heir's own save.
+    // Required fields, a ledger number no other case holds, recompute, blank heirs removed,
+    // salary division, every heir's own save.
     SavedMovazafin saveMovazafin(const Record &record);
+    // Deletes a case, refused while heirs, loans or share plans carry its ledger number.
+    void removeMovazafin(const QVariant &id);
 
 private:
     QList<Record> heirsOf(const Record &record);
+    void requireFreeLedger(const QString &table, const Record &row);
+    void removeRecord(const QString &table, const QString &relatives, const QString &relativesName,
+                      const QVariant &id);
 
     data::Database &m_database;
     RegisterTables m_tables;

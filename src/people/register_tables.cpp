@@ -100,6 +100,22 @@ FixedData readFixedData(Database &database, const QString &table)
     return FixedData::fromRecord(row);
 }
 
+Record currentRecord(const data::RecordSet &rows)
+{
+    QList<QVariant> values;
+    const QStringList columns = rows.table().columnNames();
+    values.reserve(columns.size());
+    for (const QString &column : columns)
+        values << rows.value(column);
+    return {columns, values};
+}
+
+void setValues(data::RecordSet &rows, const Record &changes)
+{
+    for (qsizetype i = 0; i < changes.size(); ++i)
+        rows.setValue(changes.columnAt(i), changes.valueAt(i));
+}
+
 QList<Record> readRows(Database &database, const QString &table, const QStringList &columns,
                        const QString &keyColumn, const QVariant &key)
 {

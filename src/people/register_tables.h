@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/database.h"
+#include "data/record_set.h"
 #include "people/register_rules.h"
 
 #include <QHash>
@@ -20,6 +21,12 @@ struct RegisterTables {
     QString heirs;
     QString fixedData;
 };
+
+// The current row of an open record set, pending values included, over every column.
+Record currentRecord(const data::RecordSet &rows);
+
+// Writes `changes` into the pending row of `rows`.
+void setValues(data::RecordSet &rows, const Record &changes);
 
 // The first row of the fixed data table; an empty table reads as all zeros.
 FixedData readFixedData(data::Database &database, const QString &table);

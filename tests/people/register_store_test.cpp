@@ -388,6 +388,70 @@ TEST_P(MovazafinSaveTest, SaveHeirNeedsRelationAndNationalCode)
     EXPECT_EQ(stored.value(QStringLiteral("tabai_3_mablagh")).toLongLong(), 9000);
 }
 
+TEST_P(RegisterStoreTest, ALedgerNumberHeldByAnotherRecordIsRefusedNamingTheHolder)
+{
+    RegisterStore store(db(), kYear);
+    const Record first = store.saveRetiree(retiree());
+    EXPECT_EQ(store.saveRetiree(first).value(QStringLiteral("ID")), first.value(QStringLiteral("ID")))
+        << "a record keeps its own number";
+
+    Record second = retiree();
+    second.insert(QStringLiteral("name"), QStringLiteral("رضا"));
+    const QString taken = QStringLiteral("شماره دفتر کل 501 قبلا برای «علی رضایی» ثبت شده است");
+    EXPECT_EQ(messageOf([&] { store.saveRetiree(second); }), taken);
+    second.insert(QStringLiteral("sh_daftar_kol"), 502);
+    const Record stored = store.saveRetiree(second);
+    Record moved = stored;
+    moved.insert(QStringLiteral("sh_daftar_kol"), QStringLiteral("501"));
+    EXPECT_EQ(messageOf([&] { store.saveRetiree(moved); }), taken) << "an edit to a used number";
+    EXPECT_EQ(rows("moshakhasat_ashkhas").size(), 2);
+
+    // The movazafin register has its own numbers: the copy's case is not a holder here.
+    Record deceased = first;
+    deceased.insert(QStringLiteral("vaziyat_hayati"), QStringLiteral("فوت"));
+    store.copyToMovazafin(deceased);
+    Record direct = retiree();
+    direct.insert(QStringLiteral("sh_daftar_kol"), 501);
+    EXPECT_EQ(messageOf([&] { store.saveMovazafin(direct); }), taken);
+    EXPECT_EQ(rows("moshakhasat_movazafin").size(), 1);
+}
+
+TEST_P(RegisterStoreTest, ARecordIsDeletedOnlyWhenNothingHangsOnItsLedgerNumber)
+{
+    for (const char *plain : {"vam_kasr", "saham"}) {
+        const QString name = QString::fromLatin1(plain);
+        db().exec(db().dialect().createTable(name, data::Schema::instance().plainTable(name)));
+    }
+    RegisterStore store(db(), kYear);
+    const QVariant retireeId = store.saveRetiree(retiree()).value(QStringLiteral("ID"));
+    const qint64 caseId = insert("moshakhasat_movazafin", {{QStringLiteral("sh_daftar_kol"), 601}});
+    const qint64 loneCase = insert("moshakhasat_movazafin", {{QStringLiteral("name"), QStringLiteral("x")}});
+    addDependants(501, {"همسر", "فرزند"});
+    insert("zir_form_movazafin", {{QStringLiteral("sh_daftar_kol"), 601}});
+    const auto plan = [&](const char *table, qint64 ledger) {
+        return storeRecord(db(), QString::fromLatin1(table), {{QStringLiteral("sh_daftar_kol"), ledger}});
+    };
+    const qint64 loan = plan("vam_kasr", 501);
+    plan("saham", 601);
+    plan("saham", 601);
+
+    EXPECT_EQ(messageOf([&] { store.removeRetiree(retireeId); }),
+              QStringLiteral("این رکورد 2 فرد تحت تکفل، 1 وام دارد و حذف نمی شود؛ ابتدا آنها را حذف کنید"));
+    EXPECT_EQ(messageOf([&] { store.removeMovazafin(caseId); }),
+              QStringLiteral("این رکورد 1 وارث، 2 سهام دارد و حذف نمی شود؛ ابتدا آنها را حذف کنید"));
+    EXPECT_EQ(rows("moshakhasat_ashkhas").size(), 1);
+    EXPECT_EQ(rows("moshakhasat_movazafin").size(), 2);
+
+    db().exec(QStringLiteral("DELETE FROM ") + db().quote(table("farzandan")));
+    removeRow(db(), QStringLiteral("vam_kasr"), loan);
+    store.removeRetiree(retireeId);
+    store.removeMovazafin(loneCase); // no ledger number: nothing can hang on it
+    EXPECT_TRUE(rows("moshakhasat_ashkhas").isEmpty());
+    EXPECT_EQ(rows("moshakhasat_movazafin").size(), 1);
+    EXPECT_TRUE(historyRows(db()).contains(QStringLiteral("حذف ") + table("moshakhasat_ashkhas") +
+                                           u" 501"));
+}
+
 PENSION_BACKEND_TESTS(RegisterStoreTest);
 PENSION_BACKEND_TESTS(MovazafinSaveTest);
 

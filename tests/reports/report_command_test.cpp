@@ -96,6 +96,42 @@ TEST_P(ReportCommandTest, FilterNarrowsTheRowsAndOrderFollowsTheList)
     EXPECT_FALSE(holds(narrowed, QStringLiteral("اراک")));
 }
 
+TEST_P(ReportCommandTest, PersonnelReportPrintsEitherRegisterLandscapeNarrowedByTheFilter)
+{
+    const QString row = QStringLiteral(" (name, family, name_pedar, sh_sh, onvan_shahr, t_tavalod, "
+                                       "t_bazneshastegi, cod_meli, vaziyat_jesmani, vaziyat_hayati) "
+                                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    db().exec(QStringLiteral("INSERT INTO moshakhasat_ashkhas_1397") + row,
+              {QStringLiteral("علی"), QStringLiteral("رضایی"), QStringLiteral("حسن"), 12,
+               QStringLiteral("تبریز"), QStringLiteral("1330/01/01"), QStringLiteral("1390/02/02"),
+               QStringLiteral("0012345678"), QStringLiteral("جانباز"), QStringLiteral("عادی")});
+    db().exec(QStringLiteral("INSERT INTO moshakhasat_ashkhas_1397") + row,
+              {QStringLiteral("مینا"), QStringLiteral("کاظمی"), QStringLiteral("رضا"), 13,
+               QStringLiteral("اهر"), QStringLiteral("1335/01/01"), QStringLiteral("1391/02/02"),
+               QStringLiteral("0099999999"), QStringLiteral("عادی"), QStringLiteral("عادی")});
+    db().exec(QStringLiteral("INSERT INTO moshakhasat_movazafin_1397") + row,
+              {QStringLiteral("کریم"), QStringLiteral("نوری"), QStringLiteral("جواد"), 14,
+               QStringLiteral("مرند"), QStringLiteral("1320/01/01"), QStringLiteral("1380/02/02"),
+               QStringLiteral("0055555555"), QStringLiteral("عادی"), QStringLiteral("فوت")});
+
+    run({QStringLiteral("personnel"), QStringLiteral("--filter"), QStringLiteral("family like '*رضا*'"),
+         QStringLiteral("--pdf"), pdf()});
+    const QString retirees = pension::testing::pdfText(pdf());
+    for (const char *word : {"مشخصات", "پرسنل", "صفحه", "شناسنامه", "محل", "صدور", "بازنشستگی",
+                             "جسمانی", "حیاتی", "علی", "رضایی", "حسن", "تبریز", "1330/01/01",
+                             "1390/02/02", "0012345678", "جانباز", "اداره", "1397/05/12"})
+        EXPECT_TRUE(holds(retirees, QString::fromUtf8(word))) << word << "\n" << retirees.toStdString();
+    EXPECT_FALSE(holds(retirees, QStringLiteral("کاظمی")));
+    EXPECT_FALSE(holds(retirees, QStringLiteral("نوری")));
+    EXPECT_EQ(pension::testing::pdfPageSizeMm(pdf()), QStringLiteral("297 x 210"));
+
+    run({QStringLiteral("personnel"), QStringLiteral("--movazafin"), QStringLiteral("--pdf"), pdf()});
+    const QString cases = pension::testing::pdfText(pdf());
+    EXPECT_TRUE(holds(cases, QStringLiteral("نوری")));
+    EXPECT_TRUE(holds(cases, QStringLiteral("فوت")));
+    EXPECT_FALSE(holds(cases, QStringLiteral("رضایی")));
+}
+
 TEST_P(ReportCommandTest, WrongUseIsRefused)
 {
     EXPECT_THROW(run({QStringLiteral("salaries"), QStringLiteral("--pdf"), pdf()}),

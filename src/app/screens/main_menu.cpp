@@ -28,6 +28,8 @@
 #include "lists/screens/cities_screen.h"
 #include "lists/screens/fund_types_screen.h"
 #include "payroll/screens/fixed_data_screen.h"
+#include "people/screens/movazafin_screen.h"
+#include "people/screens/retirees_screen.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -210,8 +212,8 @@ QWidget *MainMenu::makeCommandColumn()
              {{QStringLiteral("لیست شهرستانها"), &MainMenu::openCities},
               {QStringLiteral("لیست بانک ها"), &MainMenu::openBanks},
               {QStringLiteral("انوع صندوق"), &MainMenu::openFundTypes},
-              {QStringLiteral("مشخصات بازنشستگان"), nullptr},
-              {QStringLiteral("مشخصات موظفین"), nullptr}});
+              {QStringLiteral("مشخصات بازنشستگان"), &MainMenu::openRetirees},
+              {QStringLiteral("مشخصات موظفین"), &MainMenu::openMovazafin}});
     addGroup(layout, QStringLiteral("عملیات ماهانه"),
              {{QStringLiteral("لیست حقوق"), nullptr},
               {QStringLiteral("لیست بیمه"), nullptr},
@@ -568,6 +570,16 @@ void MainMenu::closeYearPanel()
 void MainMenu::openCities()
 {
     openListScreen<lists::CitiesScreen>(m_session, m_prompts, this);
+}
+
+void MainMenu::openRetirees()
+{
+    openListScreen<people::RetireesScreen>(m_session, m_prompts, this);
+}
+
+void MainMenu::openMovazafin()
+{
+    openListScreen<people::MovazafinScreen>(m_session, m_prompts, this);
 }
 
 void MainMenu::openBanks()

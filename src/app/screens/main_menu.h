@@ -77,6 +77,8 @@ public:
     void openCities();
     void openBanks();
     void openFundTypes();
+    void openRetirees();
+    void openMovazafin();
     void openOfficials();
     void openFixedData();
     void openBackgroundChooser();

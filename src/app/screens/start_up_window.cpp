@@ -101,6 +101,7 @@ void StartUpWindow::start()
         m_database = openDatabase(m_settings);
         m_session = std::make_unique<Session>(*m_database);
         m_session->setEditionKey(m_settings.editionKey);
+        m_session->setEditionProfile(m_settings.profile ? m_settings.profile->number : 0);
         m_session->setOrganisation(openAtStartUp(*m_database, QDate::currentDate()));
         if (m_settings.usesEmbeddedDatabase())
             m_backups = std::make_unique<AutomaticBackups>(

@@ -21,6 +21,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <limits>
@@ -65,21 +67,21 @@ void fitBox(QLineEdit &box, int characters)
         box.fontMetrics().horizontalAdvance(QString(characters + 2, QChar(0x06F8))));
 }
 
+// What a typed text adds to its term: always a value, never filter syntax; empty adds nothing.
 QString filterValue(FilterKind kind, const QString &text)
 {
     const QChar quote = QLatin1Char('\'');
+    QString doubled = text;
+    doubled.replace(quote, QStringLiteral("''"));
     switch (kind) {
-    case FilterKind::Contains: {
-        QString doubled = text;
-        doubled.replace(quote, QStringLiteral("''"));
+    case FilterKind::Contains:
         return quote + QStringLiteral("*") + doubled + QStringLiteral("*") + quote;
-    }
     case FilterKind::EqualsText:
-        return quote + text + quote;
+        return quote + doubled + quote;
     case FilterKind::EqualsNumber:
         break;
     }
-    return text;
+    return latinDigits(text).remove(QRegularExpression(QStringLiteral("[^0-9]")));
 }
 
 bool isEnter(const QKeyEvent &key)
@@ -94,12 +96,12 @@ QString buildFilterString(const QList<FilterTerm> &terms, const QStringList &tex
 {
     QString filter;
     for (qsizetype i = 0; i < terms.size(); ++i) {
-        const QString &text = texts.at(i);
-        if (text.isEmpty())
+        const QString value = filterValue(terms.at(i).kind, texts.at(i));
+        if (texts.at(i).isEmpty() || value.isEmpty())
             continue;
         if (!filter.isEmpty())
             filter += QStringLiteral(" and ");
-        filter += terms.at(i).prefix + filterValue(terms.at(i).kind, text);
+        filter += terms.at(i).prefix + value;
     }
     return filter;
 }
@@ -117,7 +119,7 @@ bool mayDelete(const app::SignedInUser &user)
 RecordScreen::RecordScreen(app::Session &session, QWidget *parent)
     : QDialog(parent), m_session(session), m_prompts(&ScreenPrompts::standard()),
       m_grid(new QTableView(this)), m_fieldsPanel(new QWidget(this)),
-      m_fieldsLayout(new QFormLayout(m_fieldsPanel)),
+      m_fieldsLayout(new QFormLayout),
       m_filterPanel(new QGroupBox(QStringLiteral("فيلتر سازي "), this)),
       m_filterLayout(new QFormLayout(m_filterPanel)), m_counter(new QLabel(this)),
       m_commandBar(new QWidget(this)), m_commandLayout(new QHBoxLayout(m_commandBar)),
@@ -126,18 +128,18 @@ RecordScreen::RecordScreen(app::Session &session, QWidget *parent)
     setLayoutDirection(Qt::RightToLeft);
     setAutoFillBackground(true);
     styleRecordGrid(*m_grid);
-    // Each box keeps the width of what its column holds.
-    m_fieldsLayout->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+    new QHBoxLayout(m_fieldsPanel);
+    startFieldColumn(m_fieldsLayout);
     m_grid->setContextMenuPolicy(Qt::ActionsContextMenu);
 
     // The filter panel sits under the boxes, so the search state keeps the grid's full height.
-    auto *side = new QVBoxLayout;
-    side->addWidget(m_fieldsPanel);
-    side->addWidget(m_filterPanel);
-    side->addStretch();
+    m_side = new QVBoxLayout;
+    m_side->addWidget(m_fieldsPanel);
+    m_side->addWidget(m_filterPanel);
+    m_side->addStretch();
     auto *body = new QHBoxLayout;
     body->addWidget(m_grid, 1);
-    body->addLayout(side);
+    body->addLayout(m_side);
     auto *footer = new QHBoxLayout;
     footer->addWidget(m_counter);
     footer->addStretch();
@@ -257,6 +259,20 @@ QWidget *RecordScreen::addField(const Field &field)
     return box;
 }
 
+void RecordScreen::startFieldColumn(QFormLayout *column)
+{
+    if (!column)
+        column = m_fieldsLayout = new QFormLayout;
+    // Each box keeps the width of what its column holds.
+    column->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+    static_cast<QHBoxLayout *>(m_fieldsPanel->layout())->addLayout(column);
+}
+
+void RecordScreen::addSidePanel(QWidget *panel)
+{
+    m_side->insertWidget(m_side->indexOf(m_filterPanel) + 1, panel);
+}
+
 void RecordScreen::setEnterChain(const QStringList &columns)
 {
     m_enterChain.clear();
@@ -270,6 +286,9 @@ void RecordScreen::setEnterChain(const QStringList &columns)
 QLineEdit *RecordScreen::addFilterTerm(const FilterTerm &term)
 {
     auto *filterBox = new QLineEdit(m_filterPanel);
+    if (term.kind == FilterKind::EqualsNumber)
+        filterBox->setValidator(new QRegularExpressionValidator(
+            QRegularExpression(QStringLiteral("[0-9\u06F0-\u06F9\u0660-\u0669]*")), filterBox));
     m_filterLayout->addRow(term.caption, filterBox);
     m_filterTerms.append(term);
     m_filterBoxes.append(filterBox);
@@ -456,6 +475,7 @@ void RecordScreen::search()
     if (!ready(true))
         return;
     m_pending = Pending::Search;
+    m_searchStart = m_records->id();
     enterMode(Mode::Search);
     applyFilter();
 }
@@ -554,6 +574,8 @@ void RecordScreen::enterMode(Mode mode)
                                                 : QStringLiteral(" F2 ثبت "));
     m_filterPanel->setVisible(mode == Mode::Search);
     loadBoxes();
+    updateCounter();
+    modeEntered(mode);
 
     switch (mode) {
     case Mode::Browse:
@@ -570,7 +592,6 @@ void RecordScreen::enterMode(Mode mode)
         }
         break;
     }
-    modeEntered(mode);
 }
 
 void RecordScreen::cancel()
@@ -578,6 +599,9 @@ void RecordScreen::cancel()
     if (m_records->state() != RecordSet::State::Browse)
         m_records->cancel();
     clearFilter();
+    // Leaving a search returns to the row it started from, whatever it found.
+    if (m_mode == Mode::Search && m_searchStart.isValid())
+        m_records->locateId(m_searchStart.toLongLong());
     enterMode(Mode::Browse);
 }
 
@@ -641,6 +665,7 @@ void RecordScreen::followPosition(int row)
         m_grid->setCurrentIndex(m_model->index(row, std::max(m_grid->currentIndex().column(), 0)));
     if (m_mode != Mode::Edit)
         loadBoxes();
+    updateCounter();
 }
 
 void RecordScreen::updateCounter()
@@ -731,7 +756,7 @@ bool RecordScreen::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_grid && m_gridEnterMoves && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            moveInGrid(key->modifiers() & Qt::ShiftModifier);
+            moveToNextCell(*m_grid, key->modifiers() & Qt::ShiftModifier);
             return true;
         }
     }
@@ -758,18 +783,6 @@ void RecordScreen::enterPressed(QWidget *box)
     // The date is checked after the focus has moved on; it warns and never blocks the store.
     if (const Bound *bound = boundOf(box); bound->field.kind == FieldKind::Date)
         checkDate(*bound);
-}
-
-void RecordScreen::moveInGrid(bool backwards)
-{
-    const QModelIndex current = m_grid->currentIndex();
-    if (!current.isValid())
-        return;
-    const int columns = m_model->columnCount();
-    const int cell = current.row() * columns + current.column() + (backwards ? -1 : 1);
-    if (cell < 0 || cell >= m_model->rowCount() * columns)
-        return;
-    m_grid->setCurrentIndex(m_model->index(cell / columns, cell % columns));
 }
 
 void RecordScreen::checkDate(const Bound &bound)

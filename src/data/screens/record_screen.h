@@ -21,6 +21,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
+class QVBoxLayout;
 
 namespace pension::app {
 class WaitDialog;
@@ -80,8 +81,8 @@ struct Field {
 // How a filter box's text is appended to its prefix.
 enum class FilterKind {
     Contains,     // '*text*', quotes inside doubled
-    EqualsText,   // 'text' as typed
-    EqualsNumber, // text as typed, unquoted
+    EqualsText,   // 'text', quotes inside doubled (a national code keeps its leading zeros)
+    EqualsNumber, // its digits only, unquoted; no term without a digit
 };
 
 struct FilterTerm {
@@ -137,6 +138,10 @@ protected:
     void setYearlyTable(const QString &base);
     void setGridColumns(QList<GridColumn> columns);
     QWidget *addField(const Field &field);
+    // The boxes added next stand in a new column beside the last (a register's many fields).
+    void startFieldColumn(QFormLayout *column = nullptr);
+    // A panel of the screen's own under its boxes (a register's dependants).
+    void addSidePanel(QWidget *panel);
     void setEnterChain(const QStringList &columns);
     QLineEdit *addFilterTerm(const FilterTerm &term);
     void setDefaultSort(const QString &sort);
@@ -162,10 +167,10 @@ protected:
     virtual void appendRow();
     virtual void editCurrentRow();
     virtual void storeRow();
-    // F7 removes the current row through this, once the user has confirmed.
+    // F7, once confirmed.
     virtual void removeRow();
-    // Called once the boxes, bars and focus are set for `mode`.
-    virtual void modeEntered(Mode) {}
+    // After the state changed, before the focus moves (a register hides its panels to search).
+    virtual void modeEntered(Mode mode) { Q_UNUSED(mode); }
     // The record counter for `count` rows; registers show "<n> رکورد".
     virtual QString countText(int count) const;
 
@@ -175,6 +180,11 @@ protected:
     void switchKeyboard() const;
     // Runs `work`, reporting a refusal or the data layer's failure; false when it failed.
     bool attempt(const std::function<void()> &work);
+
+    // The typed boxes into the pending row (throws Error for a value that does not fit), and the
+    // current row back into the boxes.
+    void writeBoxes();
+    void loadBoxes();
 
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -213,12 +223,9 @@ private:
     void sortByTitle(int section);
     void followPosition(int row);
     void updateCounter();
-    void loadBoxes();
     void showValue(const Bound &bound, const QVariant &value);
     QVariant typedValue(const Bound &bound) const;
-    void writeBoxes();
     void enterPressed(QWidget *box);
-    void moveInGrid(bool backwards);
     void checkDate(const Bound &bound);
     const Bound *boundOf(const QObject *box) const;
     const TableDef &tableDef() const;
@@ -245,10 +252,12 @@ private:
     Mode m_mode = Mode::Browse;
     Pending m_pending = Pending::None;
     QString m_filterString;
+    QVariant m_searchStart; // the row's ID when the search began
 
     QTableView *m_grid;
     QWidget *m_fieldsPanel;
     QFormLayout *m_fieldsLayout;
+    QVBoxLayout *m_side;
     QGroupBox *m_filterPanel;
     QFormLayout *m_filterLayout;
     QLabel *m_counter;

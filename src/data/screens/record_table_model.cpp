@@ -164,6 +164,19 @@ void replaceGridModel(QTableView &view, RecordTableModel *model)
     fitGridColumns(view);
 }
 
+void moveToNextCell(QTableView &view, bool backwards)
+{
+    const QModelIndex current = view.currentIndex();
+    if (!current.isValid())
+        return;
+    const QAbstractItemModel &model = *view.model();
+    const int columns = model.columnCount();
+    const int cell = current.row() * columns + current.column() + (backwards ? -1 : 1);
+    if (cell < 0 || cell >= model.rowCount() * columns)
+        return;
+    view.setCurrentIndex(model.index(cell / columns, cell % columns));
+}
+
 void fitGridColumns(QTableView &view)
 {
     // Sized columns, the last one included, then the last stretched again over what is left.

@@ -76,6 +76,10 @@ void styleRecordGrid(QTableView &view);
 // set behind the old model may go once this returns. The columns are fitted to the new rows.
 void replaceGridModel(QTableView &view, RecordTableModel *model);
 
+// Enter in a register's grid: the next cell, from the last column to the first of the next row;
+// backwards from the first column to the last of the previous row.
+void moveToNextCell(QTableView &view, bool backwards);
+
 // Sizes the columns to their content (called when rows are read, not while they are filtered, so
 // the columns stay put as the user types).
 void fitGridColumns(QTableView &view);

@@ -493,15 +493,15 @@ TEST_F(SignedInShellTest, GroupsOpenOneAtATimeAndUnbuiltScreensAreDisabled)
     headers.last()->click();
     EXPECT_FALSE(headers.last()->isChecked()); // clicking the open group closes it
 
-    for (const QString caption : {QStringLiteral("لیست حقوق"), QStringLiteral("جستجو"),
-                                  QStringLiteral("مشخصات موظفین")})
+    for (const QString caption : {QStringLiteral("لیست حقوق"), QStringLiteral("جستجو")})
         EXPECT_FALSE(menu()->command(caption)->isEnabled()) << caption.toStdString();
     for (const QString caption :
          {QStringLiteral("مشخصات مسئولين"), QStringLiteral("معرفي كاربران"),
           QStringLiteral("تصوير پس زمينه"), QStringLiteral("كاربر جديد"),
           QStringLiteral("تغيير سال"), QStringLiteral("خروج كامل از برنامه"),
           QStringLiteral("پشتیبان گیری"), QStringLiteral("تاریخچه تغییرات"),
-          QStringLiteral("اطلاعات ثابت")})
+          QStringLiteral("اطلاعات ثابت"), QStringLiteral("مشخصات بازنشستگان"),
+          QStringLiteral("مشخصات موظفین")})
         EXPECT_TRUE(menu()->command(caption)->isEnabled()) << caption.toStdString();
 }
 

@@ -362,11 +362,16 @@ TEST(FilterString, IsBuiltFromPrefixesAndKinds)
         {cities, {QString(), QStringLiteral("اه")}, QStringLiteral("shahr like '*اه*'")},
         {cities, {QStringLiteral("12"), QString()}, QStringLiteral("Cod  ='12'")},
         {cities, {QString(), QString()}, QString()},
-        // contains doubles a quote; equals-text keeps it as typed
+        // a typed quote is doubled in every quoted value, so it never ends the value
         {cities, {QStringLiteral("1'2"), QStringLiteral("o'k")},
-         QStringLiteral("Cod  ='1'2' and shahr like '*o''k*'")},
-        {register_, {QString(), QStringLiteral("0012"), QStringLiteral("55")},
-         QStringLiteral("cod_meli = 0012 and sh_hesab = '55'")},
+         QStringLiteral("Cod  ='1''2' and shahr like '*o''k*'")},
+        {register_, {QString(), QStringLiteral("0012"), QStringLiteral("55' or name like '*")},
+         QStringLiteral("cod_meli = 0012 and sh_hesab = '55'' or name like ''*'")},
+        // a number keeps its digits only (Persian ones read as Latin); no digit, no term
+        {register_, {QString(), QStringLiteral("۱2 or 1=1"), QString()},
+         QStringLiteral("cod_meli = 1211")},
+        {register_, {QStringLiteral("a"), QStringLiteral(" or "), QString()},
+         QStringLiteral("name like '*a*'")},
     };
     for (const auto &c : cases)
         EXPECT_EQ(buildFilterString(c.terms, c.texts), c.expected) << c.expected.toStdString();
@@ -418,17 +423,20 @@ TEST_P(RecordScreenTest, FilterBoxEnteredAgainHasItsTextSelected)
     EXPECT_EQ(screen.records().value(QStringLiteral("shahr")).toString(), u"شاهرود");
 }
 
-TEST_P(RecordScreenTest, MalformedFilterIsReportedAndKeepsThePreviousOne)
+// A quote typed into a box is part of the value searched for: it can neither break the filter
+// nor add a condition to it.
+TEST_P(RecordScreenTest, ATypedQuoteIsSearchedForAndNeverBreaksTheFilter)
 {
     CityScreen screen(m_session);
     open(screen);
     QTest::keyClick(&screen, Qt::Key_F9);
     type(screen.filterBox(1), QStringLiteral("اهو"));
     ASSERT_EQ(screen.records().count(), 1);
-    type(screen.filterBox(0), QStringLiteral("'"));
-    ASSERT_EQ(m_prompts.failures.size(), 1);
-    EXPECT_FALSE(m_prompts.failures.first().isEmpty());
-    EXPECT_EQ(screen.records().count(), 1);
+    type(screen.filterBox(0), QStringLiteral("' or '1'='1"));
+    EXPECT_TRUE(m_prompts.failures.isEmpty());
+    EXPECT_EQ(screen.filterString(),
+              QStringLiteral("Cod  =''' or ''1''=''1' and shahr like '*اهو*'"));
+    EXPECT_EQ(screen.records().count(), 0);
 
     QTest::keyClick(&screen, Qt::Key_Escape); // cancel clears the filter
     EXPECT_EQ(screen.mode(), RecordScreen::Mode::Browse);

@@ -1,0 +1,242 @@
+#include "people/screens/detail_grid.h"
+
+#include "data/error.h"
+#include "data/screens/screen_prompts.h"
+#include "people/register_rules.h"
+#include "people/register_tables.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace pension::people {
+
+namespace {
+
+const QString kRelation = QStringLiteral("noe");
+
+// The drop-down of a choice column; what it shows is what is stored.
+class ChoiceDelegate : public QStyledItemDelegate {
+public:
+    ChoiceDelegate(QStringList choices, QObject *parent)
+        : QStyledItemDelegate(parent), m_choices(std::move(choices))
+    {
+    }
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &,
+                          const QModelIndex &) const override
+    {
+        auto *combo = new QComboBox(parent);
+        combo->addItems(m_choices);
+        return combo;
+    }
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        auto *combo = static_cast<QComboBox *>(editor);
+        combo->setCurrentIndex(combo->findText(index.data(Qt::EditRole).toString()));
+    }
+    void setModelData(QWidget *editor, QAbstractItemModel *model,
+                      const QModelIndex &index) const override
+    {
+        model->setData(index, static_cast<QComboBox *>(editor)->currentText());
+    }
+
+private:
+    QStringList m_choices;
+};
+
+} // namespace
+
+DetailGrid::DetailGrid(app::Session &session, const QString &base, QList<DetailColumn> columns,
+                       QWidget *parent)
+    : QWidget(parent), m_session(session), m_prompts(&data::ScreenPrompts::standard()),
+      m_base(base), m_columns(std::move(columns)), m_grid(new QTableView(this)),
+      m_buttons(new QHBoxLayout)
+{
+    setLayoutDirection(Qt::RightToLeft);
+    data::styleRecordGrid(*m_grid);
+    m_grid->installEventFilter(this);
+    for (qsizetype c = 0; c < m_columns.size(); ++c) {
+        if (!m_columns.at(c).choices.isEmpty())
+            m_grid->setItemDelegateForColumn(int(c),
+                                             new ChoiceDelegate(m_columns.at(c).choices, this));
+    }
+    addEditButton(QStringLiteral("جدید"), [this] { newRow(); });
+    addEditButton(QStringLiteral("ویرایش"), [this] { editRow(); });
+    addEditButton(QStringLiteral("ثبت"), [this] { storeRow(); });
+    addEditButton(QStringLiteral("حذف"), [this] { deleteRow(); });
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_grid, 1);
+    layout->addLayout(m_buttons);
+    setEditable(false);
+}
+
+DetailGrid::~DetailGrid() = default;
+
+QPushButton *DetailGrid::addButton(const QString &caption)
+{
+    auto *button = new QPushButton(caption, this);
+    button->setAutoDefault(false);
+    button->setFocusPolicy(Qt::NoFocus);
+    m_buttons->addWidget(button);
+    return button;
+}
+
+QPushButton *DetailGrid::addEditButton(const QString &caption, std::function<void()> action)
+{
+    QPushButton *button = addButton(caption);
+    connect(button, &QPushButton::clicked, this, [this, action = std::move(action)] {
+        if (m_editable && isOpen())
+            attempt(action);
+    });
+    m_editButtons << button;
+    button->setEnabled(m_editable);
+    return button;
+}
+
+QPushButton *DetailGrid::button(const QString &caption) const
+{
+    for (QPushButton *button : findChildren<QPushButton *>()) {
+        if (button->text() == caption)
+            return button;
+    }
+    return nullptr;
+}
+
+bool DetailGrid::attempt(const std::function<void()> &work)
+{
+    return m_prompts->attempt(this, work);
+}
+
+bool DetailGrid::isOpen() const
+{
+    return m_rows && m_rows->isOpen();
+}
+
+void DetailGrid::follow(std::optional<qint64> ledger)
+{
+    if (ledger)
+        open(QStringLiteral("sh_daftar_kol = ") + QString::number(*ledger));
+    else
+        close();
+}
+
+void DetailGrid::showAll()
+{
+    open({});
+}
+
+void DetailGrid::open(const QString &narrowing)
+{
+    auto rows = std::make_unique<data::RecordSet>(m_session.database(),
+                                                  m_session.yearlyTable(m_base));
+    rows->setNarrowing(narrowing);
+    rows->open();
+    QList<data::GridColumn> columns;
+    for (const DetailColumn &column : std::as_const(m_columns))
+        columns << column.grid;
+    auto *model = new data::RecordTableModel(*rows, columns, this);
+    model->setEditable(m_editable);
+    connect(model, &data::RecordTableModel::refused, this,
+            [this](const QString &message) { m_prompts->fail(this, message); });
+    data::replaceGridModel(*m_grid, model);
+    m_model = model;
+    m_rows = std::move(rows);
+    for (qsizetype c = 0; c < m_columns.size(); ++c)
+        m_grid->setColumnHidden(int(c), m_columns.at(c).hidden);
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) {
+                if (current.isValid())
+                    m_rows->setPosition(current.row());
+            });
+    connect(m_rows.get(), &data::RecordSet::positionChanged, this, [this](int row) {
+        if (row >= 0 && m_grid->currentIndex().row() != row)
+            m_grid->setCurrentIndex(m_model->index(row, std::max(m_grid->currentIndex().column(), 0)));
+    });
+    m_rows->first();
+}
+
+void DetailGrid::close()
+{
+    if (isOpen())
+        m_rows->close();
+}
+
+void DetailGrid::setEditable(bool editable)
+{
+    if (!editable && isOpen() && m_rows->state() != data::RecordSet::State::Browse)
+        m_rows->cancel();
+    m_editable = editable;
+    if (m_model)
+        m_model->setEditable(editable);
+    m_grid->setEditTriggers(editable ? QAbstractItemView::DoubleClicked |
+                                           QAbstractItemView::EditKeyPressed |
+                                           QAbstractItemView::AnyKeyPressed
+                                     : QAbstractItemView::NoEditTriggers);
+    m_grid->setSelectionBehavior(editable ? QAbstractItemView::SelectItems
+                                          : QAbstractItemView::SelectRows);
+    for (QPushButton *button : std::as_const(m_editButtons))
+        button->setEnabled(editable);
+}
+
+void DetailGrid::newRow()
+{
+    // A blank row is being filled already.
+    if (m_rows->count() > 0 && isEmptyValue(m_rows->value(kRelation)))
+        return;
+    const qint64 ledger = requireLedger(owner());
+    follow(ledger);
+    m_rows->append();
+    m_grid->setCurrentIndex(m_model->index(m_rows->position(), std::max(0, m_model->sectionOf(kRelation))));
+    m_grid->setFocus();
+}
+
+void DetailGrid::editRow()
+{
+    if (m_rows->position() >= 0 && m_rows->state() == data::RecordSet::State::Browse)
+        m_rows->edit();
+    m_grid->setFocus();
+}
+
+void DetailGrid::storeRow()
+{
+    if (m_rows->position() < 0)
+        return;
+    const Record saved = saveRow(currentRecord(*m_rows), owner());
+    if (m_rows->state() != data::RecordSet::State::Browse)
+        m_rows->cancel();
+    follow(requireLedger(owner()));
+    m_rows->locateId(saved.value(QStringLiteral("ID")).toLongLong());
+    Q_EMIT stored(saved);
+}
+
+void DetailGrid::deleteRow()
+{
+    if (m_rows->position() < 0 ||
+        !m_prompts->confirm(this, QStringLiteral("آيا رکورد فعلي حذف شود ؟")))
+        return;
+    if (m_rows->state() == data::RecordSet::State::Insert)
+        m_rows->cancel(); // never stored
+    else
+        m_rows->remove();
+}
+
+bool DetailGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_grid && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            const QModelIndex current = m_grid->currentIndex();
+            if (m_editable && current.isValid())
+                attempt([&] { enterOnCell(m_model->gridColumn(current.column()).column); });
+            data::moveToNextCell(*m_grid, key->modifiers() & Qt::ShiftModifier);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace pension::people

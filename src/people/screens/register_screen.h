@@ -1,0 +1,94 @@
+#pragma once
+
+#include "data/screens/record_screen.h"
+#include "lists/list_picker.h"
+#include "people/register_store.h"
+
+#include <QColor>
+#include <optional>
+
+class QPushButton;
+
+namespace pension::people {
+class DetailGrid;
+}
+
+namespace pension::people {
+
+// Whose loans and share plans the loans and shares screens open.
+struct PlanHolder {
+    qint64 ledger = 0;
+    QString name;         // name and family joined by a blank
+    QString nationalCode;
+    QString relation;     // a heir's; empty for the register's own record
+    QVariant heirNumber;  // a heir's code
+};
+
+// Enter without Shift, which moves along a register's boxes.
+bool isPlainEnter(const QEvent *event);
+
+// The search counter: "تعداد ركورد های یافت شده  :" n " رکورد".
+QString foundText(int count);
+
+// What the retiree and movazafin registers share on the record screen: the panel painted by life
+// status, the focused box green while editing, the counter "رکورد : " n "از : " m, first, last,
+// next and previous, the city pickers, the personnel report, and stores and deletes through the
+// register store.
+class RegisterScreen : public data::RecordScreen {
+    Q_OBJECT
+public:
+    // The stored record shown in the browse state, with its ledger number; nothing otherwise, so
+    // plans are never stored under a number that may not be saved.
+    std::optional<PlanHolder> planHolder() const;
+    QColor panelColour() const;
+
+protected:
+    // What tells the two registers apart here.
+    struct RegisterKind {
+        QString title;
+        QString table;
+        QColor deceasedColour;
+        void (RegisterStore::*remove)(const QVariant &id);
+    };
+    RegisterScreen(app::Session &session, const RegisterKind &kind, QWidget *parent);
+
+    // The first nine fields of both registers, from the ledger number to the retirement date;
+    // returns the ledger number's box.
+    QWidget *addIdentityFields(const data::DateCheck &dates);
+    // A read-only box that the city picker fills: F1 while it has focus, in the edit state.
+    void addCityField(const data::Field &field, const lists::PickTarget &target);
+    // "مسکن" and "راه", or none unless the edition profile is the one that offers them.
+    QStringList workplaceChoices(bool offered) const;
+    // The loans and shares buttons, disabled until their screens are connected.
+    void addPlanButtons();
+    // A panel under the boxes that the search hides with them (dependants, heirs).
+    void addDetailPanel(DetailGrid *panel);
+
+    RegisterStore store() const;
+    // Changes the pending row between taking the typed boxes and showing them again.
+    void changeTyped(const std::function<void()> &change);
+    std::optional<qint64> typedLedger();
+    // After the register store stored the pending row: the set shows it as stored.
+    void showStored(const QVariant &id);
+
+    // The record shown changed (moved, stored, cancelled): detail rows follow it.
+    virtual void recordShown() {}
+    // The register entered or left its edit state.
+    virtual void editingChanged(bool editing) { Q_UNUSED(editing); }
+
+    void modeEntered(Mode mode) override;
+    QString countText(int count) const override;
+    void removeRow() override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void paintPanel();
+    void print();
+
+    QColor m_deceasedColour;
+    void (RegisterStore::*m_remove)(const QVariant &id);
+    QWidget *m_panel = nullptr;
+    DetailGrid *m_detailPanel = nullptr;
+};
+
+} // namespace pension::people
