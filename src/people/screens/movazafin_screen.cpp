@@ -77,9 +77,10 @@ MovazafinScreen::MovazafinScreen(app::Session &session, QWidget *parent)
     m_heirs->setOwner([this] { return currentRecord(records()); });
     connect(m_heirs->addButton(QStringLiteral("جستجو")), &QPushButton::clicked, this,
             &MovazafinScreen::searchHeirs);
-    // The loans and shares screens connect them.
-    for (const QString &caption : {QStringLiteral("وام / کسر از حقوق"), QStringLiteral("سهام")})
-        m_heirs->addButton(caption)->setEnabled(false);
+    connect(m_heirs->addButton(QStringLiteral("وام / کسر از حقوق")), &QPushButton::clicked, this,
+            [this] { openPlans(PlanKind::Loans, heirPlanHolder()); });
+    connect(m_heirs->addButton(QStringLiteral("سهام")), &QPushButton::clicked, this,
+            [this] { openPlans(PlanKind::Shares, heirPlanHolder()); });
     addDetailPanel(m_heirs);
 }
 

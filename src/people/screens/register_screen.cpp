@@ -3,7 +3,9 @@
 #include "data/error.h"
 #include "data/persian_text.h"
 #include "data/screens/key_help_panel.h"
+#include "data/screens/screen_prompts.h"
 #include "lists/screens/city_picker.h"
+#include "payroll/screens/plan_screens.h"
 #include "people/personnel_report.h"
 #include "people/register_rules.h"
 #include "people/register_tables.h"
@@ -95,13 +97,32 @@ QStringList RegisterScreen::workplaceChoices(bool offered) const
 
 void RegisterScreen::addPlanButtons()
 {
-    for (const QString &caption : {QStringLiteral("وام / کسر از حقوق"), QStringLiteral("سهام")})
-        addCommand(caption, {}, [] {});
-    for (QPushButton *button : findChildren<QPushButton *>()) {
-        if (button->text() == QStringLiteral("وام / کسر از حقوق") ||
-            button->text() == QStringLiteral("سهام"))
-            button->setEnabled(false);
+    addCommand(QStringLiteral("وام / کسر از حقوق"), {},
+               [this] { openPlans(PlanKind::Loans, planHolder()); });
+    addCommand(QStringLiteral("سهام"), {}, [this] { openPlans(PlanKind::Shares, planHolder()); });
+}
+
+void RegisterScreen::openPlans(PlanKind kind, const std::optional<PlanHolder> &holder)
+{
+    if (mode() != Mode::Browse) {
+        prompts().warn(this, QStringLiteral("لطفا ابتدا رکورد را ثبت کنید"));
+        return;
     }
+    if (!holder) {
+        prompts().warn(this, QStringLiteral("لطفآ شماره دفتر کل را وارد کنید"));
+        return;
+    }
+    attempt([&] {
+        const std::optional<qint64> heir =
+            holder->heirNumber.isValid() ? std::optional<qint64>(holder->heirNumber.toLongLong())
+                                         : std::nullopt;
+        const payroll::PlanPerson person = payroll::readPlanPerson(
+            session().database(), session().workingYear(), holder->ledger, heir);
+        if (kind == PlanKind::Loans)
+            payroll::openLoans(session(), person, prompts(), this);
+        else
+            payroll::openShares(session(), person, prompts(), this);
+    });
 }
 
 void RegisterScreen::addDetailPanel(DetailGrid *panel)

@@ -59,8 +59,12 @@ protected:
     void addCityField(const data::Field &field, const lists::PickTarget &target);
     // "مسکن" and "راه", or none unless the edition profile is the one that offers them.
     QStringList workplaceChoices(bool offered) const;
-    // The loans and shares buttons, disabled until their screens are connected.
+    // "وام / کسر از حقوق" and "سهام" for the register's own record.
     void addPlanButtons();
+    enum class PlanKind { Loans, Shares };
+    // Opens the loans or shares of `holder` (the stored record's, or a heir's), in the browse
+    // state only: plans are never set up under a ledger number that may not be saved.
+    void openPlans(PlanKind kind, const std::optional<PlanHolder> &holder);
     // A panel under the boxes that the search hides with them (dependants, heirs).
     void addDetailPanel(DetailGrid *panel);
 

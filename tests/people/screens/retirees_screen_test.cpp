@@ -1,10 +1,13 @@
 #include "register_screen_fixture.h"
 
 #include "people/screens/detail_grid.h"
+#include "payroll/screens/loans_screen.h"
 #include "people/screens/retirees_screen.h"
 
+#include <QApplication>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 
 namespace pension::people {
 namespace {
@@ -252,6 +255,27 @@ TEST_P(RetireesScreenTest, PlansBelongToAStoredRecordInTheBrowseStateOnly)
     press(m_screen, Qt::Key_Escape);
     press(m_screen, Qt::Key_F5);
     EXPECT_FALSE(m_screen.planHolder().has_value());
+}
+
+TEST_P(RetireesScreenTest, TheLoansButtonOpensTheStoredRetireesLoans)
+{
+    storedRetiree(QStringLiteral("مینا"), 501);
+    showActive(m_screen);
+    QStringList header;
+    QTimer::singleShot(0, [&] {
+        auto *loans = qobject_cast<payroll::LoansScreen *>(QApplication::activeModalWidget());
+        if (!loans)
+            return;
+        for (const QLineEdit *field : loans->findChildren<QLineEdit *>())
+            header << field->text();
+        loans->reject();
+    });
+    for (QPushButton *button : m_screen.findChildren<QPushButton *>()) {
+        if (button->text() == QStringLiteral("وام / کسر از حقوق"))
+            button->click();
+    }
+    EXPECT_TRUE(header.contains(QStringLiteral("مینا کاظمی"))) << header.join(u'|').toStdString();
+    EXPECT_TRUE(m_prompts.warnings.isEmpty());
 }
 
 PENSION_BACKEND_TESTS(RetireesScreenTest);
