@@ -1,5 +1,6 @@
 #include "cli/document_commands.h"
 
+#include "cli/salary_commands.h"
 #include "data/error.h"
 #include "documents/deductions_statement.h"
 #include "documents/document_list.h"
@@ -9,13 +10,6 @@
 namespace pension::cli {
 
 namespace {
-
-documents::DeductionsMonth monthOption(Arguments &args)
-{
-    const QString month = args.requiredOption(QStringLiteral("--month"));
-    const QString year = args.requiredOption(QStringLiteral("--year"));
-    return documents::DeductionsMonth::parse(month, year);
-}
 
 void carryOver(Context &context)
 {

@@ -7,14 +7,14 @@
 
 namespace pension::cli {
 
-namespace {
-
 payroll::SalaryMonth monthOption(Arguments &args)
 {
     const QString month = args.requiredOption(QStringLiteral("--month"));
     const QString year = args.requiredOption(QStringLiteral("--year"));
     return payroll::SalaryMonth::parse(month, year);
 }
+
+namespace {
 
 // Names on the error stream what a command left for the registers to correct, one line per kind.
 void warn(Context &context, const QString &heading, const QStringList &items)

@@ -1,10 +1,14 @@
 #pragma once
 
 #include "cli/command.h"
+#include "payroll/salary_month.h"
 
 namespace pension::cli {
 
-// salary create | approve | totals | national-codes
+// salary create | approve | totals | national-codes | export
 QList<Command> salaryCommands();
+
+// `--month M --year Y`, checked as a salary month.
+payroll::SalaryMonth monthOption(Arguments &args);
 
 } // namespace pension::cli

@@ -8,11 +8,6 @@ namespace pension::data {
 
 namespace {
 
-void createYearlyTables(Database &database, const QString &year)
-{
-    for (const TableDef &table : Schema::instance().yearlyTables())
-        database.exec(database.dialect().createTable(yearlyTableName(table.name, year), table));
-}
 
 // Approved rows of the monthly lists are refused by the database itself, whatever path writes.
 void guardApprovedRows(Database &database)
@@ -30,33 +25,50 @@ void guardApprovedRows(Database &database)
     guard(QStringLiteral("list_bime_mahane"), QStringLiteral("لیست بیمه"));
 }
 
+void createIndex(Database &database, const QString &name, const QString &table,
+                 const QStringList &columns)
+{
+    QStringList quoted;
+    for (const QString &column : columns)
+        quoted << database.quote(column);
+    database.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ") + database.quote(name) +
+                  QStringLiteral(" ON ") + database.quote(table) + QStringLiteral(" (") +
+                  quoted.join(QStringLiteral(", ")) + QLatin1Char(')'));
+}
+
+// The registers show a retiree's dependants and a case's heirs on every move between records.
+void createYearlyTables(Database &database, const QString &year)
+{
+    for (const TableDef &table : Schema::instance().yearlyTables())
+        database.exec(database.dialect().createTable(yearlyTableName(table.name, year), table));
+    for (const QString &base : {QStringLiteral("farzandan"), QStringLiteral("zir_form_movazafin")}) {
+        const QString table = yearlyTableName(base, year);
+        createIndex(database, table + QStringLiteral("_by_ledger"), table,
+                    {QStringLiteral("sh_daftar_kol")});
+    }
+}
+
 // Every monthly run reads its month's rows and each person's loans and share plans, and the
 // approved-row triggers look up the month of every row added; these tables grow by tens of
 // thousands of rows a month.
 void createMonthlyIndexes(Database &database)
 {
+    const QStringList month{QStringLiteral("sal"), QStringLiteral("mah")};
+    const QStringList approvedMonth = month + QStringList{QStringLiteral("taid_nahai")};
+    const QStringList ledger{QStringLiteral("sh_daftar_kol")};
     const struct {
-        const char *name;
         const char *table;
-        QStringList columns;
-    } indexes[] = {
-        {"hoghogh_mahane_by_month", "hoghogh_mahane", {QStringLiteral("sal"), QStringLiteral("mah"),
-                                                       QStringLiteral("taid_nahai")}},
-        {"list_bime_mahane_by_month", "list_bime_mahane", {QStringLiteral("sal"), QStringLiteral("mah"),
-                                                           QStringLiteral("taid_nahai")}},
-        {"zir_kasr_vam_by_month", "zir_kasr_vam", {QStringLiteral("sal"), QStringLiteral("mah")}},
-        {"zir_saham_by_month", "zir_saham", {QStringLiteral("sal"), QStringLiteral("mah")}},
-        {"vam_kasr_by_person", "vam_kasr", {QStringLiteral("sh_daftar_kol")}},
-        {"saham_by_person", "saham", {QStringLiteral("sh_daftar_kol")}},
-    };
+        const char *suffix;
+        const QStringList &columns;
+    } indexes[] = {{"hoghogh_mahane", "_by_month", approvedMonth},
+                   {"list_bime_mahane", "_by_month", approvedMonth},
+                   {"zir_kasr_vam", "_by_month", month},
+                   {"zir_saham", "_by_month", month},
+                   {"vam_kasr", "_by_person", ledger},
+                   {"saham", "_by_person", ledger}};
     for (const auto &index : indexes) {
-        QStringList columns;
-        for (const QString &column : index.columns)
-            columns << database.quote(column);
-        database.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ") +
-                      database.quote(QString::fromLatin1(index.name)) + QStringLiteral(" ON ") +
-                      database.quote(QString::fromLatin1(index.table)) + QStringLiteral(" (") +
-                      columns.join(QStringLiteral(", ")) + QLatin1Char(')'));
+        const QString table = QString::fromLatin1(index.table);
+        createIndex(database, table + QString::fromLatin1(index.suffix), table, index.columns);
     }
 }
 
