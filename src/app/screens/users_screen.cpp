@@ -38,8 +38,7 @@ UsersScreen::UsersScreen(Session &session, QWidget *parent)
     setLayoutDirection(Qt::RightToLeft);
     setWindowFlag(Qt::WindowStaysOnTopHint);
     data::styleRecordGrid(*m_grid);
-    m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                            QAbstractItemView::AnyKeyPressed);
+    data::allowCellEditing(*m_grid, true);
     m_grid->setContextMenuPolicy(Qt::ActionsContextMenu);
     connect(m_grid, &QTableView::clicked, this,
             [this] { data::switchToPersianKeyboard(m_session.organisation().keyboardFlag); });

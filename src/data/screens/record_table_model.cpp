@@ -164,6 +164,14 @@ void replaceGridModel(QTableView &view, RecordTableModel *model)
     fitGridColumns(view);
 }
 
+void allowCellEditing(QAbstractItemView &view, bool editable)
+{
+    view.setEditTriggers(editable ? QAbstractItemView::DoubleClicked |
+                                        QAbstractItemView::EditKeyPressed |
+                                        QAbstractItemView::AnyKeyPressed
+                                  : QAbstractItemView::NoEditTriggers);
+}
+
 void moveToNextCell(QTableView &view, bool backwards)
 {
     const QModelIndex current = view.currentIndex();

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+class QAbstractItemView;
 class QTableView;
 
 namespace pension::data {
@@ -75,6 +76,9 @@ void styleRecordGrid(QTableView &view);
 // Shows `model` in `view` and deletes the model and selection model shown before, so the record
 // set behind the old model may go once this returns. The columns are fitted to the new rows.
 void replaceGridModel(QTableView &view, RecordTableModel *model);
+
+// Lets the cells of `view` open for typing (a double click, F2 or any key) or keeps them shut.
+void allowCellEditing(QAbstractItemView &view, bool editable);
 
 // Enter in a register's grid: the next cell, from the last column to the first of the next row;
 // backwards from the first column to the last of the previous row.

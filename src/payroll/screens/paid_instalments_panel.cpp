@@ -100,10 +100,7 @@ void PaidInstalmentsPanel::setEditable(bool editable)
     m_editable = editable;
     if (m_model)
         m_model->setEditable(editable);
-    m_grid->setEditTriggers(editable ? QAbstractItemView::DoubleClicked |
-                                           QAbstractItemView::EditKeyPressed |
-                                           QAbstractItemView::AnyKeyPressed
-                                     : QAbstractItemView::NoEditTriggers);
+    data::allowCellEditing(*m_grid, editable);
     m_grid->viewport()->update();
 }
 

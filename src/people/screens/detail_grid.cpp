@@ -172,10 +172,7 @@ void DetailGrid::setEditable(bool editable)
     m_editable = editable;
     if (m_model)
         m_model->setEditable(editable);
-    m_grid->setEditTriggers(editable ? QAbstractItemView::DoubleClicked |
-                                           QAbstractItemView::EditKeyPressed |
-                                           QAbstractItemView::AnyKeyPressed
-                                     : QAbstractItemView::NoEditTriggers);
+    data::allowCellEditing(*m_grid, editable);
     m_grid->setSelectionBehavior(editable ? QAbstractItemView::SelectItems
                                           : QAbstractItemView::SelectRows);
     for (QPushButton *button : std::as_const(m_editButtons))
