@@ -11,6 +11,7 @@
 #include <QCursor>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -49,6 +50,9 @@ ExpenseDocumentScreen::ExpenseDocumentScreen(app::Session &session, data::Screen
          {QStringLiteral("kosorat"), QStringLiteral("کسورات"), data::GridColumn::Display::Money},
          {QStringLiteral("jam"), QStringLiteral("مبلغ پرداختی"),
           data::GridColumn::Display::Money}});
+    // The description is the long text of a line; the amounts keep their fitted widths.
+    m_grid->horizontalHeader()->setStretchLastSection(false);
+    m_grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     m_grid->onEnter = [this] { m_document.recomputeCurrentLine(); };
     m_recipient->setMaxLength(150);
 
