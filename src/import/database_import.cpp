@@ -178,9 +178,10 @@ void requireEmptyTarget(data::Database &target, const QList<PlannedTable> &table
     static const QStringList registers{
         QStringLiteral("moshakhasat_ashkhas"), QStringLiteral("moshakhasat_movazafin"),
         QStringLiteral("zir_form_movazafin"), QStringLiteral("farzandan")};
+    const QStringList years = app::organisationYears(target);
     for (const QString &base : registers) {
         names << base;
-        for (const QString &year : app::organisationYears(target))
+        for (const QString &year : years)
             names << data::yearlyTableName(base, year);
     }
     names.removeDuplicates();
@@ -267,14 +268,19 @@ QVariant storedPassword(const QVariant &password)
 // refuses any row added to a month that already has an approved one.
 void approveRows(data::Database &target, const PlannedTable &table, const QList<qint64> &ids)
 {
-    if (ids.isEmpty())
-        return;
-    QSqlQuery approve = target.prepare(QStringLiteral("UPDATE ") + target.quote(table.target) +
-                                       QStringLiteral(" SET taid_nahai = 1 WHERE ") +
-                                       target.quote(QStringLiteral("ID")) + QStringLiteral(" = ?"));
-    for (const qint64 id : ids) {
-        approve.bindValue(0, id);
-        target.run(approve);
+    constexpr qsizetype kPerStatement = 500;
+    for (qsizetype start = 0; start < ids.size(); start += kPerStatement) {
+        QStringList places;
+        QVariantList values;
+        for (const qint64 id : ids.mid(start, kPerStatement)) {
+            places << QStringLiteral("?");
+            values << id;
+        }
+        target.exec(QStringLiteral("UPDATE ") + target.quote(table.target) +
+                        QStringLiteral(" SET taid_nahai = 1 WHERE ") +
+                        target.quote(QStringLiteral("ID")) + QStringLiteral(" IN (") +
+                        places.join(QStringLiteral(", ")) + u')',
+                    values);
     }
 }
 
