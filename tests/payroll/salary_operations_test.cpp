@@ -3,6 +3,7 @@
 #include "data/error.h"
 #include "data/record_set.h"
 #include "payroll/salary_list_operations.h"
+#include "payroll/salary_list_selection.h"
 
 namespace pension::payroll::testing {
 namespace {
@@ -235,6 +236,32 @@ TEST_P(SalaryOperationsTest, NationalCodesLeaveApprovedRowsAlone)
     EXPECT_EQ(applyNationalCodes(db(), month("1"), year).changed, 0);
     EXPECT_TRUE(
         row(QStringLiteral("hoghogh_mahane"), id).value(QStringLiteral("cod_meli")).isNull());
+}
+
+TEST_P(SalaryOperationsTest, ASelectionReadsTheShownRowsInTheShownOrder)
+{
+    const qint64 heir = addListRow("1", 300, {{QStringLiteral("noe_list"), 2}});
+    const qint64 first = addListRow("1", 200, {{QStringLiteral("noe_list"), 1}});
+    const qint64 second = addListRow("1", 100, {{QStringLiteral("noe_list"), 1}});
+    addListRow("2", 400, {{QStringLiteral("noe_list"), 1}});
+    const auto ledgers = [&](const SalaryListSelection &selection) {
+        QList<qint64> found;
+        for (const QVariantList &values :
+             selectedSalaryRows(db(), selection, {QStringLiteral("sh_daftar_kol")}))
+            found << values.at(0).toLongLong();
+        return found;
+    };
+    EXPECT_EQ(ledgers(SalaryListSelection::wholeMonth(month("1"))),
+              (QList<qint64>{200, 100, 300}));
+    EXPECT_EQ(ledgers({month("1"), QList<qint64>{heir, second}, first}),
+              (QList<qint64>{300, 100}));
+    EXPECT_TRUE(ledgers({month("1"), QList<qint64>{}, {}}).isEmpty());
+    expectDatabaseRefuses(
+        [&] {
+            selectedSalaryRows(db(), SalaryListSelection::wholeMonth(month("1")),
+                               {QStringLiteral("x; DROP TABLE hoghogh_mahane")});
+        },
+        QStringLiteral("وجود ندارد"));
 }
 
 PENSION_BACKEND_TESTS(SalaryOperationsTest);

@@ -1,0 +1,63 @@
+#include "payroll/salary_list_selection.h"
+
+#include "data/error.h"
+#include "data/schema.h"
+
+#include <QHash>
+
+namespace pension::payroll {
+namespace {
+
+QString quotedColumns(const data::Database &database, const QStringList &columns)
+{
+    const data::TableDef &table =
+        data::Schema::instance().plainTable(QStringLiteral("hoghogh_mahane"));
+    QStringList quoted;
+    for (const QString &column : columns) {
+        if (!table.column(column))
+            throw Error(QStringLiteral("ستون ") + column +
+                              QStringLiteral(" در لیست حقوق وجود ندارد"));
+        quoted << database.quote(column);
+    }
+    return quoted.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+QString salaryListOrder(const data::Database &database)
+{
+    return QStringLiteral("noe_list, ") + database.quote(QStringLiteral("ID"));
+}
+
+QList<QVariantList> selectedSalaryRows(data::Database &database,
+                                       const SalaryListSelection &selection,
+                                       const QStringList &columns)
+{
+    QSqlQuery query = database.exec(
+        QStringLiteral("SELECT ") + database.quote(QStringLiteral("ID")) + QStringLiteral(", ") +
+            quotedColumns(database, columns) + QStringLiteral(" FROM hoghogh_mahane WHERE ") +
+            SalaryMonth::condition() + QStringLiteral(" ORDER BY ") + salaryListOrder(database),
+        selection.month.values());
+    QList<QVariantList> rows;
+    QHash<qint64, qsizetype> rowOfId;
+    while (query.next()) {
+        QVariantList values;
+        values.reserve(columns.size());
+        for (int column = 1; column <= columns.size(); ++column)
+            values << query.value(column);
+        rowOfId.insert(query.value(0).toLongLong(), rows.size());
+        rows << values;
+    }
+    if (!selection.shownRows)
+        return rows;
+    QList<QVariantList> shown;
+    shown.reserve(selection.shownRows->size());
+    for (qint64 id : *selection.shownRows) {
+        const auto found = rowOfId.constFind(id);
+        if (found != rowOfId.constEnd())
+            shown << rows.at(*found);
+    }
+    return shown;
+}
+
+} // namespace pension::payroll
