@@ -83,6 +83,7 @@ struct RecordingPrompts : data::ScreenPrompts {
     QStringList passwordPrompts; // "caption | label" of each password box shown
     QStringList typed;           // what each input box gets, in turn; none left: cancelled
     QStringList asked;           // the input boxes' prompts
+    QStringList folders;         // chosen in each folder chooser, in turn; none left: cancelled
 
     bool confirm(QWidget *, const QString &question) override
     {
@@ -120,6 +121,11 @@ struct RecordingPrompts : data::ScreenPrompts {
     {
         asked << caption + u'|' + prompt;
         return typed.isEmpty() ? std::nullopt : std::optional<QString>(typed.takeFirst());
+    }
+    std::optional<QString> chooseFolder(QWidget *, const QString &caption) override
+    {
+        asked << caption;
+        return folders.isEmpty() ? std::nullopt : std::optional<QString>(folders.takeFirst());
     }
 };
 

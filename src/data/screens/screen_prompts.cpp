@@ -2,6 +2,7 @@
 
 #include "data/error.h"
 
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -52,6 +53,12 @@ std::optional<QString> ScreenPrompts::ask(QWidget *parent, const QString &captio
                                           const QString &prompt)
 {
     return input(parent, caption, prompt, QLineEdit::Normal);
+}
+
+std::optional<QString> ScreenPrompts::chooseFolder(QWidget *parent, const QString &caption)
+{
+    const QString folder = QFileDialog::getExistingDirectory(parent, caption);
+    return folder.isEmpty() ? std::nullopt : std::optional<QString>(folder);
 }
 
 bool ScreenPrompts::attempt(QWidget *parent, const std::function<void()> &work)

@@ -29,6 +29,9 @@ public:
     virtual std::optional<QString> ask(QWidget *parent, const QString &caption,
                                        const QString &prompt);
 
+    // A folder chooser titled `caption`; nothing when it was cancelled.
+    virtual std::optional<QString> chooseFolder(QWidget *parent, const QString &caption);
+
     // Runs `work`; a refusal or failure it throws (pension::Error) is shown with fail(). False
     // when it failed.
     bool attempt(QWidget *parent, const std::function<void()> &work);
