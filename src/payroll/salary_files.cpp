@@ -23,18 +23,34 @@ namespace {
 using data::amountOrZero;
 
 // The list columns the files read, in the order they are read.
-constexpr std::array<std::string_view, 23> listColumns{
-    "ID",          "taid_nahai",          "sh_daftar_kol",   "noe_list",
-    "name",        "family",              "cod_meli",        "cod_varase",
-    "aele_mandi",  "moavaghe_aele_mandi", "hagh_olad",       "moavaghe_hagh_olad",
-    "bime_salamat", "vam_2",              "mande_ghest",     "bime_omr",
-    "tabai_2",     "tabai_3",             "moavaghe_bime",   "moavaghe_tabai_2",
-    "moavaghe_tabai_3", "kanon_1",        "kanon_2"};
+constexpr std::string_view listColumns[] = {"ID",
+                                            "taid_nahai",
+                                            "sh_daftar_kol",
+                                            "noe_list",
+                                            "name",
+                                            "family",
+                                            "cod_meli",
+                                            "cod_varase",
+                                            "aele_mandi",
+                                            "moavaghe_aele_mandi",
+                                            "hagh_olad",
+                                            "moavaghe_hagh_olad",
+                                            "bime_salamat",
+                                            "vam_2",
+                                            "mande_ghest",
+                                            "bime_omr",
+                                            "tabai_2",
+                                            "tabai_3",
+                                            "moavaghe_bime",
+                                            "moavaghe_tabai_2",
+                                            "moavaghe_tabai_3",
+                                            "kanon_1",
+                                            "kanon_2"};
 
 // A column's place in a row read with listColumns; a name not there does not compile.
 consteval int column(std::string_view name)
 {
-    for (int i = 0; i < int(listColumns.size()); ++i) {
+    for (int i = 0; i < int(std::size(listColumns)); ++i) {
         if (listColumns[i] == name)
             return i;
     }
@@ -48,9 +64,9 @@ QString columnName(int index)
 
 // The amounts the benefits file sets to 0 in the list row when they are empty.
 constexpr std::array normalisedColumns{
-    column("cod_varase"),   column("aele_mandi"), column("moavaghe_aele_mandi"),
-    column("hagh_olad"),    column("moavaghe_hagh_olad"), column("bime_salamat"),
-    column("vam_2"),        column("mande_ghest"), column("bime_omr")};
+    column("cod_varase"), column("aele_mandi"),         column("moavaghe_aele_mandi"),
+    column("hagh_olad"),  column("moavaghe_hagh_olad"), column("bime_salamat"),
+    column("vam_2"),      column("mande_ghest"),        column("bime_omr")};
 
 bool isEmptyAmount(const QVariant &value)
 {
@@ -80,8 +96,8 @@ public:
     bool isHeir() const { return amount(column("noe_list")) == 2; }
     NamedPerson person() const
     {
-        return {amount(column("sh_daftar_kol")), value(column("name")).toString() + u' ' +
-                                                     value(column("family")).toString()};
+        return {amount(column("sh_daftar_kol")),
+                value(column("name")).toString() + u' ' + value(column("family")).toString()};
     }
 
 private:
@@ -91,7 +107,7 @@ private:
 QList<ListRow> readListRows(data::Database &database, const SalaryListSelection &selection)
 {
     QStringList names;
-    for (int index = 0; index < int(listColumns.size()); ++index)
+    for (int index = 0; index < int(std::size(listColumns)); ++index)
         names << columnName(index);
     QList<ListRow> rows;
     for (QVariantList &values : selectedSalaryRows(database, selection, names))
@@ -178,14 +194,13 @@ void addBenefitsLine(BankFile &file, const ListRow &row, const SalaryMonth &mont
     const qint64 childArrears = row.amount(column("moavaghe_hagh_olad"));
     const qint64 otherDeductions = row.amount(column("vam_2"));
     const qint64 lifeInsurance = row.amount(column("bime_omr"));
-    const qint64 insurance = checkedSum(
-        {row.amount(column("tabai_2")), row.amount(column("tabai_3")),
-         row.amount(column("bime_salamat")), row.amount(column("moavaghe_bime")),
-         row.amount(column("moavaghe_tabai_2")), row.amount(column("moavaghe_tabai_3"))},
-        {person, "insurance"});
-    const qint64 dues =
-        checkedSum({row.amount(column("kanon_1")), row.amount(column("kanon_2"))},
-                   {person, "kanon_1 + kanon_2"});
+    const qint64 insurance =
+        checkedSum({row.amount(column("tabai_2")), row.amount(column("tabai_3")),
+                    row.amount(column("bime_salamat")), row.amount(column("moavaghe_bime")),
+                    row.amount(column("moavaghe_tabai_2")), row.amount(column("moavaghe_tabai_3"))},
+                   {person, "insurance"});
+    const qint64 dues = checkedSum({row.amount(column("kanon_1")), row.amount(column("kanon_2"))},
+                                   {person, "kanon_1 + kanon_2"});
     if (familyAllowance == 0 && familyArrears == 0 && childAllowance == 0 && childArrears == 0 &&
         otherDeductions == 0 && lifeInsurance == 0 && insurance == 0 && dues == 0)
         return;
@@ -195,11 +210,29 @@ void addBenefitsLine(BankFile &file, const ListRow &row, const SalaryMonth &mont
     const qint64 total =
         checkedSum({insurance, other, lifeInsurance}, {person, "total deductions"});
     const QString zero = QStringLiteral("0");
-    file.addLine({month.year.right(2), month.month, number(person.ledger),
-                  number(row.amount(column("cod_varase"))), number(familyAllowance),
-                  number(familyArrears), number(childAllowance), number(childArrears), zero, zero,
-                  zero, zero, zero, number(benefits), number(insurance), number(lifeInsurance),
-                  zero, zero, zero, number(other), zero, zero, number(total),
+    file.addLine({month.year.right(2),
+                  month.month,
+                  number(person.ledger),
+                  number(row.amount(column("cod_varase"))),
+                  number(familyAllowance),
+                  number(familyArrears),
+                  number(childAllowance),
+                  number(childArrears),
+                  zero,
+                  zero,
+                  zero,
+                  zero,
+                  zero,
+                  number(benefits),
+                  number(insurance),
+                  number(lifeInsurance),
+                  zero,
+                  zero,
+                  zero,
+                  number(other),
+                  zero,
+                  zero,
+                  number(total),
                   number(row.amount(column("mande_ghest")))});
 }
 
@@ -252,12 +285,12 @@ PaidPlans readPaidPlans(data::Database &database, const PlanTables &tables,
         qint64 amount;
     };
     QHash<QPair<qint64, qint64>, QList<Instalment>> instalments; // by ledger and identifier
-    QSqlQuery paid = database.exec(
-        QStringLiteral("SELECT sh_daftar_kol, shnase_vam, cod_meli, mablagh FROM ") +
-            database.quote(tables.instalments) + QStringLiteral(" WHERE ") +
-            SalaryMonth::condition() + QStringLiteral(" ORDER BY ") +
-            database.quote(QStringLiteral("ID")),
-        month.values());
+    QSqlQuery paid =
+        database.exec(QStringLiteral("SELECT sh_daftar_kol, shnase_vam, cod_meli, mablagh FROM ") +
+                          database.quote(tables.instalments) + QStringLiteral(" WHERE ") +
+                          SalaryMonth::condition() + QStringLiteral(" ORDER BY ") +
+                          database.quote(QStringLiteral("ID")),
+                      month.values());
     while (paid.next()) {
         instalments[{amountOrZero(paid.value(0)), amountOrZero(paid.value(1))}].append(
             {amountOrZero(paid.value(2)), amountOrZero(paid.value(3))});
@@ -340,13 +373,12 @@ void addInstalmentLines(BankFile &file, const ListRow &row, const SalaryFileRequ
     const QString zero = QStringLiteral("0");
     const qint64 healthArrears = row.amount(column("moavaghe_bime"));
     if (request.withHealthArrears && healthArrears > 0)
-        file.addLine({ledger, payee.code, QStringLiteral("معوقه بیمه سلامت"),
-                      number(healthArrears), zero});
+        file.addLine(
+            {ledger, payee.code, QStringLiteral("معوقه بیمه سلامت"), number(healthArrears), zero});
     addPlanLines(file, payee, loans);
     addPlanLines(file, payee, shares);
-    for (const auto &[index, title] :
-         {std::pair{column("kanon_1"), QStringLiteral("کانون_یک")},
-          std::pair{column("kanon_2"), QStringLiteral("کانون_دو")}}) {
+    for (const auto &[index, title] : {std::pair{column("kanon_1"), QStringLiteral("کانون_یک")},
+                                       std::pair{column("kanon_2"), QStringLiteral("کانون_دو")}}) {
         if (const qint64 dues = row.amount(index))
             file.addLine({ledger, payee.code, title, number(dues), zero});
     }
@@ -408,10 +440,10 @@ QHash<qint64, Dependants> readDependants(data::Database &database, const QString
 {
     const QString table = data::yearlyTableName(QStringLiteral("farzandan"), year);
     database.requireTable(table);
-    QSqlQuery query = database.exec(
-        QStringLiteral("SELECT sh_daftar_kol, noe, cod_meli FROM ") + database.quote(table) +
-        QStringLiteral(" WHERE sh_daftar_kol IS NOT NULL ORDER BY ") +
-        database.quote(QStringLiteral("ID")));
+    QSqlQuery query = database.exec(QStringLiteral("SELECT sh_daftar_kol, noe, cod_meli FROM ") +
+                                    database.quote(table) +
+                                    QStringLiteral(" WHERE sh_daftar_kol IS NOT NULL ORDER BY ") +
+                                    database.quote(QStringLiteral("ID")));
     QHash<qint64, Dependants> dependants;
     while (query.next()) {
         dependants[amountOrZero(query.value(0))].add(
@@ -427,7 +459,8 @@ BankFile dependantsFile(data::Database &database, const SalaryFileRequest &reque
     QSqlQuery query = database.exec(
         QStringLiteral("SELECT DISTINCT sh_daftar_kol FROM hoghogh_mahane WHERE ") +
             SalaryMonth::condition() +
-            QStringLiteral(" AND noe_list = 1 AND sh_daftar_kol IS NOT NULL ORDER BY sh_daftar_kol"),
+            QStringLiteral(
+                " AND noe_list = 1 AND sh_daftar_kol IS NOT NULL ORDER BY sh_daftar_kol"),
         request.selection.month.values());
     QList<qint64> ledgers;
     while (query.next())
@@ -467,8 +500,8 @@ BankFile buildFile(data::Database &database, const SalaryFileRequest &request,
 
 } // namespace
 
-int writeSalaryFile(data::Database &database, const SalaryFileRequest &request,
-                    const QString &path, const SalaryFileProgress &progress)
+int writeSalaryFile(data::Database &database, const SalaryFileRequest &request, const QString &path,
+                    const SalaryFileProgress &progress)
 {
     // The month's lock keeps its approval from coming between the rows read and the rows set.
     data::Transaction transaction(database, request.selection.month.lockKey());

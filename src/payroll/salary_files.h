@@ -31,7 +31,7 @@ using SalaryFileProgress = std::function<void(int done, int total)>;
 // approved only; the bytes are the same either way), in one transaction committed once the file
 // is in place. A loan or share title holding a comma or line break refuses the file, naming the
 // plan and its owner.
-int writeSalaryFile(data::Database &database, const SalaryFileRequest &request,
-                    const QString &path, const SalaryFileProgress &progress = {});
+int writeSalaryFile(data::Database &database, const SalaryFileRequest &request, const QString &path,
+                    const SalaryFileProgress &progress = {});
 
 } // namespace pension::payroll

@@ -18,17 +18,17 @@ protected:
                                                   {QStringLiteral("noe_list"), 1},
                                                   {QStringLiteral("sh_daftar_kol"), 101},
                                                   {QStringLiteral("moavaghe_bime"), 15'000}});
-        insert(QStringLiteral("farzandan_1397"), {{QStringLiteral("sh_daftar_kol"), 101},
-                                                  {QStringLiteral("noe"), QStringLiteral("همسر")},
-                                                  {QStringLiteral("cod_meli"),
-                                                   QStringLiteral("0044444444")}});
+        insert(QStringLiteral("farzandan_1397"),
+               {{QStringLiteral("sh_daftar_kol"), 101},
+                {QStringLiteral("noe"), QStringLiteral("همسر")},
+                {QStringLiteral("cod_meli"), QStringLiteral("0044444444")}});
     }
 
     pension::testing::CliResult exportFile(const QStringList &words, const QString &path)
     {
         return pension::testing::runCli(
-            QStringList{QStringLiteral("--db"), m_test.url(), QStringLiteral("--working-year"), year,
-                        QStringLiteral("salary"), QStringLiteral("export")} +
+            QStringList{QStringLiteral("--db"), m_test.url(), QStringLiteral("--working-year"),
+                        year, QStringLiteral("salary"), QStringLiteral("export")} +
             words +
             QStringList{QStringLiteral("--month"), QStringLiteral("5"), QStringLiteral("--year"),
                         year, QStringLiteral("--out"), path});
@@ -55,8 +55,8 @@ TEST_P(SalaryFileCommandsTest, EachKindWritesItsFileAndCountsItsLines)
         const pension::testing::CliResult result = exportFile(c.words, path);
         EXPECT_EQ(result.status, 0) << result.err.toStdString();
         const int lines = QByteArray(c.content).count('\n');
-        EXPECT_EQ(result.out, QString::number(lines) + QStringLiteral(" lines written to ") +
-                                  path + u'\n');
+        EXPECT_EQ(result.out,
+                  QString::number(lines) + QStringLiteral(" lines written to ") + path + u'\n');
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
         EXPECT_EQ(file.readAll(), QByteArray("\xEF\xBB\xBF") + c.content) << path.toStdString();
@@ -68,8 +68,7 @@ TEST_P(SalaryFileCommandsTest, AFileThatCannotBeWrittenFailsAndKeepsTheListAsItW
     const QString before = snapshot();
     for (const QString &path :
          {QStringLiteral("/dev/full"), m_folder.filePath(QStringLiteral("missing/bank.txt"))}) {
-        const pension::testing::CliResult result =
-            exportFile({QStringLiteral("benefits")}, path);
+        const pension::testing::CliResult result = exportFile({QStringLiteral("benefits")}, path);
         EXPECT_EQ(result.status, 1) << path.toStdString();
         EXPECT_TRUE(result.out.isEmpty());
         EXPECT_EQ(snapshot(), before) << path.toStdString();

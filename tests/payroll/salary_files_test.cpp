@@ -60,9 +60,11 @@ protected:
                          {QStringLiteral("cod_varase"), 3},
                          {QStringLiteral("moavaghe_bime"), 30'000}});
 
-        addLoan(101, 1, 500'000, 1'000'000, {{QStringLiteral("onvan_vam"), QStringLiteral("وام مسکن")}});
+        addLoan(101, 1, 500'000, 1'000'000,
+                {{QStringLiteral("onvan_vam"), QStringLiteral("وام مسکن")}});
         addInstalment(QStringLiteral("zir_kasr_vam"), 101, 1, 1'000'000);
-        addLoan(101, 2, 800'000, 100'000, {{QStringLiteral("onvan_vam"), QStringLiteral("وام قبلی")}});
+        addLoan(101, 2, 800'000, 100'000,
+                {{QStringLiteral("onvan_vam"), QStringLiteral("وام قبلی")}});
         addInstalment(QStringLiteral("zir_kasr_vam"), 101, 2, 100'000, QStringLiteral("4"));
         addShare(101, 7, 200'000, {{QStringLiteral("onvan_vam"), QStringLiteral("سهام عدالت")}});
         addInstalment(QStringLiteral("zir_saham"), 101, 7, 200'000);
@@ -126,8 +128,8 @@ protected:
     SalaryFileRequest request(SalaryFileKind kind, bool withHealthArrears = false) const
     {
         return {.kind = kind,
-                .selection = SalaryListSelection::wholeMonth(SalaryMonth::parse(
-                    QStringLiteral("5"), year)),
+                .selection =
+                    SalaryListSelection::wholeMonth(SalaryMonth::parse(QStringLiteral("5"), year)),
                 .workingYear = year,
                 .withHealthArrears = withHealthArrears};
     }
@@ -148,17 +150,20 @@ TEST_P(SalaryFilesTest, EachFileMatchesItsExpectedBytes)
 TEST_P(SalaryFilesTest, TheBenefitsFileFollowsTheShownRowsAndReportsEachRow)
 {
     SalaryFileRequest shown = request(SalaryFileKind::Benefits);
-    const QList<qint64> ids{listRow(QStringLiteral("5"), 102).value(QStringLiteral("ID")).toLongLong(),
-                            listRow(QStringLiteral("5"), 101).value(QStringLiteral("ID")).toLongLong()};
+    const QList<qint64> ids{
+        listRow(QStringLiteral("5"), 102).value(QStringLiteral("ID")).toLongLong(),
+        listRow(QStringLiteral("5"), 101).value(QStringLiteral("ID")).toLongLong()};
     shown.selection.shownRows = ids;
     QList<std::pair<int, int>> reports;
     const QString path = m_folder.filePath(QStringLiteral("shown.txt"));
     EXPECT_EQ(writeSalaryFile(db(), shown, path,
-                              [&](int done, int total) { reports.append({done, total}); }),
+                              [&](int done, int total) {
+                                  reports.append({done, total});
+                              }),
               2);
     const QList<QByteArray> lines = expectedFile(QStringLiteral("benefits.txt")).split('\n');
-    EXPECT_EQ(writtenFile(path), QByteArray("\xEF\xBB\xBF") + lines.at(1) + '\n' +
-                                     lines.at(0).mid(3) + '\n');
+    EXPECT_EQ(writtenFile(path),
+              QByteArray("\xEF\xBB\xBF") + lines.at(1) + '\n' + lines.at(0).mid(3) + '\n');
     EXPECT_EQ(reports, (QList<std::pair<int, int>>{{1, 2}, {2, 2}}));
 }
 
