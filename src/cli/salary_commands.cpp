@@ -2,6 +2,7 @@
 
 #include "payroll/checked_amounts.h"
 #include "payroll/life_insurance_sheet.h"
+#include "payroll/salary_files.h"
 #include "payroll/salary_list_builder.h"
 #include "payroll/salary_list_operations.h"
 
@@ -118,17 +119,43 @@ payroll::LifeInsuranceShare shareOption(Arguments &args)
     throw UsageError(QStringLiteral("--share is employee or employer, not ") + share);
 }
 
-void exportFile(Context &context)
+void exportLifeInsurance(Context &context)
 {
-    const QString kind = context.args().requiredPositional(QStringLiteral("KIND"));
-    if (kind != QStringLiteral("life-insurance"))
-        throw UsageError(QStringLiteral("unknown export kind: ") + kind);
     const payroll::SalaryMonth month = monthOption(context.args());
     const payroll::LifeInsuranceShare share = shareOption(context.args());
     const QString path = context.args().requiredOption(QStringLiteral("--out"));
     context.args().finish();
     const int rows = payroll::writeLifeInsuranceSheet(context.database(), month, share, path);
     context.out() << rows << " rows written to " << path << '\n';
+}
+
+void exportTextFile(Context &context, payroll::SalaryFileKind kind)
+{
+    payroll::SalaryFileRequest request{
+        .kind = kind,
+        .selection = payroll::SalaryListSelection::wholeMonth(monthOption(context.args())),
+        .workingYear = context.workingYear()};
+    if (kind == payroll::SalaryFileKind::Instalments)
+        request.withHealthArrears = context.args().flag(QStringLiteral("--with-health-arrears"));
+    const QString path = context.args().requiredOption(QStringLiteral("--out"));
+    context.args().finish();
+    const int lines = payroll::writeSalaryFile(context.database(), request, path);
+    context.out() << lines << " lines written to " << path << '\n';
+}
+
+void exportFile(Context &context)
+{
+    const QString kind = context.args().requiredPositional(QStringLiteral("KIND"));
+    if (kind == QStringLiteral("life-insurance"))
+        exportLifeInsurance(context);
+    else if (kind == QStringLiteral("benefits"))
+        exportTextFile(context, payroll::SalaryFileKind::Benefits);
+    else if (kind == QStringLiteral("instalments"))
+        exportTextFile(context, payroll::SalaryFileKind::Instalments);
+    else if (kind == QStringLiteral("dependants"))
+        exportTextFile(context, payroll::SalaryFileKind::Dependants);
+    else
+        throw UsageError(QStringLiteral("unknown export kind: ") + kind);
 }
 
 void salary(Context &context)
@@ -156,11 +183,18 @@ QList<Command> salaryCommands()
              QStringLiteral("create --month M --year Y [--ledger N] [--replace] | "
                             "approve --month M --year Y | totals --month M --year Y | "
                             "national-codes --month M --year Y | "
+                            "export benefits|instalments|dependants --month M --year Y "
+                            "[--with-health-arrears] --out PATH | "
                             "export life-insurance --month M --year Y --share employee|employer "
                             "--out PATH"),
              salary,
              QStringLiteral("Create, approve and total a month's salary list, copy the "
-                            "registers' national codes into it, or write its files.")}};
+                            "registers' national codes into it, or write its files: the bank's "
+                            "text files (benefits and deductions, instalments detail with the "
+                            "health-insurance arrears when asked, dependants) and the life "
+                            "insurer's .xls sheet. The benefits file sets the empty amounts of a "
+                            "month not yet approved to 0 in its list rows, kept only when the "
+                            "file is written.")}};
 }
 
 } // namespace pension::cli

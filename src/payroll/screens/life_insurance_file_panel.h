@@ -1,0 +1,31 @@
+#pragma once
+
+#include "payroll/life_insurance_sheet.h"
+#include "payroll/screens/month_file_panel.h"
+
+#include <functional>
+
+namespace pension::payroll {
+
+// "&7- بیمه عمر" › "&Excel بصورت فایل ": the life insurer's .xls sheet of the month, of the
+// employee's share ("سهم کارمند", chosen at first) or the employer's ("سهم دستگاه"). A chosen
+// folder proposes `<folder>/بیمه_عمر_sal_<year>_Mah_<month>.xls`; the written sheet is opened with
+// the system's program for it.
+class LifeInsuranceFilePanel : public MonthFilePanel {
+    Q_OBJECT
+public:
+    LifeInsuranceFilePanel(app::Session &session, data::ScreenPrompts &prompts,
+                           QWidget *parent = nullptr);
+
+    LifeInsuranceShare share() const { return LifeInsuranceShare(choice()); }
+    // What opens the written sheet; tests put their own in place of the system's program.
+    void setOpener(std::function<void(const QString &path)> opener) { m_open = std::move(opener); }
+
+protected:
+    void writeFile(const QString &path) override;
+
+private:
+    std::function<void(const QString &path)> m_open;
+};
+
+} // namespace pension::payroll

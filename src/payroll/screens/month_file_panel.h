@@ -1,0 +1,77 @@
+#pragma once
+
+#include "app/session.h"
+#include "payroll/salary_list_selection.h"
+
+#include <QList>
+#include <QStringList>
+#include <QWidget>
+
+class QPushButton;
+class QRadioButton;
+class QVBoxLayout;
+
+namespace pension::data {
+class ScreenPrompts;
+}
+
+namespace pension::reports {
+class ExportPathBox;
+}
+
+namespace pension::payroll {
+
+// What the salary list's file panels share: the title, a choice of kind, "مسير ايجاد فايل :" with
+// the path box and folder button, "ایجاد فایل" and "خروج". The list screen shows a panel in place
+// of its grid for the month it shows.
+class MonthFilePanel : public QWidget {
+    Q_OBJECT
+public:
+    // The month shown, its rows in the grid's order.
+    void open(const SalaryListSelection &selection);
+
+    int choice() const;
+    QRadioButton *choiceButton(int index) const { return m_choices.at(index); }
+    reports::ExportPathBox *pathBox() const { return m_path; }
+    QPushButton *createButton() const { return m_create; }
+    QPushButton *exitButton() const { return m_exit; }
+
+    // "ایجاد فایل": with a path, the file of the chosen kind; a failure is shown and leaves no
+    // file.
+    void createFile();
+    // "خروج" (Esc)
+    void leave();
+
+Q_SIGNALS:
+    void closed();
+    void written(); // a file was written: the screen reloads its list
+
+protected:
+    // `choices` are the captions of the kinds, the first chosen at first; `words` and `extension`
+    // make the proposed file name.
+    MonthFilePanel(app::Session &session, data::ScreenPrompts &prompts, const QStringList &choices,
+                   const QStringList &words, const QString &extension, QWidget *parent);
+
+    // Writes the file of the chosen kind at `path`; throws Error to refuse or on failure.
+    virtual void writeFile(const QString &path) = 0;
+    // Another kind was chosen.
+    virtual void chosen(int index) { Q_UNUSED(index); }
+    // Puts a panel's own box under the choice of kind.
+    void addBox(QWidget *box);
+
+    app::Session &session() const { return m_session; }
+    data::ScreenPrompts &prompts() const { return m_prompts; }
+    const SalaryListSelection &selection() const { return m_selection; }
+
+private:
+    app::Session &m_session;
+    data::ScreenPrompts &m_prompts;
+    SalaryListSelection m_selection;
+    QList<QRadioButton *> m_choices;
+    QVBoxLayout *m_boxes = nullptr;
+    reports::ExportPathBox *m_path = nullptr;
+    QPushButton *m_create = nullptr;
+    QPushButton *m_exit = nullptr;
+};
+
+} // namespace pension::payroll
