@@ -673,14 +673,42 @@ int ReportRenderer::render(QPagedPaintDevice &device)
 
 int ReportRenderer::writePdf(const QString &path)
 {
+    bool given = false;
+    return writePdf(path, [&]() -> std::optional<ReportDocument> {
+        if (given)
+            return std::nullopt;
+        given = true;
+        return m_document;
+    });
+}
+
+int ReportRenderer::writePdf(const QString &path, const NextReport &next)
+{
+    std::optional<ReportDocument> document = next();
+    if (!document)
+        throw Error(QStringLiteral("گزارشی برای چاپ نیست"));
     data::SafeFileWriter file(path);
     int pages = 0;
     {
         QPdfWriter writer(&file.device());
         writer.setResolution(PdfResolution);
-        writer.setTitle(m_document.title);
+        writer.setTitle(document->title);
         writer.setCreator(QStringLiteral("pension-office"));
-        pages = render(writer);
+        writer.setPageLayout(document->page.pageLayout());
+        QPainter painter;
+        if (!painter.begin(&writer))
+            throw Error(QStringLiteral("چاپ گزارش آغاز نشد"));
+        for (; document; document = next()) {
+            if (pages > 0) {
+                writer.setPageLayout(document->page.pageLayout());
+                writer.newPage();
+            }
+            Layout layout(*document, writer);
+            layout.place();
+            layout.paint(painter);
+            pages += layout.pageCount();
+        }
+        painter.end();
     }
     file.commit();
     return pages;
