@@ -144,8 +144,8 @@ ReportDocument fundReport(data::Database &database, const reports::OrganisationH
     ReportTable table;
     table.columns = {rowNumberColumn(),
                      textColumn(QStringLiteral("شماره دفتر کل")),
-                     textColumn(QStringLiteral("نام و نام خانوداگی"), 2.5),
-                     textColumn(QStringLiteral("شماره حساب"), 1.3),
+                     textColumn(QStringLiteral("نام و نام خانوداگی"), 2.2),
+                     textColumn(QStringLiteral("شماره حساب"), 2),
                      amountColumn(QStringLiteral("مبلغ کل\nوام")),
                      amountColumn(QStringLiteral("مبلغ قسط پرداخت شده")),
                      amountColumn(QStringLiteral("مبلغ سهام")),
@@ -161,6 +161,7 @@ ReportDocument fundReport(data::Database &database, const reports::OrganisationH
     table.totalLabel = QStringLiteral(" جمع کل : ");
     ReportDocument report =
         document(heading, reports::PageSetup::a4Portrait(), fundTitle(month, fund, scope.city));
+    report.fontPointSize = 8; // nine columns on an upright sheet
     report.subtitles << typeWord(scope.type);
     report.sections << table;
     return report;

@@ -234,7 +234,7 @@ ReportDocument document(const reports::OrganisationHeading &heading, const repor
 ReportColumn rowNumberColumn()
 {
     return {.heading = QStringLiteral("ردیف"),
-            .width = 0.6,
+            .width = 0.8,
             .format = reports::CellFormat::RowNumber,
             .alignment = Qt::AlignHCenter,
             .summed = false};
@@ -311,6 +311,7 @@ ReportDocument salarySummaryReport(const reports::OrganisationHeading &heading,
 {
     ReportDocument report = document(heading, reports::PageSetup::custom(357, 316),
                                      QStringLiteral("نماینده لیست حقوق - ") + monthWords(month));
+    report.fontPointSize = 8; // fourteen sums of the whole month side by side
     QList<SalaryRow> byType = rows;
     std::stable_sort(byType.begin(), byType.end(), [](const SalaryRow &a, const SalaryRow &b) {
         return !a.isHeir() && b.isHeir();
@@ -318,7 +319,7 @@ ReportDocument salarySummaryReport(const reports::OrganisationHeading &heading,
     QStringList types;
     for (const SalaryRow &row : byType)
         types << typeWord(row.isHeir() ? PayeeType::Movazafin : PayeeType::Retirees);
-    ReportTable table = groupSumTable({}, textColumn({}, 1.3), summaryColumns(), byType, types);
+    ReportTable table = groupSumTable({}, textColumn({}), summaryColumns(), byType, types);
     table.totalLabel = QStringLiteral("جمع : ");
     report.sections << table;
     return report;
