@@ -19,7 +19,10 @@ namespace {
 using namespace pension;
 using payroll::BatchWriter;
 
-constexpr int Payees = 50000;
+// PENSION_BENCH_PAYEES sets a smaller month, e.g. for profiling.
+const int Payees = qEnvironmentVariableIntValue("PENSION_BENCH_PAYEES") > 0
+                       ? qEnvironmentVariableIntValue("PENSION_BENCH_PAYEES")
+                       : 50000;
 const QString year = QStringLiteral("1397");
 const payroll::SalaryMonth month = payroll::SalaryMonth::parse(QStringLiteral("5"), year);
 

@@ -1,7 +1,6 @@
 #include "payroll/fund_reports.h"
 
 #include "data/money.h"
-#include "data/persian_text.h"
 #include "data/schema.h"
 #include "payroll/month_plans.h"
 
