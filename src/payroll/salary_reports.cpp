@@ -66,6 +66,22 @@ QList<SalaryColumn> personColumns()
 
 const QString healthDifference = QStringLiteral("تفاوت\nبیمه سلامت");
 
+// The dependants' insurance and the association dues, side by side in every list.
+QList<SalaryColumn> dependantsAndDues()
+{
+    return {storedAmount(QStringLiteral("تبعی 2"), QStringLiteral("tabai_2")),
+            storedAmount(QStringLiteral("تبعی 3"), QStringLiteral("tabai_3")),
+            storedAmount(QStringLiteral("کانون 1"), QStringLiteral("kanon_1")),
+            storedAmount(QStringLiteral("کانون 2"), QStringLiteral("kanon_2"))};
+}
+
+// D and P, the last two columns of the lists and the summary.
+QList<SalaryColumn> deductionsAndPayable()
+{
+    return {computed(QStringLiteral("جمع کسور"), &SalaryAmounts::deductions),
+            computed(QStringLiteral("قابل پرداخت"), &SalaryAmounts::payable)};
+}
+
 // The columns of the list by persons and of the city lists. The city lists print the health
 // difference without the insurance arrears, which they add to the health insurance.
 QList<SalaryColumn> allFieldColumns(bool arrearsWithInsurance)
@@ -73,9 +89,9 @@ QList<SalaryColumn> allFieldColumns(bool arrearsWithInsurance)
     return personColumns() +
            QList<SalaryColumn>{
                storedAmount(QStringLiteral("حقوق"), QStringLiteral("hoghogh")),
-               arrearsWithInsurance
-                   ? computed(healthDifference, &SalaryAmounts::healthDifference)
-                   : computed(healthDifference, &SalaryAmounts::healthDifferenceWithArrears),
+               computed(healthDifference, arrearsWithInsurance
+                                              ? &SalaryAmounts::healthDifference
+                                              : &SalaryAmounts::healthDifferenceWithArrears),
                storedAmount(QStringLiteral("عائله مندی"), QStringLiteral("aele_mandi")),
                storedAmount(QStringLiteral("حق اولاد"), QStringLiteral("hagh_olad")),
                storedAmount(QStringLiteral("کسر وام"), QStringLiteral("kasr_vam")),
@@ -84,15 +100,13 @@ QList<SalaryColumn> allFieldColumns(bool arrearsWithInsurance)
                    ? computed(QStringLiteral("بیمه سلامت"),
                               &SalaryAmounts::healthInsuranceWithArrears)
                    : storedAmount(QStringLiteral("بیمه سلامت"), QStringLiteral("bime_salamat")),
-               storedAmount(QStringLiteral("تبعی 2"), QStringLiteral("tabai_2")),
-               storedAmount(QStringLiteral("تبعی 3"), QStringLiteral("tabai_3")),
-               storedAmount(QStringLiteral("کانون 1"), QStringLiteral("kanon_1")),
-               storedAmount(QStringLiteral("کانون 2"), QStringLiteral("kanon_2")),
+           } +
+           dependantsAndDues() +
+           QList<SalaryColumn>{
                storedAmount(QStringLiteral("بیمه عمر"), QStringLiteral("bime_omr")),
                storedAmount(QStringLiteral("کسر وام سایر"), QStringLiteral("vam_2")),
-               computed(QStringLiteral("جمع کسور"), &SalaryAmounts::deductions),
-               computed(QStringLiteral("قابل پرداخت"), &SalaryAmounts::payable),
-           };
+           } +
+           deductionsAndPayable();
 }
 
 QList<SalaryColumn> limitedFieldColumns()
@@ -108,22 +122,20 @@ QList<SalaryColumn> limitedFieldColumns()
 
 QList<SalaryColumn> summaryColumns()
 {
-    return {
-        storedAmount(QStringLiteral("حقوق"), QStringLiteral("hoghogh")),
-        storedAmount(QStringLiteral("کسر وام"), QStringLiteral("kasr_vam")),
-        storedAmount(QStringLiteral("بیمه تکمیلی"), QStringLiteral("bime_takmili")),
-        computed(QStringLiteral("دریافتی از سازمان"), &SalaryAmounts::received),
-        storedAmount(QStringLiteral("بیمه سلامت"), QStringLiteral("bime_salamat")),
-        storedAmount(QStringLiteral("تبعی 2"), QStringLiteral("tabai_2")),
-        storedAmount(QStringLiteral("تبعی 3"), QStringLiteral("tabai_3")),
-        storedAmount(QStringLiteral("کانون 1"), QStringLiteral("kanon_1")),
-        storedAmount(QStringLiteral("کانون 2"), QStringLiteral("kanon_2")),
-        storedAmount(QStringLiteral("کسر وام سایر"), QStringLiteral("vam_2")),
-        computed(healthDifference, &SalaryAmounts::healthDifferenceWithArrears),
-        storedAmount(QStringLiteral("بیمه عمر"), QStringLiteral("bime_omr")),
-        computed(QStringLiteral("جمع کسور"), &SalaryAmounts::deductions),
-        computed(QStringLiteral("قابل پرداخت"), &SalaryAmounts::payable),
-    };
+    return QList<SalaryColumn>{
+               storedAmount(QStringLiteral("حقوق"), QStringLiteral("hoghogh")),
+               storedAmount(QStringLiteral("کسر وام"), QStringLiteral("kasr_vam")),
+               storedAmount(QStringLiteral("بیمه تکمیلی"), QStringLiteral("bime_takmili")),
+               computed(QStringLiteral("دریافتی از سازمان"), &SalaryAmounts::received),
+               storedAmount(QStringLiteral("بیمه سلامت"), QStringLiteral("bime_salamat")),
+           } +
+           dependantsAndDues() +
+           QList<SalaryColumn>{
+               storedAmount(QStringLiteral("کسر وام سایر"), QStringLiteral("vam_2")),
+               computed(healthDifference, &SalaryAmounts::healthDifferenceWithArrears),
+               storedAmount(QStringLiteral("بیمه عمر"), QStringLiteral("bime_omr")),
+           } +
+           deductionsAndPayable();
 }
 
 // One line per row; with `groups`, each row carries its group's text.
