@@ -37,6 +37,7 @@ public:
 
 private:
     class Layout;
+    class TextWidths;
     const ReportDocument &m_document;
 };
 
