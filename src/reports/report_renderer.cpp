@@ -166,10 +166,14 @@ public:
         const auto found = m_widths.constFind(key);
         if (found != m_widths.constEnd())
             return *found;
+        // Values differ from report to report; a bound keeps a long stream small.
+        if (m_widths.size() >= MaxWidths)
+            m_widths.clear();
         return *m_widths.insert(key, measure());
     }
 
 private:
+    static constexpr qsizetype MaxWidths = 20000;
     QHash<QString, double> m_widths;
 };
 
