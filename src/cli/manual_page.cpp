@@ -75,6 +75,8 @@ QString manualPage(const QList<Command> &commands)
                           "\\-\\-year 1397\n"
                           "pension\\-cli \\-\\-db sqlite:/tmp/office.db report cities \\-\\-pdf "
                           "cities.pdf\n"
+                          "pension\\-cli \\-\\-db sqlite:/tmp/office.db report pay\\-slips "
+                          "\\-\\-month 1 \\-\\-year 1397 \\-\\-pdf slips.pdf\n"
                           "PGPASSWORD=... pension\\-cli \\-\\-db postgresql://clerk@server/office "
                           "salary totals \\-\\-month 1 \\-\\-year 1397\n"
                           ".fi\n"

@@ -18,14 +18,10 @@ qint64 wholeNumberOption(const QString &name, const QString &text)
 // The person of `--ledger N [--heir K]`, read from the working year's registers.
 payroll::PlanPerson personOption(Context &context)
 {
-    const QString ledgerName = QStringLiteral("--ledger");
-    const QString heirName = QStringLiteral("--heir");
-    const qint64 ledger = wholeNumberOption(ledgerName, context.args().requiredOption(ledgerName));
-    const std::optional<QString> heir = context.args().option(heirName);
+    const LedgerOption person = ledgerOption(context.args());
     context.args().finish();
-    return payroll::readPlanPerson(context.database(), context.workingYear(), ledger,
-                                   heir ? std::optional<qint64>(wholeNumberOption(heirName, *heir))
-                                        : std::nullopt);
+    return payroll::readPlanPerson(context.database(), context.workingYear(), person.ledger,
+                                   person.heir);
 }
 
 NamedReport statement(const QString &name, const payroll::PlanTables &tables)
@@ -36,6 +32,16 @@ NamedReport statement(const QString &name, const payroll::PlanTables &tables)
 }
 
 } // namespace
+
+LedgerOption ledgerOption(Arguments &args)
+{
+    const QString ledgerName = QStringLiteral("--ledger");
+    const QString heirName = QStringLiteral("--heir");
+    const qint64 ledger = wholeNumberOption(ledgerName, args.requiredOption(ledgerName));
+    const std::optional<QString> heir = args.option(heirName);
+    return {ledger,
+            heir ? std::optional<qint64>(wholeNumberOption(heirName, *heir)) : std::nullopt};
+}
 
 QList<NamedReport> planReports()
 {

@@ -8,4 +8,11 @@ namespace pension::cli {
 // `--ledger N [--heir K]` (K: the heir's number in the case N).
 QList<NamedReport> planReports();
 
+// `--ledger N [--heir K]`: a retiree, or the heir numbered K in the movazafin case N.
+struct LedgerOption {
+    qint64 ledger = 0;
+    std::optional<qint64> heir;
+};
+LedgerOption ledgerOption(Arguments &args);
+
 } // namespace pension::cli

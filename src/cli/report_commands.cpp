@@ -3,6 +3,7 @@
 #include "cli/document_commands.h"
 #include "cli/plan_commands.h"
 #include "cli/people_commands.h"
+#include "cli/salary_report_commands.h"
 #include "data/error.h"
 #include "lists/bank_list.h"
 #include "lists/city_list.h"
@@ -54,7 +55,8 @@ QList<NamedReport> listReports()
 // Every report, one list per subsystem.
 QList<NamedReport> namedReports()
 {
-    return listReports() + personnelReports() + planReports() + documentReports();
+    return listReports() + personnelReports() + planReports() + documentReports() +
+           salaryReports();
 }
 
 NamedReport findReport(const QString &name)
@@ -77,8 +79,8 @@ void printReport(Context &context)
     // Fonts and text layout need the GUI library's application object, even off screen.
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         throw Error(QStringLiteral("چاپ گزارش بدون برنامه گرافیکی ممکن نیست"));
-    const reports::ReportDocument document = report.build(context);
-    const int pages = reports::ReportRenderer(document).writePdf(pdf);
+    const int pages = report.write ? report.write(context, pdf)
+                                   : reports::ReportRenderer(report.build(context)).writePdf(pdf);
     context.out() << report.name << ": " << pages << " pages written to " << pdf << '\n';
 }
 

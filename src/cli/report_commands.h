@@ -14,6 +14,9 @@ struct NamedReport {
     QString name;
     QString usage; // the options after the name, for the manual: "[--filter TEXT]"
     std::function<reports::ReportDocument(Context &context)> build;
+    // Instead of `build`, for a report too large to hold at once: writes the PDF at `pdf` itself
+    // and returns the page count.
+    std::function<int(Context &context, const QString &pdf)> write = {};
 };
 
 // The organisation's heading for the working year, as every report prints it.

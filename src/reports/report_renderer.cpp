@@ -7,6 +7,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTextOption>
@@ -152,10 +153,34 @@ QTextOption textOption(Qt::Alignment alignment, Qt::LayoutDirection direction, b
 
 } // namespace
 
+// Text widths measured once per font and text: shaping Persian text is the costly part of
+// laying a report out, and a stream of reports (a month's pay slips) repeats its labels and
+// headings on every page.
+class ReportRenderer::TextWidths {
+public:
+    // `measure` gives the width of a text not measured before.
+    template <typename Measure>
+    double of(const QFont &font, const QString &text, const Measure &measure)
+    {
+        const QString key = font.key() + QChar(0) + text;
+        const auto found = m_widths.constFind(key);
+        if (found != m_widths.constEnd())
+            return *found;
+        // Values differ from report to report; a bound keeps a long stream small.
+        if (m_widths.size() >= MaxWidths)
+            m_widths.clear();
+        return *m_widths.insert(key, measure());
+    }
+
+private:
+    static constexpr qsizetype MaxWidths = 20000;
+    QHash<QString, double> m_widths;
+};
+
 // Measures and places every band, then paints the pages. Units are the device's pixels.
 class ReportRenderer::Layout {
 public:
-    Layout(const ReportDocument &document, QPagedPaintDevice &device);
+    Layout(const ReportDocument &document, QPagedPaintDevice &device, TextWidths &widths);
     void place();
     void paint(QPainter &painter);
     int pageCount() const { return int(m_pages.size()); }
@@ -164,6 +189,10 @@ private:
     double mm(double millimetres) const { return millimetres * m_dotsPerMm; }
     QFontMetricsF metrics(const QFont &font) const { return QFontMetricsF(font, &m_device); }
     double lineHeight(const QFont &font) const { return metrics(font).height(); }
+    double width(const QFont &font, const QString &text) const
+    {
+        return m_widths.of(font, text, [&] { return metrics(font).horizontalAdvance(text); });
+    }
     double textHeight(const QFont &font, const QString &text, double width) const;
 
     // Placing
@@ -202,6 +231,7 @@ private:
 
     const ReportDocument m_document; // as printed
     QPagedPaintDevice &m_device;
+    TextWidths &m_widths;
     double m_dotsPerMm = 0;
     QSizeF m_body;
     QFont m_font;
@@ -213,8 +243,9 @@ private:
     double m_y = 0;
 };
 
-ReportRenderer::Layout::Layout(const ReportDocument &document, QPagedPaintDevice &device)
-    : m_document(withDisplayDigits(document)), m_device(device)
+ReportRenderer::Layout::Layout(const ReportDocument &document, QPagedPaintDevice &device,
+                               TextWidths &widths)
+    : m_document(withDisplayDigits(document)), m_device(device), m_widths(widths)
 {
     m_dotsPerMm = device.logicalDpiY() / MmPerInch;
     m_body = document.page.pageLayout().paintRectPixels(device.logicalDpiX()).size();
@@ -234,7 +265,7 @@ double ReportRenderer::Layout::textHeight(const QFont &font, const QString &text
                                           double width) const
 {
     const QFontMetricsF fm = metrics(font);
-    if (fm.horizontalAdvance(text) <= width && !text.contains(QLatin1Char('\n')))
+    if (this->width(font, text) <= width && !text.contains(QLatin1Char('\n')))
         return fm.height();
     const int flags = Qt::AlignRight | Qt::TextWordWrap | Qt::TextWrapAnywhere;
     return fm.boundingRect(QRectF(0, 0, width, 1e9), flags, text).height();
@@ -459,26 +490,25 @@ void ReportRenderer::Layout::drawCell(QPainter &painter, const QRectF &rect, con
         rect.adjusted(mm(CellPaddingMm), mm(PaddingMm), -mm(CellPaddingMm), -mm(PaddingMm));
     // A cell one line high was measured to fit; only taller ones may need to wrap.
     const bool tall = inner.height() > lineHeight(painter.font()) * 1.5;
-    const bool wrap = tall && (text.contains(QLatin1Char('\n')) ||
-                               metrics(painter.font()).horizontalAdvance(text) > inner.width());
+    const bool wrap =
+        tall && (text.contains(QLatin1Char('\n')) || width(painter.font(), text) > inner.width());
     painter.drawText(inner, text, textOption(alignment, Qt::RightToLeft, wrap));
 }
 
 double ReportRenderer::Layout::labelledWidth(const QString &caption, const QString &value) const
 {
-    const QFontMetricsF fm = metrics(m_font);
-    return fm.horizontalAdvance(caption) + fm.horizontalAdvance(value) +
-           2 * fm.horizontalAdvance(QLatin1Char(' ')) + 2;
+    return width(m_font, caption) + width(m_font, value) + 2 * width(m_font, QStringLiteral(" ")) +
+           2;
 }
 
 double ReportRenderer::Layout::drawLabelled(QPainter &painter, double right, double top,
                                             double height, const QString &caption,
                                             const QString &value) const
 {
-    const QFontMetricsF fm = metrics(painter.font());
-    const double gap = fm.horizontalAdvance(QLatin1Char(' '));
-    const double captionWidth = fm.horizontalAdvance(caption) + 1;
-    const double valueWidth = fm.horizontalAdvance(value) + 1;
+    const QFont &font = painter.font();
+    const double gap = width(font, QStringLiteral(" "));
+    const double captionWidth = width(font, caption) + 1;
+    const double valueWidth = width(font, value) + 1;
     const QRectF captionRect(right - gap - captionWidth, top, captionWidth, height);
     const QRectF valueRect(captionRect.left() - gap - valueWidth, top, valueWidth, height);
     // The caption is laid as written (colon to the left), the value reads left to right.
@@ -661,7 +691,8 @@ ReportRenderer::~ReportRenderer() = default;
 int ReportRenderer::render(QPagedPaintDevice &device)
 {
     device.setPageLayout(m_document.page.pageLayout());
-    Layout layout(m_document, device);
+    TextWidths widths;
+    Layout layout(m_document, device, widths);
     layout.place();
     QPainter painter;
     if (!painter.begin(&device))
@@ -673,14 +704,43 @@ int ReportRenderer::render(QPagedPaintDevice &device)
 
 int ReportRenderer::writePdf(const QString &path)
 {
+    bool given = false;
+    return writePdf(path, [&]() -> std::optional<ReportDocument> {
+        if (given)
+            return std::nullopt;
+        given = true;
+        return m_document;
+    });
+}
+
+int ReportRenderer::writePdf(const QString &path, const NextReport &next)
+{
+    std::optional<ReportDocument> document = next();
+    if (!document)
+        throw Error(QStringLiteral("گزارشی برای چاپ نیست"));
     data::SafeFileWriter file(path);
     int pages = 0;
     {
         QPdfWriter writer(&file.device());
         writer.setResolution(PdfResolution);
-        writer.setTitle(m_document.title);
+        writer.setTitle(document->title);
         writer.setCreator(QStringLiteral("pension-office"));
-        pages = render(writer);
+        writer.setPageLayout(document->page.pageLayout());
+        QPainter painter;
+        if (!painter.begin(&writer))
+            throw Error(QStringLiteral("چاپ گزارش آغاز نشد"));
+        TextWidths widths;
+        for (; document; document = next()) {
+            if (pages > 0) {
+                writer.setPageLayout(document->page.pageLayout());
+                writer.newPage();
+            }
+            Layout layout(*document, writer, widths);
+            layout.place();
+            layout.paint(painter);
+            pages += layout.pageCount();
+        }
+        painter.end();
     }
     file.commit();
     return pages;

@@ -3,7 +3,9 @@
 #include "reports/report_document.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
+#include <optional>
 
 class QPagedPaintDevice;
 
@@ -26,8 +28,16 @@ public:
     // Throws Error with the system's message when the file cannot be written.
     int writePdf(const QString &path);
 
+    // The next report of a stream, or nothing after the last.
+    using NextReport = std::function<std::optional<ReportDocument>()>;
+    // Writes every report `next` gives into one PDF, each from a new page with its own page
+    // numbers. Only one report is held at a time, so a stream of thousands stays small. Throws
+    // Error when `next` gives none.
+    static int writePdf(const QString &path, const NextReport &next);
+
 private:
     class Layout;
+    class TextWidths;
     const ReportDocument &m_document;
 };
 

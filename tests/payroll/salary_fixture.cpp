@@ -148,10 +148,15 @@ qint64 SalaryTest::count(const QString &table, const QString &condition, const Q
 
 QString SalaryTest::snapshot()
 {
+    return snapshot({QStringLiteral("hoghogh_mahane"), QStringLiteral("vam_kasr"),
+                     QStringLiteral("zir_kasr_vam"), QStringLiteral("saham"),
+                     QStringLiteral("zir_saham")});
+}
+
+QString SalaryTest::snapshot(const QStringList &tables)
+{
     QString text;
-    for (const QString table :
-         {QStringLiteral("hoghogh_mahane"), QStringLiteral("vam_kasr"),
-          QStringLiteral("zir_kasr_vam"), QStringLiteral("saham"), QStringLiteral("zir_saham")}) {
+    for (const QString &table : tables) {
         QSqlQuery query =
             db().exec(QStringLiteral("SELECT * FROM ") + db().quote(table) +
                       QStringLiteral(" ORDER BY ") + db().quote(QStringLiteral("ID")));

@@ -37,6 +37,8 @@ protected:
                  const QVariantList &values = {});
     // Every row of the tables a run writes, as text, to compare a database before and after.
     QString snapshot();
+    // The same for the given tables.
+    QString snapshot(const QStringList &tables);
 };
 
 } // namespace pension::payroll::testing

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "payroll/fixed_data_updates.h"
+#include "payroll/month_plans.h"
+#include "payroll/salary_amounts.h"
+#include "reports/organisation_heading.h"
+#include "reports/report_document.h"
+
+#include <optional>
+
+namespace pension::payroll {
+
+// The loans and share plans a month's pay slips list, read once for all of them.
+struct SlipPlans {
+    MonthPlans loans;
+    MonthPlans shares;
+
+    // Every person's, or only those of `ledger`.
+    static SlipPlans read(data::Database &database, const SalaryMonth &month,
+                          std::optional<qint64> ledger = std::nullopt);
+};
+
+// The pay slip of one list row on A4 portrait: its amounts, then the loans and share plans of the
+// payee (an heir's under its own national code) that the month took an instalment for.
+reports::ReportDocument paySlip(const reports::OrganisationHeading &heading,
+                                const SalaryMonth &month, const SalaryRow &row,
+                                const SlipPlans &plans);
+
+// The row of the month's list of the retiree of `ledger`, or of the heir numbered `heir` in that
+// case (cod_varase); throws Error when the list has none.
+SalaryRow payeeRow(data::Database &database, const SalaryMonth &month, qint64 ledger,
+                   std::optional<qint64> heir = std::nullopt);
+
+// Writes the slip of every row, in their order, one a page, into one PDF at `path`, calling
+// `progress` before each. Returns the number of pages; refuses rows that are none.
+int writePaySlips(data::Database &database, const reports::OrganisationHeading &heading,
+                  const SalaryMonth &month, const QList<SalaryRow> &rows, const QString &path,
+                  const Progress &progress = {});
+
+} // namespace pension::payroll
