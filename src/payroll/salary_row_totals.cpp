@@ -56,9 +56,8 @@ QStringList RowTotalsRule::listColumns() const
 RowTotals RowTotalsRule::of(const std::function<qint64(int)> &amount, qint64 vam2,
                             const NamedPerson &person) const
 {
-    RowTotals totals{checkedDifference(amount(0), {amount(1), amount(2)},
-                                       {person, "daryafti_sazman"}),
-                     vam2};
+    RowTotals totals{
+        checkedDifference(amount(0), {amount(1), amount(2)}, {person, "daryafti_sazman"}), vam2};
     for (int i = 3; i < int(m_amounts.size()); ++i)
         totals.deductions = checkedSum({totals.deductions, amount(i)}, {person, "jam_kosor"});
     return totals;

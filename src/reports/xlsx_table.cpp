@@ -74,8 +74,8 @@ void writeWorkbook(const QString &scratch, const QString &path, const QString &s
 
 } // namespace
 
-void writeXlsxTable(const QString &path, const QString &sheetName,
-                    const QList<XlsxColumn> &columns, const QList<QVariantList> &rows)
+void writeXlsxTable(const QString &path, const QString &sheetName, const QList<XlsxColumn> &columns,
+                    const QList<QVariantList> &rows)
 {
     QTemporaryDir folder;
     if (!folder.isValid())

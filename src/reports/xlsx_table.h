@@ -16,7 +16,7 @@ struct XlsxColumn {
 // (values in the columns' order). Amounts are numbers shown with thousands separators, so the
 // sheet sums them; an empty one stays an empty cell. Other values are text. The file appears
 // only when complete; a failure throws Error and leaves the old file, or none.
-void writeXlsxTable(const QString &path, const QString &sheetName,
-                    const QList<XlsxColumn> &columns, const QList<QVariantList> &rows);
+void writeXlsxTable(const QString &path, const QString &sheetName, const QList<XlsxColumn> &columns,
+                    const QList<QVariantList> &rows);
 
 } // namespace pension::reports

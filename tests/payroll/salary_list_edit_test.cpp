@@ -25,16 +25,12 @@ protected:
 };
 
 // Every amount that enters a total is set, so a column the rule of a kind leaves out shows.
-const QVariantMap kEdits{{QStringLiteral("hoghogh"), 30'000'000},
-                         {QStringLiteral("bime_takmili"), 100},
-                         {QStringLiteral("kasr_vam"), 200},
-                         {QStringLiteral("bime_salamat"), 1'000},
-                         {QStringLiteral("moavaghe_bime"), 2'000},
-                         {QStringLiteral("tabai_2"), 4'000},
-                         {QStringLiteral("tabai_3"), 8'000},
-                         {QStringLiteral("kanon_1"), 16'000},
-                         {QStringLiteral("kanon_2"), 32'000},
-                         {QStringLiteral("bime_omr"), 64'000}};
+const QVariantMap kEdits{
+    {QStringLiteral("hoghogh"), 30'000'000},  {QStringLiteral("bime_takmili"), 100},
+    {QStringLiteral("kasr_vam"), 200},        {QStringLiteral("bime_salamat"), 1'000},
+    {QStringLiteral("moavaghe_bime"), 2'000}, {QStringLiteral("tabai_2"), 4'000},
+    {QStringLiteral("tabai_3"), 8'000},       {QStringLiteral("kanon_1"), 16'000},
+    {QStringLiteral("kanon_2"), 32'000},      {QStringLiteral("bime_omr"), 64'000}};
 
 TEST_P(SalaryListEditTest, AnEditedRowsTotalsFollowItsAmountsByTheCreationRule)
 {
@@ -143,7 +139,8 @@ TEST_P(SalaryListEditTest, TotalsCoverTheRowsShownAndCompareWithTheMonthBefore)
                {{QStringLiteral("mah"), QLatin1String(m)},
                 {QStringLiteral("sal"), year},
                 {QStringLiteral("sh_daftar_kol"), ledger},
-                {QStringLiteral("name"), ledger == 101 ? QStringLiteral("علی") : QStringLiteral("رضا")},
+                {QStringLiteral("name"),
+                 ledger == 101 ? QStringLiteral("علی") : QStringLiteral("رضا")},
                 {QStringLiteral("hoghogh"), pension},
                 {QStringLiteral("bime_omr"), 10}});
     };
@@ -152,10 +149,9 @@ TEST_P(SalaryListEditTest, TotalsCoverTheRowsShownAndCompareWithTheMonthBefore)
     insert(QStringLiteral("hoghogh_mahane"),
            {{QStringLiteral("mah"), QStringLiteral("1")}, {QStringLiteral("sal"), year}});
     listed("12", 101, 900);
-    insert(QStringLiteral("hoghogh_mahane"),
-           {{QStringLiteral("mah"), QStringLiteral("12")},
-            {QStringLiteral("sal"), QStringLiteral("1396")},
-            {QStringLiteral("hoghogh"), 700}});
+    insert(QStringLiteral("hoghogh_mahane"), {{QStringLiteral("mah"), QStringLiteral("12")},
+                                              {QStringLiteral("sal"), QStringLiteral("1396")},
+                                              {QStringLiteral("hoghogh"), 700}});
 
     data::RecordSet list(db(), QStringLiteral("hoghogh_mahane"));
     list.setNarrowing(QStringLiteral("mah = '1' and sal = '1397'"));
@@ -179,10 +175,11 @@ TEST_P(SalaryListEditTest, TotalsCoverTheRowsShownAndCompareWithTheMonthBefore)
     ASSERT_TRUE(before);
     EXPECT_EQ(before->at(0).amount, 700);
     EXPECT_EQ(previousMonthTotals(db(), month("1"))->at(4).amount, 0);
-    EXPECT_EQ(previousMonthTotals(db(), SalaryMonth::parse(QStringLiteral("1"), QStringLiteral("1398")))
-                  ->at(0)
-                  .amount,
-              900);
+    EXPECT_EQ(
+        previousMonthTotals(db(), SalaryMonth::parse(QStringLiteral("1"), QStringLiteral("1398")))
+            ->at(0)
+            .amount,
+        900);
     EXPECT_FALSE(previousMonthTotals(db(), month("5")));
 }
 

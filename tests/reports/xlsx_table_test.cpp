@@ -48,7 +48,8 @@ TEST(XlsxTableTest, AFailedWriteLeavesTheOldFile)
     old.write("old");
     old.close();
 
-    EXPECT_THROW(writeXlsxTable(path, QStringLiteral("لیست"), {{.title = QStringLiteral("حقوق"), .amount = true}},
+    EXPECT_THROW(writeXlsxTable(path, QStringLiteral("لیست"),
+                                {{.title = QStringLiteral("حقوق"), .amount = true}},
                                 {{QStringLiteral("not an amount")}}),
                  Error);
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));

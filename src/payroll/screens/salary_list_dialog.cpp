@@ -87,9 +87,9 @@ void SalaryListDialog::create()
     });
     if (!summary)
         return;
-    const QStringList lines = QStringList{QStringLiteral("لیست حقوق با موفقیت ایجاد شد"),
-                                          describeCounts(*summary)} +
-                              reviewLines(*summary);
+    const QStringList lines =
+        QStringList{QStringLiteral("لیست حقوق با موفقیت ایجاد شد"), describeCounts(*summary)} +
+        reviewLines(*summary);
     m_prompts.inform(this, data::displayDigits(lines.join(u'\n')));
 }
 

@@ -48,35 +48,89 @@ struct ListColumn {
 const QList<ListColumn> &listColumns()
 {
     static const QList<ListColumn> columns{
-        {.column = QStringLiteral("sh_daftar_kol"), .title = QStringLiteral("شماره دفتر کل"), .kind = Kind::Number},
-        {.column = QStringLiteral("fot_shode"), .title = QStringLiteral("متوفی"), .kind = Kind::Text},
+        {.column = QStringLiteral("sh_daftar_kol"),
+         .title = QStringLiteral("شماره دفتر کل"),
+         .kind = Kind::Number},
+        {.column = QStringLiteral("fot_shode"),
+         .title = QStringLiteral("متوفی"),
+         .kind = Kind::Text},
         {.column = QStringLiteral("name"), .title = QStringLiteral("نام"), .kind = Kind::Text},
-        {.column = QStringLiteral("family"), .title = QStringLiteral("خانوادگی"), .kind = Kind::Text},
-        {.column = QStringLiteral("cod_meli"), .title = QStringLiteral("کد ملی"), .kind = Kind::Text},
-        {.column = QStringLiteral("onvan_shahr"), .title = QStringLiteral("محل خدمت - شهرستان"), .kind = Kind::Text},
-        {.column = QStringLiteral("hoghogh"), .title = QStringLiteral("حقوق"), .kind = Kind::Grouped},
-        {.column = QStringLiteral("bime_takmili"), .title = QStringLiteral("بیمه تکمیلی"), .kind = Kind::Grouped},
-        {.column = QStringLiteral("bime_omr"), .title = QStringLiteral("بیمه عمر - کارمند"), .kind = Kind::Summed},
-        {.column = QStringLiteral("bime_omr_dastgah"), .title = QStringLiteral("بیمه عمر - دستگاه"), .kind = Kind::Amount},
-        {.column = QStringLiteral("kasr_vam"), .title = QStringLiteral("کسر وام"), .kind = Kind::Grouped},
-        {.column = QStringLiteral("daryafti_sazman"), .title = QStringLiteral("دریافتی از سازمان"), .kind = Kind::Grouped},
-        {.column = QStringLiteral("moavaghe_bime"), .title = QStringLiteral("معوقه بیمه سلامت"), .kind = Kind::Summed},
-        {.column = QStringLiteral("tafavod_bime"), .title = QStringLiteral("تفاوت بیمه سلامت"), .kind = Kind::Grouped},
-        {.column = QStringLiteral("bime_salamat"), .title = QStringLiteral("بیمه سلامت"), .kind = Kind::Grouped},
-        {.column = QStringLiteral("moavaghe_tabai_2"), .title = QStringLiteral("معوقه تبعی 2"), .kind = Kind::Amount},
-        {.column = QStringLiteral("tabai_2"), .title = QStringLiteral("تبعی 2"), .kind = Kind::Grouped},
-        {.column = QStringLiteral("moavaghe_tabai_3"), .title = QStringLiteral("معوقه تبعی 3"), .kind = Kind::Amount},
-        {.column = QStringLiteral("tabai_3"), .title = QStringLiteral("تبعی 3"), .kind = Kind::Grouped},
+        {.column = QStringLiteral("family"),
+         .title = QStringLiteral("خانوادگی"),
+         .kind = Kind::Text},
+        {.column = QStringLiteral("cod_meli"),
+         .title = QStringLiteral("کد ملی"),
+         .kind = Kind::Text},
+        {.column = QStringLiteral("onvan_shahr"),
+         .title = QStringLiteral("محل خدمت - شهرستان"),
+         .kind = Kind::Text},
+        {.column = QStringLiteral("hoghogh"),
+         .title = QStringLiteral("حقوق"),
+         .kind = Kind::Grouped},
+        {.column = QStringLiteral("bime_takmili"),
+         .title = QStringLiteral("بیمه تکمیلی"),
+         .kind = Kind::Grouped},
+        {.column = QStringLiteral("bime_omr"),
+         .title = QStringLiteral("بیمه عمر - کارمند"),
+         .kind = Kind::Summed},
+        {.column = QStringLiteral("bime_omr_dastgah"),
+         .title = QStringLiteral("بیمه عمر - دستگاه"),
+         .kind = Kind::Amount},
+        {.column = QStringLiteral("kasr_vam"),
+         .title = QStringLiteral("کسر وام"),
+         .kind = Kind::Grouped},
+        {.column = QStringLiteral("daryafti_sazman"),
+         .title = QStringLiteral("دریافتی از سازمان"),
+         .kind = Kind::Grouped},
+        {.column = QStringLiteral("moavaghe_bime"),
+         .title = QStringLiteral("معوقه بیمه سلامت"),
+         .kind = Kind::Summed},
+        {.column = QStringLiteral("tafavod_bime"),
+         .title = QStringLiteral("تفاوت بیمه سلامت"),
+         .kind = Kind::Grouped},
+        {.column = QStringLiteral("bime_salamat"),
+         .title = QStringLiteral("بیمه سلامت"),
+         .kind = Kind::Grouped},
+        {.column = QStringLiteral("moavaghe_tabai_2"),
+         .title = QStringLiteral("معوقه تبعی 2"),
+         .kind = Kind::Amount},
+        {.column = QStringLiteral("tabai_2"),
+         .title = QStringLiteral("تبعی 2"),
+         .kind = Kind::Grouped},
+        {.column = QStringLiteral("moavaghe_tabai_3"),
+         .title = QStringLiteral("معوقه تبعی 3"),
+         .kind = Kind::Amount},
+        {.column = QStringLiteral("tabai_3"),
+         .title = QStringLiteral("تبعی 3"),
+         .kind = Kind::Grouped},
         {.column = QStringLiteral("vam"), .title = QStringLiteral("وام"), .kind = Kind::Grouped},
-        {.column = QStringLiteral("kanon_1"), .title = QStringLiteral("کانون 1"), .kind = Kind::Grouped},
-        {.column = QStringLiteral("kanon_2"), .title = QStringLiteral("کانون 2"), .kind = Kind::Grouped},
-        {.column = QStringLiteral("vam_2"), .title = QStringLiteral("سایر کسور 2"), .kind = Kind::Amount},
-        {.column = QStringLiteral("jam_kosor"), .title = QStringLiteral("جمع کسورات"), .kind = Kind::Grouped},
-        {.column = QStringLiteral("moavaghe_aele_mandi"), .title = QStringLiteral("معوقه عائله مندی"), .kind = Kind::Summed},
-        {.column = QStringLiteral("aele_mandi"), .title = QStringLiteral("عائله مندی"), .kind = Kind::Grouped},
-        {.column = QStringLiteral("moavaghe_hagh_olad"), .title = QStringLiteral("معوقه حق اولاد"), .kind = Kind::Summed},
-        {.column = QStringLiteral("hagh_olad"), .title = QStringLiteral("حق اولاد"), .kind = Kind::Grouped},
-        {.column = QStringLiteral("mande_ghest"), .title = QStringLiteral("جمع مانده اقساط"), .kind = Kind::Amount},
+        {.column = QStringLiteral("kanon_1"),
+         .title = QStringLiteral("کانون 1"),
+         .kind = Kind::Grouped},
+        {.column = QStringLiteral("kanon_2"),
+         .title = QStringLiteral("کانون 2"),
+         .kind = Kind::Grouped},
+        {.column = QStringLiteral("vam_2"),
+         .title = QStringLiteral("سایر کسور 2"),
+         .kind = Kind::Amount},
+        {.column = QStringLiteral("jam_kosor"),
+         .title = QStringLiteral("جمع کسورات"),
+         .kind = Kind::Grouped},
+        {.column = QStringLiteral("moavaghe_aele_mandi"),
+         .title = QStringLiteral("معوقه عائله مندی"),
+         .kind = Kind::Summed},
+        {.column = QStringLiteral("aele_mandi"),
+         .title = QStringLiteral("عائله مندی"),
+         .kind = Kind::Grouped},
+        {.column = QStringLiteral("moavaghe_hagh_olad"),
+         .title = QStringLiteral("معوقه حق اولاد"),
+         .kind = Kind::Summed},
+        {.column = QStringLiteral("hagh_olad"),
+         .title = QStringLiteral("حق اولاد"),
+         .kind = Kind::Grouped},
+        {.column = QStringLiteral("mande_ghest"),
+         .title = QStringLiteral("جمع مانده اقساط"),
+         .kind = Kind::Amount},
     };
     return columns;
 }
@@ -233,17 +287,19 @@ QWidget *SalaryListScreen::makeTotalsStrip()
     auto *strip = new QWidget(this);
     auto *grid = new QGridLayout(strip);
     grid->setContentsMargins(0, 0, 0, 0);
-    for (int i = 0; i < kTotalLabels.size(); ++i) {
-        grid->addWidget(new QLabel(kTotalLabels.at(i), strip), 0, i, Qt::AlignCenter);
+    grid->addWidget(new QLabel(QStringLiteral("تغییر نسبت به ماه قبل :"), strip), 2, 0);
+    const int count = int(kTotalLabels.size());
+    for (int i = 0; i < count; ++i) {
+        grid->addWidget(new QLabel(kTotalLabels.at(i), strip), 0, i + 1, Qt::AlignCenter);
         m_totals << readOnlyBox(strip);
-        grid->addWidget(m_totals.last(), 1, i);
+        grid->addWidget(m_totals.last(), 1, i + 1);
         m_changes << readOnlyBox(strip);
-        m_changes.last()->setToolTip(QStringLiteral("تغییر نسبت به ماه قبل"));
-        grid->addWidget(m_changes.last(), 2, i);
+        grid->addWidget(m_changes.last(), 2, i + 1);
+        grid->setColumnStretch(i + 1, 1);
     }
     auto *compute = new QVBoxLayout;
     documents::addCommand(*compute, QStringLiteral("محاسبه"), {}, [this] { computeTotals(); });
-    grid->addLayout(compute, 0, int(kTotalLabels.size()), 3, 1);
+    grid->addLayout(compute, 0, count + 1, 3, 1);
     return strip;
 }
 
@@ -317,7 +373,7 @@ void SalaryListScreen::showEvent(QShowEvent *event)
     m_totalled = false;
     showGrids();
     clearTotals();
-    m_rowCount->setText(QStringLiteral("تعداد رکورد : ") + data::displayDigits(QStringLiteral("0")));
+    showRowCount();
     showPage(Page::List);
     m_monthYear->clearMonth();
 }
@@ -344,8 +400,7 @@ void SalaryListScreen::load()
     });
     m_descendingNext = false;
     data::fitGridColumns(*m_grid);
-    m_rowCount->setText(QStringLiteral("تعداد رکورد : ") +
-                        data::displayDigits(QString::number(m_rows.count())));
+    showRowCount();
     clearTotals();
     showPage(Page::List);
 }
@@ -361,6 +416,12 @@ void SalaryListScreen::sortBy(int section)
         m_rows.first();
     });
     m_descendingNext = !m_descendingNext;
+}
+
+void SalaryListScreen::showRowCount()
+{
+    m_rowCount->setText(QStringLiteral("تعداد رکورد : ") +
+                        data::displayDigits(QString::number(m_rows.count())));
 }
 
 bool SalaryListScreen::monthShown(const QString &warning)
@@ -393,6 +454,7 @@ bool SalaryListScreen::openEditableGrid()
         return false;
     }
     showPage(Page::EditableList);
+    data::fitGridColumns(*m_editableGrid);
     return true;
 }
 
@@ -465,8 +527,7 @@ void SalaryListScreen::deleteRow()
             if (stored)
                 m_rows.remove();
         }))
-        m_rowCount->setText(QStringLiteral("تعداد رکورد : ") +
-                            data::displayDigits(QString::number(m_rows.count())));
+        showRowCount();
 }
 
 void SalaryListScreen::store()
@@ -522,8 +583,7 @@ void SalaryListScreen::computeTotals()
     m_prompts.attempt(this, [this] {
         const bool wholeMonth = m_rows.filter().isEmpty();
         showTotals(salaryListTotals(m_rows),
-                   wholeMonth ? previousMonthTotals(m_session.database(), *m_month)
-                              : std::nullopt);
+                   wholeMonth ? previousMonthTotals(m_session.database(), *m_month) : std::nullopt);
     });
     if (!m_totalled) {
         m_totalled = true;
@@ -552,7 +612,8 @@ void SalaryListScreen::editRecord()
 {
     if (!monthShown(kChooseMonth))
         return;
-    if (m_rows.position() < 0 || m_rows.value(QStringLiteral("name")).toString().trimmed().isEmpty()) {
+    if (m_rows.position() < 0 ||
+        m_rows.value(QStringLiteral("name")).toString().trimmed().isEmpty()) {
         m_prompts.warn(this, QStringLiteral("رکوردی برای ویرایش وجود ندارد"));
         return;
     }
@@ -570,10 +631,10 @@ void SalaryListScreen::fillNationalCodes()
     if (!summary)
         return;
     load();
-    const QStringList lines =
-        QStringList{QStringLiteral("عملیات با موفقیت انجام شد")} +
-        reviewLine(QStringLiteral("ردیف بدون مشخصات در پرونده‌ها؛ کد ملی آن تغییر نکرد"),
-                   describePersons(summary->unmatched));
+    const QStringList lines = QStringList{QStringLiteral("عملیات با موفقیت انجام شد")} +
+                              reviewLine(QStringLiteral("ردیف بدون مشخصات در پرونده‌ها؛ کد ملی "
+                                                        "آن تغییر نکرد"),
+                                         describePersons(summary->unmatched));
     m_prompts.inform(this, data::displayDigits(lines.join(u'\n')));
 }
 

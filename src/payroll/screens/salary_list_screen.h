@@ -93,6 +93,7 @@ private:
     void load();
     void showPage(Page page);
     void sortBy(int section);
+    void showRowCount();
     bool monthShown(const QString &warning);
     bool monthOpen(ListChange change);
     bool openEditableGrid();

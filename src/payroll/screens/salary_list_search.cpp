@@ -84,11 +84,11 @@ void SalaryListSearch::apply()
 {
     using lists::SearchTerm;
     m_prompts.attempt(this, [this] {
-        m_rows.setFilter(lists::searchFilter(
-            {{QStringLiteral("name"), m_name->text()},
-             {QStringLiteral("family"), m_family->text()},
-             {QStringLiteral("sh_daftar_kol"), data::latinDigits(m_ledger->text()),
-              SearchTerm::Kind::Equals}}));
+        m_rows.setFilter(
+            lists::searchFilter({{QStringLiteral("name"), m_name->text()},
+                                 {QStringLiteral("family"), m_family->text()},
+                                 {QStringLiteral("sh_daftar_kol"),
+                                  data::latinDigits(m_ledger->text()), SearchTerm::Kind::Equals}}));
         m_rows.first();
     });
     m_found->setText(QStringLiteral("تعداد ركورد های یافت شده  :") +

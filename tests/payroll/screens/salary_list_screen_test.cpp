@@ -140,7 +140,8 @@ TEST_P(SalaryListScreenTest, ShowsTheMonthInListOrderWithItsFormatsAndApprovedRo
     EXPECT_EQ(cell(0, QStringLiteral("حقوق")), persian(20'000'000));
     EXPECT_EQ(cell(0, QStringLiteral("دریافتی از سازمان")), persian(19'700'000));
     EXPECT_EQ(cell(0, QStringLiteral("کانون 1")), QString()); // a zero amount is empty
-    EXPECT_EQ(cell(0, QStringLiteral("بیمه عمر - کارمند")), data::displayDigits(QStringLiteral("60000")));
+    EXPECT_EQ(cell(0, QStringLiteral("بیمه عمر - کارمند")),
+              data::displayDigits(QStringLiteral("60000")));
     EXPECT_EQ(grid().index(0, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(Qt::white));
     EXPECT_EQ(m_screen->grid().selectionBehavior(), QAbstractItemView::SelectRows);
     pension::testing::screenshot(*m_screen, QStringLiteral("salary-list"));
@@ -174,15 +175,18 @@ TEST_P(SalaryListScreenTest, TheDialogBuildsTheMonthAsksBeforeReplacingAndHandsI
     dialog.create();
     EXPECT_EQ(count(QStringLiteral("hoghogh_mahane"), QStringLiteral("mah = '3'")), 3);
     ASSERT_EQ(m_prompts.informed.size(), 1);
-    EXPECT_TRUE(m_prompts.informed.first().startsWith(QStringLiteral("لیست حقوق با موفقیت ایجاد شد\n")));
-    EXPECT_TRUE(m_prompts.informed.first().contains(QStringLiteral("قسط وام"))) << m_prompts.informed.first().toStdString();
+    EXPECT_TRUE(
+        m_prompts.informed.first().startsWith(QStringLiteral("لیست حقوق با موفقیت ایجاد شد\n")));
+    EXPECT_TRUE(m_prompts.informed.first().contains(QStringLiteral("قسط وام")))
+        << m_prompts.informed.first().toStdString();
 
     // No keeps the month as it is.
     const QString before = snapshot();
     m_prompts.answer = false;
     dialog.create();
-    EXPECT_EQ(m_prompts.questions,
-              QStringList{QStringLiteral("لیست حقوق در این ماه وجود دارد , آیا اطلاعات جایگزین شود ؟")});
+    EXPECT_EQ(
+        m_prompts.questions,
+        QStringList{QStringLiteral("لیست حقوق در این ماه وجود دارد , آیا اطلاعات جایگزین شود ؟")});
     EXPECT_EQ(snapshot(), before);
 
     // Ledger mode replaces that retiree's row only.
@@ -193,12 +197,15 @@ TEST_P(SalaryListScreenTest, TheDialogBuildsTheMonthAsksBeforeReplacingAndHandsI
                              "WHERE sh_daftar_kol = 102"));
     m_prompts.answer = true;
     dialog.create();
-    EXPECT_EQ(count(QStringLiteral("hoghogh_mahane"), QStringLiteral("mah = '3' AND noe_list = 1")), 2);
+    EXPECT_EQ(count(QStringLiteral("hoghogh_mahane"), QStringLiteral("mah = '3' AND noe_list = 1")),
+              2);
     EXPECT_EQ(listRow(QStringLiteral("3"), 102).value(QStringLiteral("hoghogh")).toLongLong(),
               13'000'000);
     EXPECT_EQ(listRow(QStringLiteral("3"), 101).value(QStringLiteral("hoghogh")).toLongLong(),
               20'000'000);
+    dialog.show();
     pension::testing::screenshot(dialog, QStringLiteral("salary-list-creation"));
+    dialog.hide();
     dialog.ledgerMode()->setChecked(false);
     EXPECT_TRUE(dialog.ledgerBox()->text().isEmpty());
     EXPECT_FALSE(dialog.ledgerBox()->isEnabled());
@@ -225,10 +232,11 @@ TEST_P(SalaryListScreenTest, AnApprovedRowAnywhereInTheMonthRefusesNewDeleteAndE
     m_screen->deleteRow();
     m_screen->editRecord();
 
-    EXPECT_EQ(m_prompts.warnings,
-              (QStringList{QStringLiteral("لیست حقوق تائید نهایی شده است و امکان درج رکورد وجود ندارد"),
-                           QStringLiteral("لیست حقوق تائید نهایی شده است و امکان حذف رکورد وجود ندارد"),
-                           QStringLiteral("لیست حقوق تائید نهایی شده است لذا امکان ویرایش وجود ندارد")}));
+    EXPECT_EQ(
+        m_prompts.warnings,
+        (QStringList{QStringLiteral("لیست حقوق تائید نهایی شده است و امکان درج رکورد وجود ندارد"),
+                     QStringLiteral("لیست حقوق تائید نهایی شده است و امکان حذف رکورد وجود ندارد"),
+                     QStringLiteral("لیست حقوق تائید نهایی شده است لذا امکان ویرایش وجود ندارد")}));
     EXPECT_TRUE(m_prompts.questions.isEmpty());
     EXPECT_TRUE(m_prompts.passwordPrompts.isEmpty());
     EXPECT_EQ(m_screen->page(), Page::List);
@@ -253,7 +261,8 @@ TEST_P(SalaryListScreenTest, EditingNeedsThePasswordAndAnEditedRowsTotalsAreReco
     const qint64 vam2 = stored(101).value(QStringLiteral("vam_2")).toLongLong();
     const int row = m_screen->rows().position();
     // Typed as on a Persian keyboard, with separators.
-    ASSERT_TRUE(editable.setData(editable.index(row, 6), data::displayDigits(QStringLiteral("25,000,000"))));
+    ASSERT_TRUE(editable.setData(editable.index(row, 6),
+                                 data::displayDigits(QStringLiteral("25,000,000"))));
     ASSERT_TRUE(editable.setData(editable.index(row, 19), QStringLiteral("1000"))); // kanon_1
     pension::testing::screenshot(*m_screen, QStringLiteral("salary-list-editable"));
     m_screen->store();
@@ -318,7 +327,8 @@ TEST_P(SalaryListScreenTest, ApprovalAsksThePasswordThenTheQuestion)
     m_prompts.answer = true;
     m_screen->approve();
     EXPECT_EQ(count(QStringLiteral("hoghogh_mahane"), QStringLiteral("taid_nahai = 1")), 3);
-    EXPECT_EQ(m_prompts.informed.last(), QStringLiteral("تائید نهایی لیست حقوق با موفقیت انجام شد"));
+    EXPECT_EQ(m_prompts.informed.last(),
+              QStringLiteral("تائید نهایی لیست حقوق با موفقیت انجام شد"));
     EXPECT_EQ(m_screen->page(), Page::List); // no longer editable
 
     m_screen->approve();
@@ -332,7 +342,8 @@ TEST_P(SalaryListScreenTest, SearchNarrowsByValuesAndTheTotalsCoverWhatItFound)
     showBuiltMonth();
     create(QStringLiteral("12"));
     db().exec(QStringLiteral("UPDATE hoghogh_mahane SET sal = '1396' WHERE mah = '12'"));
-    db().exec(QStringLiteral("UPDATE hoghogh_mahane SET hoghogh = hoghogh - 1000 WHERE mah = '12'"));
+    db().exec(
+        QStringLiteral("UPDATE hoghogh_mahane SET hoghogh = hoghogh - 1000 WHERE mah = '12'"));
     m_screen->computeTotals();
     EXPECT_EQ(m_screen->totals().first()->text(), persian(20'000'000 + 12'000'000 + 4'000'000));
     EXPECT_EQ(m_screen->changes().first()->text(), QStringLiteral("+") + persian(3'000));
@@ -353,9 +364,9 @@ TEST_P(SalaryListScreenTest, SearchNarrowsByValuesAndTheTotalsCoverWhatItFound)
     search.nameBox()->setText(QStringLiteral("' or name like '*"));
     EXPECT_EQ(m_screen->rows().count(), 0);
     search.nameBox()->setText(QStringLiteral("رض"));
-    pension::testing::screenshot(*m_screen, QStringLiteral("salary-list-search"));
 
     m_screen->computeTotals();
+    pension::testing::screenshot(*m_screen, QStringLiteral("salary-list-search"));
     EXPECT_EQ(m_screen->totals().first()->text(), persian(12'000'000));
     EXPECT_EQ(m_screen->changes().first()->text(), QString()); // compared for a whole month only
     const SalaryListSelection selection = m_screen->selection();
@@ -377,11 +388,13 @@ TEST_P(SalaryListScreenTest, ExportWritesTheGridAsItStands)
     const QString path = folder.filePath(QStringLiteral("list.xlsx"));
     m_screen->exportShownTo(path);
 
-    const QJsonArray rows = pension::testing::readXlsx(path).value(QStringLiteral("rows")).toArray();
+    const QJsonArray rows =
+        pension::testing::readXlsx(path).value(QStringLiteral("rows")).toArray();
     ASSERT_EQ(rows.size(), 4);
     const QJsonArray titles = rows.at(0).toArray();
     EXPECT_EQ(titles.size(), 29);
-    EXPECT_EQ(titles.at(6).toObject().value(QStringLiteral("value")).toString(), QStringLiteral("حقوق"));
+    EXPECT_EQ(titles.at(6).toObject().value(QStringLiteral("value")).toString(),
+              QStringLiteral("حقوق"));
     const auto value = [&](int row, int column) {
         return rows.at(row).toArray().at(column).toObject().value(QStringLiteral("value"));
     };
@@ -407,7 +420,8 @@ TEST_P(SalaryListScreenTest, KeysAndTheCommandsNotYetThere)
     QTest::keyClick(m_screen.get(), Qt::Key_Escape); // back to the grid, the screen stays
     EXPECT_EQ(m_screen->page(), Page::List);
     EXPECT_TRUE(m_screen->isVisible());
-    const QStringList help = pension::testing::pressF1(*m_screen, QStringLiteral("salary-list-help"));
+    const QStringList help =
+        pension::testing::pressF1(*m_screen, QStringLiteral("salary-list-help"));
     EXPECT_TRUE(help.filter(QStringLiteral("جستجو")).size() == 1) << help.join(u'|').toStdString();
 }
 
