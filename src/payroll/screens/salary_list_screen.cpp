@@ -199,6 +199,7 @@ QLineEdit *readOnlyBox(QWidget *parent)
     auto *box = new QLineEdit(parent);
     box->setReadOnly(true);
     box->setAlignment(Qt::AlignCenter);
+    box->setMinimumWidth(88); // a month's total in the billions
     return box;
 }
 
@@ -287,10 +288,15 @@ QWidget *SalaryListScreen::makeTotalsStrip()
     auto *strip = new QWidget(this);
     auto *grid = new QGridLayout(strip);
     grid->setContentsMargins(0, 0, 0, 0);
-    grid->addWidget(new QLabel(QStringLiteral("تغییر نسبت به ماه قبل :"), strip), 2, 0);
+    auto *change = new QLabel(QStringLiteral("تغییر :"), strip);
+    change->setToolTip(QStringLiteral("تغییر هر جمع نسبت به لیست ماه قبل"));
+    grid->addWidget(change, 2, 0);
     const int count = int(kTotalLabels.size());
     for (int i = 0; i < count; ++i) {
-        grid->addWidget(new QLabel(kTotalLabels.at(i), strip), 0, i + 1, Qt::AlignCenter);
+        auto *label = new QLabel(kTotalLabels.at(i), strip);
+        label->setWordWrap(true);
+        label->setAlignment(Qt::AlignCenter);
+        grid->addWidget(label, 0, i + 1);
         m_totals << readOnlyBox(strip);
         grid->addWidget(m_totals.last(), 1, i + 1);
         m_changes << readOnlyBox(strip);
