@@ -221,7 +221,7 @@ SalaryListScreen::SalaryListScreen(app::Session &session, data::ScreenPrompts &p
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_editableGrid->setEditable(true);
     for (documents::LineGrid *grid : {m_grid, m_editableGrid}) {
-        grid->onStore = [this] { storeRow(); };
+        grid->onStore = [this] { storeListRow(m_rows); };
         grid->setContextMenuPolicy(Qt::ActionsContextMenu);
         auto *edit = new QAction(QStringLiteral("&ویرایش رکورد"), grid);
         connect(edit, &QAction::triggered, this, &SalaryListScreen::editRecord);
@@ -462,11 +462,6 @@ bool SalaryListScreen::openEditableGrid()
     showPage(Page::EditableList);
     data::fitGridColumns(*m_editableGrid);
     return true;
-}
-
-void SalaryListScreen::storeRow()
-{
-    storeListRow(m_rows);
 }
 
 void SalaryListScreen::createList()

@@ -97,7 +97,6 @@ private:
     bool monthShown(const QString &warning);
     bool monthOpen(ListChange change);
     bool openEditableGrid();
-    void storeRow();
     void showTotals(const QList<SalaryTotal> &totals,
                     const std::optional<QList<SalaryTotal>> &previous);
     void clearTotals();

@@ -12,6 +12,7 @@
 #include "support/signed_in_user.h"
 #include "support/spreadsheet_reading.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
@@ -305,6 +306,25 @@ TEST_P(SalaryListScreenTest, NewAndDeletedRows)
     m_screen->deleteRow();
     EXPECT_EQ(m_prompts.questions.last(), QStringLiteral("آيا رکورد فعلي حذف شود ؟"));
     EXPECT_TRUE(stored(301).isEmpty());
+}
+
+TEST_P(SalaryListScreenTest, TheGridMenuFillsNationalCodesFromTheRegisters)
+{
+    showBuiltMonth();
+    db().exec(QStringLiteral("UPDATE moshakhasat_ashkhas_1397 SET cod_meli = '0099887766' "
+                             "WHERE sh_daftar_kol = 101"));
+    const QList<QAction *> menu = m_screen->grid().actions();
+    ASSERT_EQ(menu.size(), 2);
+    EXPECT_EQ(menu.at(0)->text(), QStringLiteral("&ویرایش رکورد"));
+    EXPECT_EQ(menu.at(1)->text(), QStringLiteral("&اعمال کد ملی"));
+    menu.at(1)->trigger();
+    EXPECT_EQ(stored(101).value(QStringLiteral("cod_meli")).toString(),
+              QStringLiteral("0099887766"));
+    ASSERT_EQ(m_prompts.informed.size(), 1);
+    EXPECT_TRUE(m_prompts.informed.first().startsWith(QStringLiteral("عملیات با موفقیت انجام شد")));
+    EXPECT_TRUE(onLedger(101));
+    EXPECT_EQ(cell(m_screen->rows().position(), QStringLiteral("کد ملی")),
+              data::displayDigits(QStringLiteral("0099887766")));
 }
 
 TEST_P(SalaryListScreenTest, ApprovalAsksThePasswordThenTheQuestion)
