@@ -85,6 +85,7 @@ public:
     void openUsers();
     void openBackup();
     void openHistory();
+    void openSalaryList();
     void openDeductions();
     void openExpenseDocuments();
     void showAbout();
