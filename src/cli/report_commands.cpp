@@ -1,6 +1,7 @@
 #include "cli/report_commands.h"
 
 #include "cli/document_commands.h"
+#include "cli/insurance_commands.h"
 #include "cli/plan_commands.h"
 #include "cli/people_commands.h"
 #include "data/error.h"
@@ -54,7 +55,8 @@ QList<NamedReport> listReports()
 // Every report, one list per subsystem.
 QList<NamedReport> namedReports()
 {
-    return listReports() + personnelReports() + planReports() + documentReports();
+    return listReports() + personnelReports() + planReports() + documentReports() +
+           insuranceReports();
 }
 
 NamedReport findReport(const QString &name)

@@ -50,13 +50,9 @@ public:
     SalaryListSummary build();
 
 private:
-    QString scopeCondition() const;
-    QVariantList scopeValues() const;
-    void refuseApprovedMonth();
-
     data::Database &m_database;
     SalaryListRequest m_request;
-    std::optional<qint64> m_ledger;
+    ListScope m_scope;
 };
 
 } // namespace pension::payroll

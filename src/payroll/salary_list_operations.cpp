@@ -1,6 +1,5 @@
 #include "payroll/salary_list_operations.h"
 
-#include "data/error.h"
 #include "data/many_rows.h"
 #include "data/money.h"
 #include "data/persian_text.h"
@@ -57,21 +56,26 @@ QString personKey(const QVariant &ledger, const QVariant &name, const QVariant &
 
 } // namespace
 
-int approveSalaryList(data::Database &database, const SalaryMonth &month)
+int approveList(data::Database &database, const MonthlyList &list, const SalaryMonth &month)
 {
     data::beforeManyRows(database);
-    data::Transaction transaction(database, month.lockKey());
-    if (isApproved(database, month))
-        throw Error(QStringLiteral("لیست حقوق قبلا تائید نهایی شده است"));
-    const int approved =
-        database
-            .exec(QStringLiteral("UPDATE hoghogh_mahane SET taid_nahai = 1 WHERE ") +
-                      SalaryMonth::condition(),
-                  month.values())
-            .numRowsAffected();
-    recordSalaryListRun(database, QStringLiteral("تائید نهایی لیست حقوق"), month, approved);
+    data::Transaction transaction(database, month.lockKey(list));
+    refuseApprovalAgain(database, month, list);
+    const int approved = database
+                             .exec(QStringLiteral("UPDATE ") + database.quote(list.table) +
+                                       QStringLiteral(" SET taid_nahai = 1 WHERE ") +
+                                       SalaryMonth::condition(),
+                                   month.values())
+                             .numRowsAffected();
+    recordSalaryListRun(database, QStringLiteral("تائید نهایی ") + list.title, month, approved,
+                        list);
     transaction.commit();
     return approved;
+}
+
+int approveSalaryList(data::Database &database, const SalaryMonth &month)
+{
+    return approveList(database, salaryList(), month);
 }
 
 QList<SalaryTotal> salaryListTotals(data::Database &database, const SalaryMonth &month)

@@ -8,9 +8,11 @@
 
 namespace pension::payroll {
 
-// Final approval of a month: every row gets taid_nahai = 1 in one transaction. Refused with
-// "لیست حقوق قبلا تائید نهایی شده است" when the month is already approved; an empty month is
-// approved all the same (nothing changes). Returns the number of rows approved.
+// Final approval of a month of either list: every row gets taid_nahai = 1 in one transaction.
+// Refused with "لیست حقوق قبلا تائید نهایی شده است" (or "لیست بیمه …") when the month is already
+// approved; an empty month is approved all the same (nothing changes). Returns the number of rows
+// approved.
+int approveList(data::Database &database, const MonthlyList &list, const SalaryMonth &month);
 int approveSalaryList(data::Database &database, const SalaryMonth &month);
 
 struct SalaryTotal {
