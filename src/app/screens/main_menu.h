@@ -85,6 +85,7 @@ public:
     void openUsers();
     void openBackup();
     void openHistory();
+    void openInsuranceList();
     void openDeductions();
     void openExpenseDocuments();
     void showAbout();
