@@ -1,9 +1,9 @@
 #include "cli/salary_commands.h"
 
-#include "payroll/checked_amounts.h"
 #include "payroll/life_insurance_sheet.h"
 #include "payroll/salary_list_builder.h"
 #include "payroll/salary_list_operations.h"
+#include "payroll/salary_list_summary.h"
 
 namespace pension::cli {
 
@@ -16,45 +16,11 @@ payroll::SalaryMonth monthOption(Arguments &args)
 
 namespace {
 
-// Names on the error stream what a command left for the registers to correct, one line per kind.
-void warn(Context &context, const QString &heading, const QStringList &items)
+// Names on the error stream what a command left for the registers to correct.
+void warn(Context &context, const QStringList &lines)
 {
-    if (!items.isEmpty())
-        context.err() << heading << QStringLiteral(": ") << items.join(QStringLiteral("، "))
-                      << '\n';
-}
-
-QStringList persons(const QList<payroll::NamedPerson> &named)
-{
-    QStringList items;
-    for (const payroll::NamedPerson &person : named)
-        items << payroll::describe(person);
-    return items;
-}
-
-QStringList plans(const QList<payroll::NamedPlan> &named)
-{
-    QStringList items;
-    for (const payroll::NamedPlan &plan : named)
-        items << (plan.kind == payroll::NamedPlan::Loan ? QStringLiteral("وام ")
-                                                        : QStringLiteral("سهام ")) +
-                     QString::number(plan.identifier) + QStringLiteral(" شماره دفتر کل ") +
-                     QString::number(plan.ledger);
-    return items;
-}
-
-void warnAboutRun(Context &context, const payroll::SalaryListSummary &summary)
-{
-    warn(context, QStringLiteral("ورثه بدون کد ملی؛ وام و سهامی از آنان کسر نشد"),
-         persons(summary.heirsWithoutCode));
-    warn(context, QStringLiteral("وام و سهامی که صاحبی در ورثه ندارد؛ از کسی کسر نشد"),
-         plans(summary.plansWithoutOwner));
-    warn(context, QStringLiteral("وام با مانده و مبلغ قسط صفر؛ قسطی کسر نشد"),
-         plans(summary.loansWithoutInstalment));
-    QStringList cases;
-    for (const qint64 ledger : summary.shortenedDeceasedNames)
-        cases << QStringLiteral("شماره دفتر کل ") + QString::number(ledger);
-    warn(context, QStringLiteral("نام متوفی در ستون fot_shode جا نشد و کوتاه شد"), cases);
+    for (const QString &line : lines)
+        context.err() << line << '\n';
 }
 
 void create(Context &context)
@@ -67,12 +33,9 @@ void create(Context &context)
     request.workingYear = context.workingYear();
     const payroll::SalaryListSummary summary =
         payroll::SalaryListBuilder(context.database(), request).build();
-    context.out() << QStringLiteral("لیست حقوق با موفقیت ایجاد شد: ") << summary.retireeRows
-                  << QStringLiteral(" ردیف بازنشسته، ") << summary.heirRows
-                  << QStringLiteral(" ردیف ورثه، ") << summary.loanInstalments
-                  << QStringLiteral(" قسط وام، ") << summary.shareInstalments
-                  << QStringLiteral(" قسط سهام") << '\n';
-    warnAboutRun(context, summary);
+    context.out() << QStringLiteral("لیست حقوق با موفقیت ایجاد شد: ")
+                  << payroll::describeCounts(summary) << '\n';
+    warn(context, payroll::reviewLines(summary));
 }
 
 void approve(Context &context)
@@ -100,12 +63,10 @@ void nationalCodes(Context &context)
         payroll::applyNationalCodes(context.database(), month, context.workingYear());
     context.out() << QStringLiteral("عملیات با موفقیت انجام شد: ") << summary.changed
                   << QStringLiteral(" ردیف تغییر کرد") << '\n';
-    warn(
-        context,
-        QStringLiteral(
-            "ردیف بدون مشخصات در پرونده‌ها؛ کد ملی آن تغییر "
-            "نکرد"),
-        persons(summary.unmatched));
+    warn(context,
+         payroll::reviewLine(QStringLiteral("ردیف بدون مشخصات در پرونده‌ها؛ کد ملی آن تغییر "
+                                            "نکرد"),
+                             payroll::describePersons(summary.unmatched)));
 }
 
 payroll::LifeInsuranceShare shareOption(Arguments &args)

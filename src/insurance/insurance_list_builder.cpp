@@ -118,22 +118,26 @@ InsuranceListBuilder::InsuranceListBuilder(data::Database &database,
 
 bool InsuranceListBuilder::scopeHasRows()
 {
-    m_scope.refuseApprovedMonth(m_database);
     return m_scope.hasRows(m_database);
 }
 
-InsuranceListSummary InsuranceListBuilder::build(const Progress &progress)
+void InsuranceListBuilder::refuseApprovedMonth()
+{
+    m_scope.refuseApprovedMonth(m_database);
+}
+
+InsuranceListSummary InsuranceListBuilder::build()
 {
     const QString &year = m_request.workingYear;
     for (const Pass *pass : {&retireePass(), &heirPass()})
         m_database.requireTable(data::yearlyTableName(pass->base, year));
-    const auto step = [&](int done) {
-        if (progress)
-            progress(done, 3);
+    const auto step = [this](int done) {
+        if (m_request.progress)
+            m_request.progress(done, 3);
     };
 
     step(0);
-    if (m_request.replace && m_scope.hasRows(m_database))
+    if (m_request.replace && scopeHasRows())
         data::beforeManyRows(m_database);
     data::Transaction transaction(m_database, m_request.month.lockKey(m_scope.list));
     payroll::lockAlso(m_database, payroll::registersLockKey(year));

@@ -14,6 +14,8 @@ struct InsuranceListRequest {
     QString workingYear;           // whose registers are copied
     std::optional<QString> ledger; // ledger mode: only this ledger number, as typed
     bool replace = false;          // replace the rows already in the scope, or refuse
+    // Called as the run goes: steps done, steps in all.
+    std::function<void(int done, int total)> progress = {};
 };
 
 struct InsuranceListSummary {
@@ -21,9 +23,6 @@ struct InsuranceListSummary {
     int retireeRows = 0;
     int heirRows = 0;
 };
-
-// Steps done so far, steps in all.
-using Progress = std::function<void(int done, int total)>;
 
 // Builds one month's insurance list from the registers: a row for every retiree neither deceased
 // nor listed as a couple ("زوجین"), and one for every active heir whose insurance is deducted. The
@@ -34,9 +33,11 @@ public:
     InsuranceListBuilder(data::Database &database, InsuranceListRequest request);
 
     // Whether the scope (the month, or the ledger's rows of it) already has rows, for the
-    // question to replace them; an approved month is refused first, so it is never asked about.
+    // question to replace them.
     bool scopeHasRows();
-    InsuranceListSummary build(const Progress &progress = {});
+    // Refuses a month any row of which is approved, so that nothing is asked of a closed month.
+    void refuseApprovedMonth();
+    InsuranceListSummary build();
 
 private:
     data::Database &m_database;

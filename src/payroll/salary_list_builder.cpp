@@ -8,6 +8,7 @@
 #include "payroll/checked_amounts.h"
 #include "payroll/deduction_plan.h"
 #include "payroll/operation_history.h"
+#include "payroll/salary_row_totals.h"
 
 #include <QHash>
 #include <QSet>
@@ -96,46 +97,6 @@ QList<ListColumn> heirColumns()
             {"daryafti_sazman", QStringLiteral("p.daryafti_sazman")},
             {"jam_kosor", QStringLiteral("p.jam_kosor")}};
 }
-
-struct RowTotals {
-    qint64 received = 0;   // daryafti_sazman
-    qint64 deductions = 0; // jam_kosor
-};
-
-// How a list row's two totals follow from its register row: daryafti_sazman is the pension less
-// the supplementary insurance and the loan deduction; jam_kosor is every deduction and the run's
-// vam_2. They are computed here, checked, rather than in SQL, where SQLite turns an overflowing
-// sum into a floating-point number.
-struct TotalsRule {
-    const char *pension;
-    std::vector<const char *> deductions;
-
-    QStringList columns() const
-    {
-        QStringList names{QLatin1String(pension), QStringLiteral("bime_takmili"),
-                          QStringLiteral("kasr_vam")};
-        for (const char *column : deductions)
-            names << QLatin1String(column);
-        return names;
-    }
-
-    // `first` is the index of columns() in the row.
-    RowTotals of(const QSqlQuery &row, int first, qint64 vam2, const NamedPerson &person) const
-    {
-        const auto at = [&](int i) { return amountOrZero(row.value(first + i)); };
-        RowTotals totals{checkedDifference(at(0), {at(1), at(2)}, {person, "daryafti_sazman"}),
-                         vam2};
-        for (int i = 0; i < int(deductions.size()); ++i)
-            totals.deductions = checkedSum({totals.deductions, at(3 + i)}, {person, "jam_kosor"});
-        return totals;
-    }
-};
-
-const TotalsRule retireeTotals{"khales_hoghogh",
-                               {"bime_salamat", "moavaghe_bime", "tabai_2_mablagh",
-                                "tabai_3_mablagh", "kanon1", "kanon2", "bime_omr"}};
-const TotalsRule heirTotals{
-    "hoghogh_nakhales", {"bime_salamat", "moavaghe_bime", "tabai_3_mablagh", "kanon1", "kanon2"}};
 
 // Scratch tables of one run, created and dropped inside its transaction.
 const QString payeesTable = QStringLiteral("payroll_run_payees");
@@ -254,6 +215,7 @@ private:
     void insertListRows(const QList<ListColumn> &columns, const QString &from);
     void writePlans(const QString &table, const QString &instalmentTable, NamedPlan::Kind kind,
                     const QString &assignments);
+    void reportProgress(int stepsDone) const;
 
     data::Database &m_database;
     const SalaryListRequest &m_request;
@@ -271,6 +233,15 @@ private:
 Run::Run(data::Database &database, const SalaryListRequest &request, std::optional<qint64> ledger)
     : m_database(database), m_request(request), m_ledger(ledger)
 {
+}
+
+// The steps: plans read, retirees passed, heirs passed, rows written.
+constexpr int kRunSteps = 4;
+
+void Run::reportProgress(int stepsDone) const
+{
+    if (m_request.progress)
+        m_request.progress(stepsDone, kRunSteps);
 }
 
 // In ledger mode every pass, the heirs' included, reads only that ledger's rows.
@@ -303,6 +274,12 @@ QSqlQuery Run::selectPayees(const QString &table, const QStringList &columns,
                            m_database.quote(table) + QStringLiteral(" WHERE ") +
                            narrowed(condition) + orderById(),
                        narrowedValues(values));
+}
+
+// The amounts of a rule's columns, selected from `first` on.
+std::function<qint64(int)> amountsFrom(const QSqlQuery &row, int first)
+{
+    return [&row, first](int i) { return amountOrZero(row.value(first + i)); };
 }
 
 NamedPerson personOf(const QSqlQuery &row)
@@ -397,14 +374,16 @@ void Run::createScratchTables()
 void Run::retireePass(const QString &table)
 {
     QSqlQuery query = selectPayees(
-        table, retireeTotals.columns(),
+        table, RowTotalsRule::retiree().registerColumns(),
         QStringLiteral("(vaziyat_hayati IS NULL OR vaziyat_hayati <> ?)"), {QStringLiteral("فوت")});
     while (query.next()) {
+        reportProgress(1);
         Payee payee{.person = personOf(query)};
         if (!query.value(1).isNull())
             payee.ledger = payee.person.ledger;
         const Deductions deductions = takeInstalments(payee);
-        const RowTotals totals = retireeTotals.of(query, 4, deductions.taken, payee.person);
+        const RowTotals totals =
+            RowTotalsRule::retiree().of(amountsFrom(query, 4), deductions.taken, payee.person);
         // A retiree without any loan row gets an empty balance sum.
         m_payees->add({query.value(0), 1, deductions.taken,
                        deductions.anyLoan ? QVariant(deductions.balances) : QVariant(), 0,
@@ -419,11 +398,12 @@ void Run::heirPass(const QString &table, const QString &deceasedTable)
     QSqlQuery query = selectPayees(table,
                                    QStringList{QStringLiteral("cod_meli"), QStringLiteral("noe"),
                                                QStringLiteral("vaziyat_hayati")} +
-                                       heirTotals.columns(),
+                                       RowTotalsRule::heir().registerColumns(),
                                    QStringLiteral("sh_daftar_kol IS NOT NULL"), {});
     QList<qint64> cases; // in the order met
     QSet<qint64> met;
     while (query.next()) {
+        reportProgress(2);
         if (sameText(query.value(6), QStringLiteral("غیر فعال")))
             continue;
         const Payee payee{amountOrZero(query.value(1)), true,
@@ -440,7 +420,8 @@ void Run::heirPass(const QString &table, const QString &deceasedTable)
             (m_loans.byLedger.contains(ledger) || m_shares.byLedger.contains(ledger)))
             m_summary.heirsWithoutCode.append(payee.person);
         const Deductions deductions = takeInstalments(payee);
-        const RowTotals totals = heirTotals.of(query, 7, deductions.taken, payee.person);
+        const RowTotals totals =
+            RowTotalsRule::heir().of(amountsFrom(query, 7), deductions.taken, payee.person);
         m_payees->add({query.value(0), 2, deductions.taken, deductions.balances,
                        sameText(query.value(5), QStringLiteral("همسر1")) ? 1 : 0,
                        of.id ? QVariant(of.id) : QVariant(), totals.received, totals.deductions,
@@ -591,10 +572,13 @@ SalaryListSummary Run::execute(int replacedRows)
     m_loanRecorded = readRecorded(QStringLiteral("zir_kasr_vam"));
     m_shareRecorded = readRecorded(QStringLiteral("zir_saham"));
     createScratchTables();
+    reportProgress(1);
     retireePass(retirees);
+    reportProgress(2);
     heirPass(heirs, deceased);
     m_payees->finish();
     m_plans->finish();
+    reportProgress(3);
 
     const QString payees = m_database.quote(payeesTable);
     const QString id = m_database.quote(QStringLiteral("ID"));
@@ -614,6 +598,7 @@ SalaryListSummary Run::execute(int replacedRows)
                QStringLiteral("mande_kol = c.balance"));
     m_database.exec(QStringLiteral("DROP TABLE ") + payees);
     m_database.exec(QStringLiteral("DROP TABLE ") + m_database.quote(plansTable));
+    reportProgress(kRunSteps);
     return m_summary;
 }
 
@@ -630,6 +615,11 @@ SalaryListBuilder::SalaryListBuilder(data::Database &database, SalaryListRequest
 bool SalaryListBuilder::scopeHasRows()
 {
     return m_scope.hasRows(m_database);
+}
+
+void SalaryListBuilder::refuseApprovedMonth()
+{
+    m_scope.refuseApprovedMonth(m_database);
 }
 
 SalaryListSummary SalaryListBuilder::build()

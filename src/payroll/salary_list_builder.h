@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace pension::payroll {
@@ -14,6 +15,8 @@ struct SalaryListRequest {
     QString workingYear;           // whose registers are copied
     std::optional<QString> ledger; // ledger mode: only this ledger number, as typed
     bool replace = false;          // replace the rows already in the scope, or refuse
+    // Called as the run goes: steps done, steps in all (again and again within a long step).
+    std::function<void(int done, int total)> progress = {};
 };
 
 // A loan (vam_kasr) or share plan (saham) a run's summary names.
@@ -47,6 +50,8 @@ public:
     // Whether the scope (the month, or the ledger's rows of it) already has rows, for the
     // question to replace them.
     bool scopeHasRows();
+    // Refuses a month any row of which is approved, so that nothing is asked of a closed month.
+    void refuseApprovedMonth();
     SalaryListSummary build();
 
 private:

@@ -1,11 +1,14 @@
 #include "payroll/salary_list_operations.h"
 
+#include "data/error.h"
 #include "data/many_rows.h"
 #include "data/money.h"
 #include "data/persian_text.h"
+#include "data/record_set.h"
 #include "data/schema.h"
 #include "payroll/batch_writer.h"
 #include "payroll/operation_history.h"
+#include "payroll/salary_row_totals.h"
 
 #include <QHash>
 #include <QSqlQuery>
@@ -45,6 +48,19 @@ std::optional<QVariant> codeOf(const QHash<Key, QVariant> &codes, const Key &key
 {
     const auto found = codes.find(key);
     return found == codes.end() ? std::nullopt : std::optional(*found);
+}
+
+QString approvedMonthRefusal(const MonthlyList &list, ListChange change)
+{
+    switch (change) {
+    case ListChange::Insert:
+        return list.title + QStringLiteral(" تائید نهایی شده است و امکان درج رکورد وجود ندارد");
+    case ListChange::Delete:
+        return list.title + QStringLiteral(" تائید نهایی شده است و امکان حذف رکورد وجود ندارد");
+    case ListChange::Edit:
+        break;
+    }
+    return list.title + QStringLiteral(" تائید نهایی شده است لذا امکان ویرایش وجود ندارد");
 }
 
 QString personKey(const QVariant &ledger, const QVariant &name, const QVariant &family)
@@ -92,6 +108,67 @@ QList<SalaryTotal> salaryListTotals(data::Database &database, const SalaryMonth 
     for (int i = 0; i < int(std::size(totalColumns)); ++i)
         totals.append({QLatin1String(totalColumns[i]), data::amountOrZero(query.value(i))});
     return totals;
+}
+
+QList<SalaryTotal> salaryListTotals(const data::RecordSet &list)
+{
+    QList<SalaryTotal> totals;
+    for (const char *column : totalColumns) {
+        const QString name = QLatin1String(column);
+        const int index = int(list.table().indexOf(name));
+        qint64 sum = 0;
+        for (int row = 0; row < list.count(); ++row)
+            sum += data::amountOrZero(list.value(row, index));
+        totals.append({name, sum});
+    }
+    return totals;
+}
+
+SalaryMonth previousMonth(const SalaryMonth &month)
+{
+    const int number = month.month.toInt();
+    if (number > 1)
+        return SalaryMonth::parse(QString::number(number - 1), month.year);
+    return SalaryMonth::parse(QStringLiteral("12"), QString::number(month.year.toInt() - 1));
+}
+
+std::optional<QList<SalaryTotal>> previousMonthTotals(data::Database &database,
+                                                      const SalaryMonth &month)
+{
+    const SalaryMonth previous = previousMonth(month);
+    const bool listed = database
+                            .scalar(QStringLiteral("SELECT 1 FROM hoghogh_mahane WHERE ") +
+                                        SalaryMonth::condition() + QStringLiteral(" LIMIT 1"),
+                                    previous.values())
+                            .isValid();
+    if (!listed)
+        return std::nullopt;
+    return salaryListTotals(database, previous);
+}
+
+void requireOpenMonth(data::Database &database, const SalaryMonth &month, ListChange change,
+                      const MonthlyList &list)
+{
+    if (isApproved(database, month, list))
+        throw Error(approvedMonthRefusal(list, change));
+}
+
+void storeListRow(data::RecordSet &list)
+{
+    const auto state = list.state();
+    if (state != data::RecordSet::State::Edit && state != data::RecordSet::State::Insert)
+        return;
+    const RowTotalsRule &rule = RowTotalsRule::ofListRow(list.value(QStringLiteral("noe_list")));
+    const QStringList columns = rule.listColumns();
+    const NamedPerson person{data::amountOrZero(list.value(QStringLiteral("sh_daftar_kol"))),
+                             list.value(QStringLiteral("name")).toString() + QLatin1Char(' ') +
+                                 list.value(QStringLiteral("family")).toString()};
+    const RowTotals totals = rule.of(
+        [&](int i) { return data::amountOrZero(list.value(columns.at(i))); },
+        data::amountOrZero(list.value(QStringLiteral("vam_2"))), person);
+    list.setValue(QStringLiteral("daryafti_sazman"), totals.received);
+    list.setValue(QStringLiteral("jam_kosor"), totals.deductions);
+    list.post();
 }
 
 NationalCodesSummary applyNationalCodes(data::Database &database, const SalaryMonth &month,

@@ -5,6 +5,11 @@
 
 #include <QList>
 #include <QString>
+#include <optional>
+
+namespace pension::data {
+class RecordSet;
+}
 
 namespace pension::payroll {
 
@@ -22,6 +27,27 @@ struct SalaryTotal {
 
 // The nine totals of a month's list, in the order the list screen shows them; empty counts as 0.
 QList<SalaryTotal> salaryListTotals(data::Database &database, const SalaryMonth &month);
+// The same totals over the rows a record set of the list shows (the month, or a search's result).
+QList<SalaryTotal> salaryListTotals(const data::RecordSet &list);
+
+// The month before: month 12 of the year before for month 1.
+SalaryMonth previousMonth(const SalaryMonth &month);
+// The totals of the previous month's list, to compare a month with; nullopt when it has no rows.
+std::optional<QList<SalaryTotal>> previousMonthTotals(data::Database &database,
+                                                      const SalaryMonth &month);
+
+enum class ListChange { Insert, Delete, Edit };
+
+// Refuses a new row, a deletion or an edit while any row of the month is approved, with the list
+// screen's warning: approval closes the month, not only the rows it had.
+void requireOpenMonth(data::Database &database, const SalaryMonth &month, ListChange change,
+                      const MonthlyList &list = salaryList());
+
+// Stores the list row being edited or added in `list` (a record set of hoghogh_mahane), its
+// daryafti_sazman and jam_kosor first recomputed from its amounts by the creation's rule, so the
+// reports and the bank files agree with the row. vam_2 and mande_ghest come from the loans and
+// stay as they are.
+void storeListRow(data::RecordSet &list);
 
 struct NationalCodesSummary {
     int changed = 0;

@@ -173,11 +173,13 @@ TEST_P(InsuranceCreateTest, ProgressIsReportedToTheEnd)
     addRetiree(101);
     QList<int> steps;
     InsuranceListBuilder(db(), {.month = payroll::SalaryMonth::parse(QStringLiteral("5"), year),
-                                .workingYear = year})
-        .build([&](int done, int total) {
-            EXPECT_EQ(total, 3);
-            steps << done;
-        });
+                                .workingYear = year,
+                                .progress =
+                                    [&](int done, int total) {
+                                        EXPECT_EQ(total, 3);
+                                        steps << done;
+                                    }})
+        .build();
     EXPECT_EQ(steps, (QList<int>{0, 1, 2, 3}));
 }
 

@@ -27,16 +27,61 @@ for s in book.sheets():
 print(json.dumps({"sheets": sheets}))
 )";
 
+const char *const kXlsxReader = R"(
+import json, re, sys, zipfile
+import xml.etree.ElementTree as ET
+ns = {"m": "http://schemas.openxmlformats.org/spreadsheetml/2006/main"}
+book = zipfile.ZipFile(sys.argv[1])
+strings = []
+if "xl/sharedStrings.xml" in book.namelist():
+    for si in ET.fromstring(book.read("xl/sharedStrings.xml")).findall("m:si", ns):
+        strings.append("".join(t.text or "" for t in si.iter("{%s}t" % ns["m"])))
+name = ET.fromstring(book.read("xl/workbook.xml")).find("m:sheets/m:sheet", ns).get("name")
+sheet = ET.fromstring(book.read("xl/worksheets/sheet1.xml"))
+view = sheet.find("m:sheetViews/m:sheetView", ns)
+def column(ref):
+    n = 0
+    for ch in re.match("[A-Z]+", ref).group(0):
+        n = n * 26 + ord(ch) - 64
+    return n - 1
+rows = []
+for row in sheet.findall("m:sheetData/m:row", ns):
+    cells = []
+    for c in row.findall("m:c", ns):
+        while len(cells) < column(c.get("r")):
+            cells.append({"type": "empty", "value": ""})
+        v = c.find("m:v", ns)
+        if c.get("t") == "s":
+            cells.append({"type": "text", "value": strings[int(v.text)]})
+        else:
+            cells.append({"type": "number", "value": float(v.text)})
+    while len(rows) < int(row.get("r")) - 1:
+        rows.append([])
+    rows.append(cells)
+print(json.dumps({"name": name, "rightToLeft": view is not None and view.get("rightToLeft") == "1",
+                  "rows": rows}))
+)";
+
+QJsonObject runReader(const char *reader, const QString &path)
+{
+    QProcess process;
+    process.start(QStringLiteral("/usr/bin/python3"),
+                  {QStringLiteral("-c"), QString::fromUtf8(reader), path});
+    if (!process.waitForFinished(120000) || process.exitCode() != 0)
+        throw std::runtime_error(process.readAllStandardError().toStdString());
+    return QJsonDocument::fromJson(process.readAllStandardOutput()).object();
+}
+
 } // namespace
 
 QJsonObject readXls(const QString &path)
 {
-    QProcess process;
-    process.start(QStringLiteral("/usr/bin/python3"),
-                  {QStringLiteral("-c"), QString::fromUtf8(kReader), path});
-    if (!process.waitForFinished(120000) || process.exitCode() != 0)
-        throw std::runtime_error(process.readAllStandardError().toStdString());
-    return QJsonDocument::fromJson(process.readAllStandardOutput()).object();
+    return runReader(kReader, path);
+}
+
+QJsonObject readXlsx(const QString &path)
+{
+    return runReader(kXlsxReader, path);
 }
 
 } // namespace pension::testing

@@ -10,4 +10,9 @@ namespace pension::testing {
 // "bold", "format"}. Throws std::runtime_error with xlrd's message when it cannot read the file.
 QJsonObject readXls(const QString &path);
 
+// A .xlsx file's first sheet as Python's standard library reads it: {"name", "rightToLeft",
+// "rows": [[cell…]…]}, each cell {"type": "text"|"number"|"empty", "value"}; a row holds cells up
+// to its last written one. Throws std::runtime_error when it cannot read the file.
+QJsonObject readXlsx(const QString &path);
+
 } // namespace pension::testing

@@ -10,7 +10,6 @@
 class QCheckBox;
 class QLineEdit;
 class QProgressBar;
-class QPushButton;
 
 namespace pension::data {
 class ScreenPrompts;
@@ -18,45 +17,41 @@ class ScreenPrompts;
 
 namespace pension::app {
 
-// The frame of a monthly list's creation dialog: the month (picked or typed) and year, the ledger
-// mode "دفتر کل :" with its number box (enabled and white only while ticked, emptied when not),
-// the bar with its percentage, "قبول" and "خروج". The screen keeps the dialog, so the values
-// stay from one opening to the next. A list's own dialog runs its creation in create().
+// The frame of a monthly list's creation dialog: the month (picked or typed) and year, kept
+// between openings, the ledger mode "دفتر کل :" with its number box (enabled only while ticked,
+// emptied when not), the bar of the run, "قبول" (the list's own create()) and "خروج".
 class ListCreationDialog : public QDialog {
     Q_OBJECT
 public:
-    ListCreationDialog(Session &session, data::ScreenPrompts &prompts, const QString &caption,
-                       const QString &heading, QWidget *parent);
+    // `rememberKey`: the month and year are kept under it for the dialogs made later.
+    ListCreationDialog(Session &session, data::ScreenPrompts &prompts, const QString &title,
+                       const QString &heading, const QString &rememberKey, QWidget *parent);
 
     MonthYearBoxes &monthYear() const { return *m_monthYear; }
     QCheckBox *ledgerMode() const { return m_ledgerMode; }
-    QLineEdit *ledgerBox() const { return m_ledgerBox; }
+    QLineEdit *ledgerBox() const { return m_ledger; }
     QProgressBar *bar() const { return m_bar; }
-    QPushButton *acceptButton() const { return m_accept; }
 
-    // "قبول": the creation, its refusals and failures shown.
-    void accept() override;
-
-protected:
+    // "قبول": builds the list, its refusals and failures shown.
     virtual void create() = 0;
 
-    // The ledger number as typed while the ledger mode is ticked.
+protected:
+    // The ledger number typed while the ledger mode is ticked, in ASCII digits.
     std::optional<QString> ledger() const;
-    // Runs `work` with a progress window, its progress also moving this dialog's bar, which
-    // returns to 0 afterwards.
+    // Runs `work` with the progress window; its progress moves this dialog's bar too, which is
+    // back at 0 afterwards.
     void runWithBar(const std::function<void(const ProgressCallback &progress)> &work);
 
     Session &m_session;
     data::ScreenPrompts &m_prompts;
 
 private:
-    void showLedgerMode();
+    void followLedgerMode(bool ledgerMode);
 
     MonthYearBoxes *m_monthYear;
     QCheckBox *m_ledgerMode;
-    QLineEdit *m_ledgerBox;
+    QLineEdit *m_ledger;
     QProgressBar *m_bar;
-    QPushButton *m_accept;
 };
 
 } // namespace pension::app

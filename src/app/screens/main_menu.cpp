@@ -29,6 +29,7 @@
 #include "lists/screens/cities_screen.h"
 #include "lists/screens/fund_types_screen.h"
 #include "payroll/screens/fixed_data_screen.h"
+#include "payroll/screens/salary_list_screen.h"
 #include "people/screens/movazafin_screen.h"
 #include "people/screens/retirees_screen.h"
 
@@ -216,7 +217,7 @@ QWidget *MainMenu::makeCommandColumn()
               {QStringLiteral("مشخصات بازنشستگان"), &MainMenu::openRetirees},
               {QStringLiteral("مشخصات موظفین"), &MainMenu::openMovazafin}});
     addGroup(layout, QStringLiteral("عملیات ماهانه"),
-             {{QStringLiteral("لیست حقوق"), nullptr},
+             {{QStringLiteral("لیست حقوق"), &MainMenu::openSalaryList},
               {QStringLiteral("لیست بیمه"), &MainMenu::openInsuranceList},
               {QStringLiteral("نماینده کسورات"), &MainMenu::openDeductions},
               {QStringLiteral("سند هزینه"), &MainMenu::openExpenseDocuments}});
@@ -636,6 +637,11 @@ void MainMenu::openHistory()
 {
     HistoryScreen screen(m_session.database(), m_prompts, this);
     screen.exec();
+}
+
+void MainMenu::openSalaryList()
+{
+    payroll::SalaryListScreen(m_session, m_prompts, this).exec();
 }
 
 void MainMenu::openInsuranceList()

@@ -85,6 +85,7 @@ public:
     void openUsers();
     void openBackup();
     void openHistory();
+    void openSalaryList();
     void openInsuranceList();
     void openDeductions();
     void openExpenseDocuments();

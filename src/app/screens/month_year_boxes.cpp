@@ -6,11 +6,22 @@
 #include "data/persian_text.h"
 
 #include <QComboBox>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QRegularExpression>
 
 namespace pension::app {
+
+namespace {
+
+QHash<QString, MonthYear> &remembered()
+{
+    static QHash<QString, MonthYear> selections;
+    return selections;
+}
+
+} // namespace
 
 MonthYearBoxes::MonthYearBoxes(data::Database &database, const QString &workingYear,
                                MonthTyping typing, QWidget *parent)
@@ -69,6 +80,16 @@ void MonthYearBoxes::clearMonth()
     m_month->setCurrentIndex(-1);
     m_month->clearEditText();
     m_month->setFocus();
+}
+
+void MonthYearBoxes::remember(const QString &key)
+{
+    if (const auto kept = remembered().constFind(key); kept != remembered().constEnd())
+        setSelection(*kept);
+    connect(this, &MonthYearBoxes::changed, this, [this, key] {
+        if (const std::optional<MonthYear> chosen = selection())
+            remembered().insert(key, *chosen);
+    });
 }
 
 } // namespace pension::app

@@ -39,6 +39,9 @@ public:
     void setSelection(const MonthYear &selection);
     // Empties the month box and gives it the focus, as a monthly screen does on every showing.
     void clearMonth();
+    // Keeps the chosen month and year for the rest of the run under `key`: boxes made later with
+    // the same key start with them, as a dialog that keeps its values between openings.
+    void remember(const QString &key);
 
 Q_SIGNALS:
     // Either box changed; the screen reloads when `selection()` holds a value.

@@ -56,6 +56,10 @@ int RecordTableModel::columnCount(const QModelIndex &parent) const
 QVariant RecordTableModel::display(const GridColumn &column, const QVariant &value) const
 {
     switch (column.display) {
+    case GridColumn::Display::MoneyOrBlank:
+        if (value.toLongLong() == 0)
+            return {};
+        [[fallthrough]];
     case GridColumn::Display::Money:
         return value.isNull() ? QVariant()
                               : QVariant(displayDigits(formatMoney(value.toLongLong())));

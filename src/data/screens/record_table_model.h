@@ -19,6 +19,7 @@ struct GridColumn {
     enum class Display {
         Plain,
         Money,  // "#," thousands separators
+        MoneyOrBlank, // "#,", a zero shown as an empty cell
         Secret, // shows only whether a value is set; the editor starts empty
     };
 

@@ -69,7 +69,12 @@ void LineGrid::focusColumn(int column)
 
 bool LineGrid::storePending()
 {
-    return !m_records || m_prompts.attempt(this, [this] { m_records->post(); });
+    return !m_records || m_prompts.attempt(this, [this] {
+        if (onStore)
+            onStore();
+        else
+            m_records->post();
+    });
 }
 
 void LineGrid::keyPressEvent(QKeyEvent *event)

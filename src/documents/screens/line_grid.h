@@ -39,6 +39,7 @@ public:
     bool storePending();
 
     std::function<void()> onEnter; // runs before Enter moves on
+    std::function<void()> onStore; // stores the pending row instead of a plain post
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -4,14 +4,14 @@
 
 namespace pension::insurance {
 
-// "ایجاد لیست بیمه": builds a month's insurance list, asking before it replaces the rows already
-// there; an approved month is refused before anything is asked.
+// "ایجاد لیست بیمه": builds a month's insurance list, or one ledger number's rows of it, asking
+// before it replaces the rows already there; an approved month is refused before any question.
 class InsuranceListDialog : public app::ListCreationDialog {
     Q_OBJECT
 public:
-    InsuranceListDialog(app::Session &session, data::ScreenPrompts &prompts, QWidget *parent);
+    InsuranceListDialog(app::Session &session, data::ScreenPrompts &prompts,
+                        QWidget *parent = nullptr);
 
-protected:
     void create() override;
 };
 

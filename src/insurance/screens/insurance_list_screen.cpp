@@ -1,7 +1,8 @@
 #include "insurance/screens/insurance_list_screen.h"
 
-#include "app/screens/management_password_prompt.h"
 #include "app/screens/wait_dialog.h"
+#include "data/error.h"
+#include "data/screens/record_screen.h"
 #include "data/screens/record_table_model.h"
 #include "data/screens/screen_prompts.h"
 #include "documents/screens/line_grid.h"
@@ -10,6 +11,7 @@
 #include "insurance/screens/insurance_list_dialog.h"
 #include "insurance/screens/insurance_search_panel.h"
 #include "payroll/salary_list_operations.h"
+#include "payroll/screens/list_approval.h"
 #include "reports/organisation_heading.h"
 #include "reports/screens/report_preview.h"
 
@@ -162,13 +164,17 @@ void InsuranceListScreen::load()
     data::fitGridColumns(*m_grid);
 }
 
-bool InsuranceListScreen::refusedAsApproved(const QString &refusal)
+// Approval closes the whole month: a change is refused while any of its rows is approved.
+bool InsuranceListScreen::monthOpen(payroll::ListChange change)
 {
-    const std::optional<payroll::SalaryMonth> month = shownMonth();
-    if (!month || !payroll::isApproved(m_session.database(), *month, payroll::insuranceList()))
+    try {
+        payroll::requireOpenMonth(m_session.database(), *shownMonth(), change,
+                                  payroll::insuranceList());
+        return true;
+    } catch (const Error &refusal) {
+        m_prompts.warn(this, refusal.message());
         return false;
-    m_prompts.warn(this, refusal);
-    return true;
+    }
 }
 
 void InsuranceListScreen::create()
@@ -195,8 +201,11 @@ void InsuranceListScreen::newRow()
         m_prompts.warn(this, QStringLiteral("لطفا ماه و سال را وارد کنید"));
         return;
     }
-    if (refusedAsApproved(
-            QStringLiteral("لیست بیمه تائید نهایی شده است و امکان درج رکورد وجود ندارد")))
+    if (!data::mayInsert(m_session.user())) {
+        m_prompts.fail(this, data::insertRefused);
+        return;
+    }
+    if (!monthOpen(payroll::ListChange::Insert))
         return;
     m_prompts.attempt(this, [&] {
         m_rows.append();
@@ -209,9 +218,13 @@ void InsuranceListScreen::newRow()
 
 void InsuranceListScreen::deleteRow()
 {
-    if (!m_rows.isOpen() || m_rows.position() < 0 ||
-        refusedAsApproved(
-            QStringLiteral("لیست بیمه تائید نهایی شده است و امکان حذف رکورد وجود ندارد")) ||
+    if (!shownMonth() || m_rows.position() < 0)
+        return;
+    if (!data::mayDelete(m_session.user())) {
+        m_prompts.fail(this, data::deleteRefused);
+        return;
+    }
+    if (!monthOpen(payroll::ListChange::Delete) ||
         !m_prompts.confirm(this, QStringLiteral("آيا رکورد فعلي حذف شود ؟")))
         return;
     m_prompts.attempt(this, [this] { m_rows.remove(); });
@@ -277,19 +290,13 @@ void InsuranceListScreen::approve()
         m_prompts.warn(this, QStringLiteral("لطفا ماه و سال را وارد کنید"));
         return;
     }
-    data::Database &database = m_session.database();
-    if (!m_prompts.attempt(this, [&] {
-            payroll::refuseApprovalAgain(database, *month, payroll::insuranceList());
-        }) ||
-        !app::confirmManagementPassword(m_session, m_prompts, this) ||
-        !m_prompts.confirm(this, QStringLiteral("آیا از تائید نهایی لیست بیمه اطمینان دارید ؟\n"
-                                                "در صورت تائید امکان ویرایش لیست وجود ندارد")))
+    if (!payroll::approveMonth(
+            m_session, m_prompts, this, payroll::insuranceList(), *month,
+            QStringLiteral("آیا از تائید نهایی لیست بیمه اطمینان دارید ؟ در صورت تائید امکان "
+                           "ویرایش لیست وجود ندارد")))
         return;
-    if (m_prompts.attempt(this, [&] {
-            payroll::approveList(database, payroll::insuranceList(), *month);
-        }))
-        m_prompts.inform(this, QStringLiteral("تائید نهایی لیست بیمه با موفقیت انجام شد"));
     load();
+    m_prompts.inform(this, QStringLiteral("تائید نهایی لیست بیمه با موفقیت انجام شد"));
 }
 
 } // namespace pension::insurance

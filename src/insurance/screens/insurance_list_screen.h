@@ -4,6 +4,7 @@
 #include "app/session.h"
 #include "data/record_set.h"
 #include "insurance/insurance_list.h"
+#include "payroll/salary_list_operations.h"
 
 #include <QDialog>
 #include <optional>
@@ -61,8 +62,7 @@ protected:
 private:
     void load();
     std::optional<payroll::SalaryMonth> shownMonth() const;
-    // Whether the shown month is approved, telling the user `refusal` when it is.
-    bool refusedAsApproved(const QString &refusal);
+    bool monthOpen(payroll::ListChange change);
     void showList();
     void showRecord();
 

@@ -201,12 +201,12 @@ TEST_P(InsuranceScreensTest, TheDialogAsksBeforeReplacingAndKeepsItsValues)
     testing::screenshot(dialog, QStringLiteral("insurance-create"));
 
     // Ledger mode without a number stops after its warning.
-    dialog.accept();
+    dialog.create();
     EXPECT_EQ(m_prompts.failures, QStringList{QStringLiteral("لطفا شماره دفتر کل را وارد کنید")});
     EXPECT_EQ(count(), 0);
 
     dialog.ledgerBox()->setText(QStringLiteral("101"));
-    dialog.accept();
+    dialog.create();
     EXPECT_EQ(count(), 1);
     EXPECT_EQ(m_prompts.informed, QStringList{QStringLiteral("لیست بیمه با موفقیت ایجاد شد")});
     EXPECT_EQ(dialog.bar()->value(), 0);
@@ -216,11 +216,11 @@ TEST_P(InsuranceScreensTest, TheDialogAsksBeforeReplacingAndKeepsItsValues)
     const QString question =
         QStringLiteral("لیست بیمه در این ماه وجود دارد , آیا اطلاعات جایگزین شود ؟");
     m_prompts.answer = false; // No changes nothing
-    dialog.accept();
+    dialog.create();
     EXPECT_EQ(m_prompts.questions, QStringList{question});
     EXPECT_EQ(count(), 1);
     m_prompts.answer = true;
-    dialog.accept();
+    dialog.create();
     EXPECT_EQ(count(), 2);
     dialog.hide();
 
@@ -229,7 +229,7 @@ TEST_P(InsuranceScreensTest, TheDialogAsksBeforeReplacingAndKeepsItsValues)
     EXPECT_EQ(dialog.monthYear().selection()->month, 5);
     db().exec(QStringLiteral("UPDATE list_bime_mahane SET taid_nahai = 1"));
     m_prompts.questions.clear();
-    dialog.accept();
+    dialog.create();
     EXPECT_TRUE(m_prompts.questions.isEmpty());
     EXPECT_TRUE(m_prompts.failures.last().contains(QStringLiteral("تائید نهایی شده است")));
     EXPECT_EQ(count(), 2);
@@ -254,9 +254,8 @@ TEST_P(InsuranceScreensTest, ApprovalAsksThePasswordAndClosesTheWholeMonth)
               QStringList{QStringLiteral("تائید نهایی لیست بیمه با موفقیت انجام شد")});
 
     screen->approve();
-    EXPECT_EQ(m_prompts.failures,
-              QStringList{QStringLiteral("لیست بیمه قبلا تائید نهایی شده است")});
-    EXPECT_TRUE(m_prompts.passwords.isEmpty());
+    EXPECT_EQ(m_prompts.warnings.last(), QStringLiteral("لیست بیمه قبلا تائید نهایی شده است"));
+    EXPECT_EQ(m_prompts.passwordPrompts.size(), 2); // none asked for an approved month
 }
 
 TEST_P(InsuranceScreensTest, PrintingAKindLeavesTheWholeMonthShown)

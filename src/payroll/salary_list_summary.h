@@ -1,0 +1,21 @@
+#pragma once
+
+#include "payroll/salary_list_builder.h"
+
+#include <QStringList>
+
+namespace pension::payroll {
+
+// "12 ردیف بازنشسته، 3 ردیف ورثه، …": the rows a run built and the instalments it took.
+QString describeCounts(const SalaryListSummary &summary);
+
+// What a run left for the registers to correct, one line per kind ("heading: item، item").
+QStringList reviewLines(const SalaryListSummary &summary);
+
+// "heading: item، item"; nothing when there are no items.
+QStringList reviewLine(const QString &heading, const QStringList &items);
+
+// Each person as a summary names them.
+QStringList describePersons(const QList<NamedPerson> &persons);
+
+} // namespace pension::payroll

@@ -1,0 +1,127 @@
+#pragma once
+
+#include "app/session.h"
+#include "data/record_set.h"
+#include "payroll/salary_list_operations.h"
+#include "payroll/salary_list_selection.h"
+
+#include <QDialog>
+#include <QList>
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QStackedWidget;
+
+namespace pension::app {
+class MonthYearBoxes;
+class WaitDialog;
+} // namespace pension::app
+
+namespace pension::data {
+class ScreenPrompts;
+}
+
+namespace pension::documents {
+class LineGrid;
+}
+
+namespace pension::payroll {
+
+class SalaryListDialog;
+class SalaryListSearch;
+
+// "لیست حقوق": one month's salary list. The operator builds the month, searches it, corrects
+// single rows behind the management password, totals it against the month before, fills the
+// national codes, exports what is shown and finally approves the month. The reports and the file
+// panel start from here, over the rows this screen shows (selection()).
+class SalaryListScreen : public QDialog {
+    Q_OBJECT
+public:
+    enum class Page { List, EditableList, Search };
+
+    SalaryListScreen(app::Session &session, data::ScreenPrompts &prompts,
+                     QWidget *parent = nullptr);
+    ~SalaryListScreen() override;
+
+    app::MonthYearBoxes &monthYear() const { return *m_monthYear; }
+    data::RecordSet &rows() { return m_rows; }
+    documents::LineGrid &grid() const { return *m_grid; }
+    documents::LineGrid &editableGrid() const { return *m_editableGrid; }
+    SalaryListSearch &search() const { return *m_search; }
+    SalaryListDialog &creationDialog() const { return *m_dialog; }
+    QLabel *rowCount() const { return m_rowCount; }
+    // The total boxes and, beside them, each total's change from the month before.
+    const QList<QLineEdit *> &totals() const { return m_totals; }
+    const QList<QLineEdit *> &changes() const { return m_changes; }
+    // The page of the grid area, while no other panel lies over it.
+    std::optional<Page> page() const;
+
+    // The month shown, the shown rows in grid order while a search or a sort is active, and the
+    // current row; an empty month while none is shown.
+    SalaryListSelection selection() const;
+    // Lays `panel` over the grid (added once), with the command bar hidden until showGrid().
+    void showOverGrid(QWidget *panel);
+    // Back to the grid and the command bar, the month read again.
+    void showGrid();
+
+    void createList();
+    void openSearch();
+    void newRow();
+    void deleteRow();
+    void store();
+    void exportToFile();
+    void approve();
+    void computeTotals();
+    void editRecord();
+    void fillNationalCodes();
+    // The grid as it stands (filter and order) as an .xlsx file; asks where.
+    void exportShown();
+    void exportShownTo(const QString &path);
+
+    // Esc: a panel over the grid goes back to the grid; otherwise the row being typed is stored
+    // and the screen closes.
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QWidget *makeCommandBar();
+    QWidget *makeTotalsStrip();
+    void showGrids();
+    void load();
+    void showPage(Page page);
+    void sortBy(int section);
+    void showRowCount();
+    bool monthShown(const QString &warning);
+    bool monthOpen(ListChange change);
+    bool openEditableGrid();
+    void storeRow();
+    void showTotals(const QList<SalaryTotal> &totals,
+                    const std::optional<QList<SalaryTotal>> &previous);
+    void clearTotals();
+    void showFoundRow(qint64 id);
+    void openReportsMenu();
+    void openFilePanel();
+
+    app::Session &m_session;
+    data::ScreenPrompts &m_prompts;
+    data::RecordSet m_rows;
+    std::optional<SalaryMonth> m_month;
+    bool m_descendingNext = false;
+    bool m_totalled = false;
+    app::MonthYearBoxes *m_monthYear;
+    QLabel *m_rowCount;
+    QStackedWidget *m_stack;
+    documents::LineGrid *m_grid;
+    documents::LineGrid *m_editableGrid;
+    SalaryListSearch *m_search;
+    QWidget *m_commands;
+    QList<QLineEdit *> m_totals;
+    QList<QLineEdit *> m_changes;
+    SalaryListDialog *m_dialog;
+    app::WaitDialog *m_wait;
+};
+
+} // namespace pension::payroll

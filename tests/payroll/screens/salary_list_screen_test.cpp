@@ -1,0 +1,431 @@
+#include "payroll/screens/salary_list_screen.h"
+
+#include "app/management_password.h"
+#include "app/screens/month_year_boxes.h"
+#include "data/digits.h"
+#include "data/money.h"
+#include "documents/screens/line_grid.h"
+#include "payroll/screens/salary_list_dialog.h"
+#include "payroll/screens/salary_list_search.h"
+#include "salary_fixture.h"
+#include "support/screen_testing.h"
+#include "support/signed_in_user.h"
+#include "support/spreadsheet_reading.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <memory>
+
+namespace pension::payroll::testing {
+namespace {
+
+using Page = SalaryListScreen::Page;
+
+const QString kPassword = QStringLiteral("guard-1397");
+const QString kWrong = QStringLiteral("رمز عبور اشتباه میباشد");
+const QString kApproveQuestion = QStringLiteral("آیا از تائید نهایی لیست حقوق اطمینان دارد ؟") +
+                                 QString(33, u' ') +
+                                 QStringLiteral("در صورت تائید امکان ویرایش لیست وحود ندارد");
+const QString kNotReady = QStringLiteral("این بخش هنوز آماده نیست");
+
+QString persian(qint64 amount)
+{
+    return data::displayDigits(data::formatMoney(amount));
+}
+
+class SalaryListScreenTest : public SalaryTest {
+protected:
+    void SetUp() override
+    {
+        pension::testing::ensureApplication();
+        SalaryTest::SetUp();
+        app::ManagementPassword(db()).set(kPassword);
+        m_session.setOrganisation({.table = QStringLiteral("masolin_1397"), .workingYear = year});
+        m_session.setUser(pension::testing::userWithAll(true));
+        addRetiree(101, {{QStringLiteral("name"), QStringLiteral("علی")},
+                         {QStringLiteral("khales_hoghogh"), 20'000'000},
+                         {QStringLiteral("bime_takmili"), 300'000},
+                         {QStringLiteral("bime_salamat"), 340'000},
+                         {QStringLiteral("bime_omr"), 60'000},
+                         {QStringLiteral("kanon1"), 0}});
+        addRetiree(102, {{QStringLiteral("name"), QStringLiteral("رضا")},
+                         {QStringLiteral("family"), QStringLiteral("کریمی")},
+                         {QStringLiteral("khales_hoghogh"), 12'000'000}});
+        addDeceased(201, QStringLiteral("حسن"), QStringLiteral("رضایی"));
+        addHeir(201, QStringLiteral("مریم"), QStringLiteral("0011111111"));
+        addLoan(102, 1, 1'000'000, 250'000);
+        m_screen = std::make_unique<SalaryListScreen>(m_session, m_prompts);
+        m_screen->show();
+        QApplication::setActiveWindow(m_screen.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_screen.get()));
+    }
+
+    void TearDown() override
+    {
+        m_screen.reset();
+        SalaryTest::TearDown();
+    }
+
+    void choose(int month) { m_screen->monthYear().setSelection({month, year}); }
+
+    // Month 1 built by the engine and shown.
+    void showBuiltMonth()
+    {
+        create(QStringLiteral("1"));
+        choose(1);
+        ASSERT_EQ(m_screen->rows().count(), 3);
+    }
+
+    QPushButton *command(const QString &caption) { return commandIn(*m_screen, caption); }
+
+    static QPushButton *commandIn(QWidget &window, const QString &caption)
+    {
+        for (QPushButton *button : window.findChildren<QPushButton *>()) {
+            if (button->text() == caption)
+                return button;
+        }
+        ADD_FAILURE() << "no command " << caption.toStdString();
+        return nullptr;
+    }
+
+    QAbstractItemModel &grid() { return *m_screen->grid().model(); }
+
+    QString cell(int row, const QString &title)
+    {
+        for (int column = 0; column < grid().columnCount(); ++column) {
+            if (grid().headerData(column, Qt::Horizontal).toString() == title)
+                return grid().index(row, column).data().toString();
+        }
+        ADD_FAILURE() << "no column " << title.toStdString();
+        return {};
+    }
+
+    QVariantMap stored(qint64 ledger) { return listRow(QStringLiteral("1"), ledger); }
+
+    bool onLedger(qint64 ledger)
+    {
+        return m_screen->rows().locate(QStringLiteral("sh_daftar_kol"), ledger);
+    }
+
+    app::Session m_session{db()};
+    pension::testing::RecordingPrompts m_prompts;
+    std::unique_ptr<SalaryListScreen> m_screen;
+};
+
+TEST_P(SalaryListScreenTest, ShowsTheMonthInListOrderWithItsFormatsAndApprovedRowsGrey)
+{
+    EXPECT_EQ(m_screen->windowTitle(), QStringLiteral("لیست حقوق"));
+    EXPECT_EQ(m_screen->monthYear().monthBox()->currentText(), QString());
+    EXPECT_TRUE(m_screen->monthYear().monthBox()->hasFocus());
+    create(QStringLiteral("2"));
+    approveSalaryList(db(), SalaryMonth::parse(QStringLiteral("2"), year));
+    showBuiltMonth();
+
+    EXPECT_EQ(m_screen->rowCount()->text(), QStringLiteral("تعداد رکورد : ") + persian(3));
+    QStringList titles;
+    for (int column = 0; column < grid().columnCount(); ++column)
+        titles << grid().headerData(column, Qt::Horizontal).toString();
+    EXPECT_EQ(titles.size(), 29);
+    EXPECT_EQ(titles.first(), QStringLiteral("شماره دفتر کل"));
+    EXPECT_EQ(titles.at(9), QStringLiteral("بیمه عمر - دستگاه"));
+    EXPECT_EQ(titles.last(), QStringLiteral("جمع مانده اقساط"));
+    EXPECT_EQ(cell(2, QStringLiteral("نام")), QStringLiteral("مریم")); // heirs after retirees
+    EXPECT_EQ(cell(0, QStringLiteral("حقوق")), persian(20'000'000));
+    EXPECT_EQ(cell(0, QStringLiteral("دریافتی از سازمان")), persian(19'700'000));
+    EXPECT_EQ(cell(0, QStringLiteral("کانون 1")), QString()); // a zero amount is empty
+    EXPECT_EQ(cell(0, QStringLiteral("بیمه عمر - کارمند")),
+              data::displayDigits(QStringLiteral("60000")));
+    EXPECT_EQ(grid().index(0, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(Qt::white));
+    EXPECT_EQ(m_screen->grid().selectionBehavior(), QAbstractItemView::SelectRows);
+    pension::testing::screenshot(*m_screen, QStringLiteral("salary-list"));
+
+    choose(2);
+    EXPECT_EQ(grid().index(0, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(211, 211, 211));
+    EXPECT_EQ(grid().index(0, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::black));
+}
+
+TEST_P(SalaryListScreenTest, ATitleClickSortsOneWayThenTheOtherWhateverTheColumn)
+{
+    showBuiltMonth();
+    QHeaderView *header = m_screen->grid().horizontalHeader();
+    const auto firstName = [&] { return cell(0, QStringLiteral("نام")); };
+    Q_EMIT header->sectionClicked(6); // حقوق ascending
+    EXPECT_EQ(firstName(), QStringLiteral("مریم"));
+    ASSERT_TRUE(m_screen->selection().shownRows);
+    EXPECT_EQ(m_screen->selection().shownRows->size(), 3);
+    Q_EMIT header->sectionClicked(0); // the next click, on another column, descending
+    EXPECT_EQ(firstName(), QStringLiteral("مریم"));
+    EXPECT_EQ(cell(2, QStringLiteral("نام")), QStringLiteral("علی"));
+    choose(2);
+    EXPECT_FALSE(m_screen->selection().shownRows); // a reload is back in list order
+}
+
+TEST_P(SalaryListScreenTest, TheDialogBuildsTheMonthAsksBeforeReplacingAndHandsItOver)
+{
+    SalaryListDialog &dialog = m_screen->creationDialog();
+    EXPECT_FALSE(dialog.ledgerBox()->isEnabled());
+    dialog.monthYear().setSelection({3, year});
+    dialog.create();
+    EXPECT_EQ(count(QStringLiteral("hoghogh_mahane"), QStringLiteral("mah = '3'")), 3);
+    ASSERT_EQ(m_prompts.informed.size(), 1);
+    EXPECT_TRUE(
+        m_prompts.informed.first().startsWith(QStringLiteral("لیست حقوق با موفقیت ایجاد شد\n")));
+    EXPECT_TRUE(m_prompts.informed.first().contains(QStringLiteral("قسط وام")))
+        << m_prompts.informed.first().toStdString();
+
+    // No keeps the month as it is.
+    const QString before = snapshot();
+    m_prompts.answer = false;
+    dialog.create();
+    EXPECT_EQ(
+        m_prompts.questions,
+        QStringList{QStringLiteral("لیست حقوق در این ماه وجود دارد , آیا اطلاعات جایگزین شود ؟")});
+    EXPECT_EQ(snapshot(), before);
+
+    // Ledger mode replaces that retiree's row only.
+    dialog.ledgerMode()->setChecked(true);
+    EXPECT_TRUE(dialog.ledgerBox()->isEnabled());
+    dialog.ledgerBox()->setText(data::displayDigits(QStringLiteral("102")));
+    db().exec(QStringLiteral("UPDATE moshakhasat_ashkhas_1397 SET khales_hoghogh = 13000000 "
+                             "WHERE sh_daftar_kol = 102"));
+    m_prompts.answer = true;
+    dialog.create();
+    EXPECT_EQ(count(QStringLiteral("hoghogh_mahane"), QStringLiteral("mah = '3' AND noe_list = 1")),
+              2);
+    EXPECT_EQ(listRow(QStringLiteral("3"), 102).value(QStringLiteral("hoghogh")).toLongLong(),
+              13'000'000);
+    EXPECT_EQ(listRow(QStringLiteral("3"), 101).value(QStringLiteral("hoghogh")).toLongLong(),
+              20'000'000);
+    dialog.show();
+    pension::testing::screenshot(dialog, QStringLiteral("salary-list-creation"));
+    dialog.hide();
+    dialog.ledgerMode()->setChecked(false);
+    EXPECT_TRUE(dialog.ledgerBox()->text().isEmpty());
+    EXPECT_FALSE(dialog.ledgerBox()->isEnabled());
+
+    // "خروج" hands the month to the screen, and the dialog keeps it for its next opening.
+    QTimer::singleShot(0, &dialog, [&] { commandIn(dialog, QStringLiteral("خروج"))->click(); });
+    m_screen->createList();
+    EXPECT_EQ(m_screen->selection().month.month, QStringLiteral("3"));
+    EXPECT_EQ(m_screen->rows().count(), 3);
+    SalaryListDialog later(m_session, m_prompts);
+    EXPECT_EQ(later.monthYear().selection()->month, 3);
+}
+
+TEST_P(SalaryListScreenTest, AnApprovedRowAnywhereInTheMonthRefusesNewDeleteAndEdit)
+{
+    showBuiltMonth();
+    db().exec(QStringLiteral("UPDATE hoghogh_mahane SET taid_nahai = 1 WHERE sh_daftar_kol = 201"));
+    ASSERT_TRUE(onLedger(101)); // the current row itself is not approved
+    const QString before = snapshot();
+    m_prompts.passwords = {kPassword, kPassword, kPassword};
+
+    m_screen->newRow();
+    m_prompts.answer = true;
+    m_screen->deleteRow();
+    m_screen->editRecord();
+
+    EXPECT_EQ(
+        m_prompts.warnings,
+        (QStringList{QStringLiteral("لیست حقوق تائید نهایی شده است و امکان درج رکورد وجود ندارد"),
+                     QStringLiteral("لیست حقوق تائید نهایی شده است و امکان حذف رکورد وجود ندارد"),
+                     QStringLiteral("لیست حقوق تائید نهایی شده است لذا امکان ویرایش وجود ندارد")}));
+    EXPECT_TRUE(m_prompts.questions.isEmpty());
+    EXPECT_TRUE(m_prompts.passwordPrompts.isEmpty());
+    EXPECT_EQ(m_screen->page(), Page::List);
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_P(SalaryListScreenTest, EditingNeedsThePasswordAndAnEditedRowsTotalsAreRecomputed)
+{
+    showBuiltMonth();
+    ASSERT_TRUE(onLedger(101));
+    m_prompts.passwords = {QStringLiteral("wrong")};
+    m_screen->editRecord();
+    EXPECT_EQ(m_prompts.warnings, QStringList{kWrong});
+    EXPECT_EQ(m_screen->page(), Page::List);
+
+    m_prompts.passwords = {kPassword};
+    m_screen->editRecord();
+    ASSERT_EQ(m_screen->page(), Page::EditableList);
+    QAbstractItemModel &editable = *m_screen->editableGrid().model();
+    EXPECT_EQ(editable.columnCount(), 28);
+    EXPECT_EQ(editable.headerData(8, Qt::Horizontal).toString(), QStringLiteral("بیمه عمر"));
+    const qint64 vam2 = stored(101).value(QStringLiteral("vam_2")).toLongLong();
+    const int row = m_screen->rows().position();
+    // Typed as on a Persian keyboard, with separators.
+    ASSERT_TRUE(editable.setData(editable.index(row, 6),
+                                 data::displayDigits(QStringLiteral("25,000,000"))));
+    ASSERT_TRUE(editable.setData(editable.index(row, 19), QStringLiteral("1000"))); // kanon_1
+    pension::testing::screenshot(*m_screen, QStringLiteral("salary-list-editable"));
+    m_screen->store();
+
+    const QVariantMap row101 = stored(101);
+    EXPECT_EQ(row101.value(QStringLiteral("hoghogh")).toLongLong(), 25'000'000);
+    EXPECT_EQ(row101.value(QStringLiteral("daryafti_sazman")).toLongLong(), 24'700'000);
+    EXPECT_EQ(row101.value(QStringLiteral("jam_kosor")).toLongLong(),
+              340'000 + 60'000 + 1'000 + vam2);
+
+    // A reload goes back to the read-only grid; a later wrong password too.
+    choose(2);
+    EXPECT_EQ(m_screen->page(), Page::List);
+    choose(1);
+    m_prompts.passwords = {kPassword, QStringLiteral("wrong")};
+    m_screen->editRecord();
+    EXPECT_EQ(m_screen->page(), Page::EditableList);
+    m_screen->editRecord();
+    EXPECT_EQ(m_screen->page(), Page::List);
+}
+
+TEST_P(SalaryListScreenTest, NewAndDeletedRows)
+{
+    showBuiltMonth();
+    m_prompts.passwords = {kPassword};
+    m_screen->newRow();
+    ASSERT_EQ(m_screen->page(), Page::EditableList);
+    QAbstractItemModel &editable = *m_screen->editableGrid().model();
+    const int row = m_screen->rows().position();
+    ASSERT_TRUE(editable.setData(editable.index(row, 0), QStringLiteral("301")));
+    ASSERT_TRUE(editable.setData(editable.index(row, 2), QStringLiteral("نرگس")));
+    m_screen->store();
+    EXPECT_EQ(stored(301).value(QStringLiteral("name")).toString(), QStringLiteral("نرگس"));
+
+    ASSERT_TRUE(onLedger(301));
+    m_prompts.answer = false;
+    m_screen->deleteRow();
+    EXPECT_FALSE(stored(301).isEmpty());
+    m_prompts.answer = true;
+    m_screen->deleteRow();
+    EXPECT_EQ(m_prompts.questions.last(), QStringLiteral("آيا رکورد فعلي حذف شود ؟"));
+    EXPECT_TRUE(stored(301).isEmpty());
+}
+
+TEST_P(SalaryListScreenTest, ApprovalAsksThePasswordThenTheQuestion)
+{
+    showBuiltMonth();
+    m_prompts.passwords = {kPassword};
+    m_screen->editRecord();
+    ASSERT_EQ(m_screen->page(), Page::EditableList);
+
+    m_prompts.passwords = {QStringLiteral("wrong")};
+    m_screen->approve();
+    EXPECT_TRUE(m_prompts.questions.isEmpty());
+    m_prompts.passwords = {kPassword};
+    m_prompts.answer = false;
+    m_screen->approve();
+    EXPECT_EQ(m_prompts.questions, QStringList{kApproveQuestion});
+    EXPECT_EQ(count(QStringLiteral("hoghogh_mahane"), QStringLiteral("taid_nahai = 1")), 0);
+
+    m_prompts.passwords = {kPassword};
+    m_prompts.answer = true;
+    m_screen->approve();
+    EXPECT_EQ(count(QStringLiteral("hoghogh_mahane"), QStringLiteral("taid_nahai = 1")), 3);
+    EXPECT_EQ(m_prompts.informed.last(),
+              QStringLiteral("تائید نهایی لیست حقوق با موفقیت انجام شد"));
+    EXPECT_EQ(m_screen->page(), Page::List); // no longer editable
+
+    m_screen->approve();
+    EXPECT_EQ(m_prompts.warnings.last(), QStringLiteral("لیست حقوق قبلا تائید نهایی شده است"));
+}
+
+TEST_P(SalaryListScreenTest, SearchNarrowsByValuesAndTheTotalsCoverWhatItFound)
+{
+    m_screen->openSearch();
+    EXPECT_EQ(m_prompts.warnings, QStringList{QStringLiteral("لطفا ماه و سال را وارد کنید")});
+    showBuiltMonth();
+    create(QStringLiteral("12"));
+    db().exec(QStringLiteral("UPDATE hoghogh_mahane SET sal = '1396' WHERE mah = '12'"));
+    db().exec(
+        QStringLiteral("UPDATE hoghogh_mahane SET hoghogh = hoghogh - 1000 WHERE mah = '12'"));
+    m_screen->computeTotals();
+    EXPECT_EQ(m_screen->totals().first()->text(), persian(20'000'000 + 12'000'000 + 4'000'000));
+    EXPECT_EQ(m_screen->changes().first()->text(), QStringLiteral("+") + persian(3'000));
+    EXPECT_EQ(cell(0, QStringLiteral("بیمه عمر - کارمند")), persian(60'000)); // grouped from now on
+
+    QTest::keyClick(m_screen.get(), Qt::Key_F9);
+    ASSERT_EQ(m_screen->page(), Page::Search);
+    SalaryListSearch &search = m_screen->search();
+    EXPECT_EQ(search.found()->text(), QStringLiteral("تعداد ركورد های یافت شده  :") + persian(3) +
+                                          QStringLiteral(" رکورد"));
+    search.nameBox()->setText(QStringLiteral("ر"));
+    EXPECT_EQ(m_screen->rows().count(), 2); // رضا and مریم
+    QTest::keyClicks(search.ledgerBox(), QStringLiteral("1x0' or 1"));
+    EXPECT_EQ(search.ledgerBox()->text(), QStringLiteral("101"));
+    EXPECT_EQ(m_screen->rows().count(), 0);
+    search.ledgerBox()->setText(data::displayDigits(QStringLiteral("102")));
+    ASSERT_EQ(m_screen->rows().count(), 1);
+    search.nameBox()->setText(QStringLiteral("' or name like '*"));
+    EXPECT_EQ(m_screen->rows().count(), 0);
+    search.nameBox()->setText(QStringLiteral("رض"));
+
+    m_screen->computeTotals();
+    pension::testing::screenshot(*m_screen, QStringLiteral("salary-list-search"));
+    EXPECT_EQ(m_screen->totals().first()->text(), persian(12'000'000));
+    EXPECT_EQ(m_screen->changes().first()->text(), QString()); // compared for a whole month only
+    const SalaryListSelection selection = m_screen->selection();
+    ASSERT_TRUE(selection.shownRows);
+    EXPECT_EQ(selection.shownRows->size(), 1);
+
+    const qint64 found = m_screen->rows().id().toLongLong();
+    command(QStringLiteral("نمایش رکورد"))->click();
+    EXPECT_EQ(m_screen->page(), Page::List);
+    EXPECT_EQ(m_screen->rows().count(), 3);
+    EXPECT_EQ(m_screen->rows().id().toLongLong(), found);
+}
+
+TEST_P(SalaryListScreenTest, ExportWritesTheGridAsItStands)
+{
+    showBuiltMonth();
+    Q_EMIT m_screen->grid().horizontalHeader()->sectionClicked(6); // by pension, ascending
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("list.xlsx"));
+    m_screen->exportShownTo(path);
+
+    const QJsonArray rows =
+        pension::testing::readXlsx(path).value(QStringLiteral("rows")).toArray();
+    ASSERT_EQ(rows.size(), 4);
+    const QJsonArray titles = rows.at(0).toArray();
+    EXPECT_EQ(titles.size(), 29);
+    EXPECT_EQ(titles.at(6).toObject().value(QStringLiteral("value")).toString(),
+              QStringLiteral("حقوق"));
+    const auto value = [&](int row, int column) {
+        return rows.at(row).toArray().at(column).toObject().value(QStringLiteral("value"));
+    };
+    EXPECT_EQ(value(1, 2).toString(), QStringLiteral("مریم"));
+    EXPECT_EQ(value(1, 6).toDouble(), 4'000'000.0);
+    EXPECT_EQ(value(3, 6).toDouble(), 20'000'000.0);
+    EXPECT_EQ(value(3, 11).toDouble(), 19'700'000.0);
+}
+
+TEST_P(SalaryListScreenTest, KeysAndTheCommandsNotYetThere)
+{
+    QTest::keyClick(m_screen.get(), Qt::Key_F12);
+    EXPECT_EQ(m_prompts.informed, QStringList{kNotReady});
+    command(QStringLiteral("خروجی در فایل"))->click();
+    EXPECT_EQ(m_prompts.warnings,
+              QStringList{QStringLiteral("لطفا ما و سال ایجاد فایل را انتخاب کنید")});
+    showBuiltMonth();
+    command(QStringLiteral("خروجی در فایل"))->click();
+    EXPECT_EQ(m_prompts.informed.size(), 2);
+
+    QTest::keyClick(m_screen.get(), Qt::Key_F9);
+    EXPECT_EQ(m_screen->page(), Page::Search);
+    QTest::keyClick(m_screen.get(), Qt::Key_Escape); // back to the grid, the screen stays
+    EXPECT_EQ(m_screen->page(), Page::List);
+    EXPECT_TRUE(m_screen->isVisible());
+    const QStringList help =
+        pension::testing::pressF1(*m_screen, QStringLiteral("salary-list-help"));
+    EXPECT_TRUE(help.filter(QStringLiteral("جستجو")).size() == 1) << help.join(u'|').toStdString();
+}
+
+PENSION_BACKEND_TESTS(SalaryListScreenTest);
+
+} // namespace
+} // namespace pension::payroll::testing
