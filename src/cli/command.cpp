@@ -10,6 +10,7 @@
 #include "cli/fixed_commands.h"
 #include "cli/history_commands.h"
 #include "cli/import_commands.h"
+#include "cli/insurance_commands.h"
 #include "cli/manual_page.h"
 #include "cli/report_commands.h"
 #include "cli/salary_commands.h"
@@ -100,7 +101,7 @@ QList<Command> allCommands()
 {
     return foundationCommands() + appCommands() + demoCommands() + fixedCommands() + salaryCommands() +
            documentCommands() + reportCommands() + wordsCommands() + backupCommands() + historyCommands() +
-           importCommands();
+           importCommands() + insuranceCommands();
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "cli/report_commands.h"
 
 #include "cli/document_commands.h"
+#include "cli/insurance_commands.h"
 #include "cli/plan_commands.h"
 #include "cli/people_commands.h"
 #include "cli/salary_report_commands.h"
@@ -56,7 +57,7 @@ QList<NamedReport> listReports()
 QList<NamedReport> namedReports()
 {
     return listReports() + personnelReports() + planReports() + documentReports() +
-           salaryReports();
+           salaryReports() + insuranceReports();
 }
 
 NamedReport findReport(const QString &name)

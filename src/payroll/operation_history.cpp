@@ -5,18 +5,12 @@
 
 namespace pension::payroll {
 
-namespace {
-
-const QString kSalaryList = QStringLiteral("hoghogh_mahane");
-
-} // namespace
-
 void recordSalaryListCreation(data::Database &database, const SalaryMonth &month,
                               std::optional<qint64> ledger, const SalaryListSummary &summary)
 {
     data::recordOperation(database,
                           {.action = QStringLiteral("ایجاد لیست حقوق"),
-                           .table = kSalaryList,
+                           .table = salaryList().table,
                            .month = month.month,
                            .year = month.year,
                            .ledger = ledger,
@@ -28,10 +22,10 @@ void recordSalaryListCreation(data::Database &database, const SalaryMonth &month
 }
 
 void recordSalaryListRun(data::Database &database, const QString &action, const SalaryMonth &month,
-                         int rows)
+                         int rows, const MonthlyList &list)
 {
     data::recordOperation(database, {.action = action,
-                                     .table = kSalaryList,
+                                     .table = list.table,
                                      .month = month.month,
                                      .year = month.year,
                                      .ledger = std::nullopt,

@@ -14,7 +14,7 @@ void recordSalaryListCreation(data::Database &database, const SalaryMonth &month
                               std::optional<qint64> ledger, const SalaryListSummary &summary);
 // A run over a month's whole list (approval, national codes) that changed `rows` rows.
 void recordSalaryListRun(data::Database &database, const QString &action, const SalaryMonth &month,
-                         int rows);
+                         int rows, const MonthlyList &list = salaryList());
 // A bulk update of the year's fixed data over `records` register records.
 void recordFixedDataUpdate(data::Database &database, const QString &action, const QString &year,
                            int records);

@@ -1,6 +1,5 @@
 #include "payroll/salary_list_builder.h"
 
-#include "data/error.h"
 #include "data/many_rows.h"
 #include "data/money.h"
 #include "data/persian_text.h"
@@ -102,9 +101,6 @@ QList<ListColumn> heirColumns()
 // Scratch tables of one run, created and dropped inside its transaction.
 const QString payeesTable = QStringLiteral("payroll_run_payees");
 const QString plansTable = QStringLiteral("payroll_run_plans");
-
-const QString approvedMonthMessage =
-    QStringLiteral("لیست حقوق ماه مورد نظر تائید نهایی شده است - امکان ایجاد مجدد لیست وجود ندارد");
 
 // A loan (vam_kasr) or share plan (saham) as the run reads and advances it. Keys read as whole
 // numbers, an empty one as 0, the way instalment rows are written; the owner's national code
@@ -609,46 +605,21 @@ SalaryListSummary Run::execute(int replacedRows)
 } // namespace
 
 SalaryListBuilder::SalaryListBuilder(data::Database &database, SalaryListRequest request)
-    : m_database(database), m_request(std::move(request))
+    : m_database(database), m_request(std::move(request)),
+      m_scope{.list = salaryList(), .month = m_request.month, .ledger = std::nullopt}
 {
-    if (!m_request.ledger)
-        return;
-    if (m_request.ledger->trimmed().isEmpty())
-        throw Error(QStringLiteral("لطفا شماره دفتر کل را وارد کنید"));
-    m_ledger = digitsNumber(*m_request.ledger);
-    if (!m_ledger)
-        throw Error(QStringLiteral("شماره دفتر کل «") + *m_request.ledger +
-                    QStringLiteral("» عدد نیست"));
-}
-
-QString SalaryListBuilder::scopeCondition() const
-{
-    return SalaryMonth::condition() +
-           (m_ledger ? QStringLiteral(" AND sh_daftar_kol = ?") : QString());
-}
-
-QVariantList SalaryListBuilder::scopeValues() const
-{
-    QVariantList values = m_request.month.values();
-    if (m_ledger)
-        values << *m_ledger;
-    return values;
+    if (m_request.ledger)
+        m_scope.ledger = ledgerNumber(*m_request.ledger);
 }
 
 bool SalaryListBuilder::scopeHasRows()
 {
-    return m_database
-        .scalar(QStringLiteral("SELECT 1 FROM hoghogh_mahane WHERE ") + scopeCondition() +
-                    QStringLiteral(" LIMIT 1"),
-                scopeValues())
-        .isValid();
+    return m_scope.hasRows(m_database);
 }
 
-// Any approved row closes the whole month, in ledger mode too: approval is given to a month.
 void SalaryListBuilder::refuseApprovedMonth()
 {
-    if (isApproved(m_database, m_request.month))
-        throw Error(approvedMonthMessage);
+    m_scope.refuseApprovedMonth(m_database);
 }
 
 SalaryListSummary SalaryListBuilder::build()
@@ -665,19 +636,10 @@ SalaryListSummary SalaryListBuilder::build()
     lockAlso(m_database, QStringLiteral("salary-instalments"));
     // The run computes its totals from register rows it reads before it copies them.
     lockAlso(m_database, registersLockKey(m_request.workingYear));
-    refuseApprovedMonth();
-    int replacedRows = 0;
-    if (scopeHasRows()) {
-        if (!m_request.replace)
-            throw Error(QStringLiteral("لیست حقوق در این ماه وجود دارد"));
-        replacedRows =
-            m_database
-                .exec(QStringLiteral("DELETE FROM hoghogh_mahane WHERE ") + scopeCondition(),
-                      scopeValues())
-                .numRowsAffected();
-    }
-    const SalaryListSummary summary = Run(m_database, m_request, m_ledger).execute(replacedRows);
-    recordSalaryListCreation(m_database, m_request.month, m_ledger, summary);
+    const int replacedRows = m_scope.clear(m_database, m_request.replace);
+    const SalaryListSummary summary =
+        Run(m_database, m_request, m_scope.ledger).execute(replacedRows);
+    recordSalaryListCreation(m_database, m_request.month, m_scope.ledger, summary);
     transaction.commit();
     return summary;
 }

@@ -55,12 +55,9 @@ public:
     SalaryListSummary build();
 
 private:
-    QString scopeCondition() const;
-    QVariantList scopeValues() const;
-
     data::Database &m_database;
     SalaryListRequest m_request;
-    std::optional<qint64> m_ledger;
+    ListScope m_scope;
 };
 
 } // namespace pension::payroll

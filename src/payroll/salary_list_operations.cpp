@@ -50,17 +50,17 @@ std::optional<QVariant> codeOf(const QHash<Key, QVariant> &codes, const Key &key
     return found == codes.end() ? std::nullopt : std::optional(*found);
 }
 
-QString approvedMonthRefusal(ListChange change)
+QString approvedMonthRefusal(const MonthlyList &list, ListChange change)
 {
     switch (change) {
     case ListChange::Insert:
-        return QStringLiteral("لیست حقوق تائید نهایی شده است و امکان درج رکورد وجود ندارد");
+        return list.title + QStringLiteral(" تائید نهایی شده است و امکان درج رکورد وجود ندارد");
     case ListChange::Delete:
-        return QStringLiteral("لیست حقوق تائید نهایی شده است و امکان حذف رکورد وجود ندارد");
+        return list.title + QStringLiteral(" تائید نهایی شده است و امکان حذف رکورد وجود ندارد");
     case ListChange::Edit:
         break;
     }
-    return QStringLiteral("لیست حقوق تائید نهایی شده است لذا امکان ویرایش وجود ندارد");
+    return list.title + QStringLiteral(" تائید نهایی شده است لذا امکان ویرایش وجود ندارد");
 }
 
 QString personKey(const QVariant &ledger, const QVariant &name, const QVariant &family)
@@ -72,21 +72,26 @@ QString personKey(const QVariant &ledger, const QVariant &name, const QVariant &
 
 } // namespace
 
-int approveSalaryList(data::Database &database, const SalaryMonth &month)
+int approveList(data::Database &database, const MonthlyList &list, const SalaryMonth &month)
 {
     data::beforeManyRows(database);
-    data::Transaction transaction(database, month.lockKey());
-    if (isApproved(database, month))
-        throw Error(QStringLiteral("لیست حقوق قبلا تائید نهایی شده است"));
-    const int approved =
-        database
-            .exec(QStringLiteral("UPDATE hoghogh_mahane SET taid_nahai = 1 WHERE ") +
-                      SalaryMonth::condition(),
-                  month.values())
-            .numRowsAffected();
-    recordSalaryListRun(database, QStringLiteral("تائید نهایی لیست حقوق"), month, approved);
+    data::Transaction transaction(database, month.lockKey(list));
+    refuseApprovalAgain(database, month, list);
+    const int approved = database
+                             .exec(QStringLiteral("UPDATE ") + database.quote(list.table) +
+                                       QStringLiteral(" SET taid_nahai = 1 WHERE ") +
+                                       SalaryMonth::condition(),
+                                   month.values())
+                             .numRowsAffected();
+    recordSalaryListRun(database, QStringLiteral("تائید نهایی ") + list.title, month, approved,
+                        list);
     transaction.commit();
     return approved;
+}
+
+int approveSalaryList(data::Database &database, const SalaryMonth &month)
+{
+    return approveList(database, salaryList(), month);
 }
 
 QList<SalaryTotal> salaryListTotals(data::Database &database, const SalaryMonth &month)
@@ -141,10 +146,11 @@ std::optional<QList<SalaryTotal>> previousMonthTotals(data::Database &database,
     return salaryListTotals(database, previous);
 }
 
-void requireOpenMonth(data::Database &database, const SalaryMonth &month, ListChange change)
+void requireOpenMonth(data::Database &database, const SalaryMonth &month, ListChange change,
+                      const MonthlyList &list)
 {
-    if (isApproved(database, month))
-        throw Error(approvedMonthRefusal(change));
+    if (isApproved(database, month, list))
+        throw Error(approvedMonthRefusal(list, change));
 }
 
 void storeListRow(data::RecordSet &list)

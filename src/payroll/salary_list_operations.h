@@ -13,9 +13,11 @@ class RecordSet;
 
 namespace pension::payroll {
 
-// Final approval of a month: every row gets taid_nahai = 1 in one transaction. Refused with
-// "لیست حقوق قبلا تائید نهایی شده است" when the month is already approved; an empty month is
-// approved all the same (nothing changes). Returns the number of rows approved.
+// Final approval of a month of either list: every row gets taid_nahai = 1 in one transaction.
+// Refused with "لیست حقوق قبلا تائید نهایی شده است" (or "لیست بیمه …") when the month is already
+// approved; an empty month is approved all the same (nothing changes). Returns the number of rows
+// approved.
+int approveList(data::Database &database, const MonthlyList &list, const SalaryMonth &month);
 int approveSalaryList(data::Database &database, const SalaryMonth &month);
 
 struct SalaryTotal {
@@ -38,7 +40,8 @@ enum class ListChange { Insert, Delete, Edit };
 
 // Refuses a new row, a deletion or an edit while any row of the month is approved, with the list
 // screen's warning: approval closes the month, not only the rows it had.
-void requireOpenMonth(data::Database &database, const SalaryMonth &month, ListChange change);
+void requireOpenMonth(data::Database &database, const SalaryMonth &month, ListChange change,
+                      const MonthlyList &list = salaryList());
 
 // Stores the list row being edited or added in `list` (a record set of hoghogh_mahane), its
 // daryafti_sazman and jam_kosor first recomputed from its amounts by the creation's rule, so the

@@ -3,8 +3,25 @@
 #include "data/error.h"
 #include "data/persian_text.h"
 #include "data/schema.h"
+#include "payroll/deduction_plan.h"
 
 namespace pension::payroll {
+
+const MonthlyList &salaryList()
+{
+    static const MonthlyList list{.table = QStringLiteral("hoghogh_mahane"),
+                                  .lockWord = QStringLiteral("salary"),
+                                  .title = QStringLiteral("لیست حقوق")};
+    return list;
+}
+
+const MonthlyList &insuranceList()
+{
+    static const MonthlyList list{.table = QStringLiteral("list_bime_mahane"),
+                                  .lockWord = QStringLiteral("insurance"),
+                                  .title = QStringLiteral("لیست بیمه")};
+    return list;
+}
 
 SalaryMonth SalaryMonth::parse(const QString &month, const QString &year)
 {
@@ -19,9 +36,9 @@ SalaryMonth SalaryMonth::parse(const QString &month, const QString &year)
     return {QString::number(number), fourDigits};
 }
 
-QString SalaryMonth::lockKey() const
+QString SalaryMonth::lockKey(const MonthlyList &list) const
 {
-    return QStringLiteral("salary-") + year + QLatin1Char('-') + month;
+    return list.lockWord + QLatin1Char('-') + year + QLatin1Char('-') + month;
 }
 
 QString registersLockKey(const QString &year)
@@ -34,13 +51,75 @@ QString SalaryMonth::condition()
     return QStringLiteral("mah = ? AND sal = ?");
 }
 
-bool isApproved(data::Database &database, const SalaryMonth &month)
+bool isApproved(data::Database &database, const SalaryMonth &month, const MonthlyList &list)
 {
     return database
-        .scalar(QStringLiteral("SELECT 1 FROM hoghogh_mahane WHERE ") + SalaryMonth::condition() +
+        .scalar(QStringLiteral("SELECT 1 FROM ") + database.quote(list.table) +
+                    QStringLiteral(" WHERE ") + SalaryMonth::condition() +
                     QStringLiteral(" AND taid_nahai = 1 LIMIT 1"),
                 month.values())
         .isValid();
+}
+
+void refuseApprovalAgain(data::Database &database, const SalaryMonth &month,
+                         const MonthlyList &list)
+{
+    if (isApproved(database, month, list))
+        throw Error(list.title + QStringLiteral(" قبلا تائید نهایی شده است"));
+}
+
+qint64 ledgerNumber(const QString &typed)
+{
+    if (typed.trimmed().isEmpty())
+        throw Error(QStringLiteral("لطفا شماره دفتر کل را وارد کنید"));
+    const std::optional<qint64> number = digitsNumber(typed);
+    if (!number)
+        throw Error(QStringLiteral("شماره دفتر کل «") + typed + QStringLiteral("» عدد نیست"));
+    return *number;
+}
+
+QString ListScope::condition() const
+{
+    return SalaryMonth::condition() +
+           (ledger ? QStringLiteral(" AND sh_daftar_kol = ?") : QString());
+}
+
+QVariantList ListScope::values() const
+{
+    QVariantList values = month.values();
+    if (ledger)
+        values << *ledger;
+    return values;
+}
+
+bool ListScope::hasRows(data::Database &database) const
+{
+    return database
+        .scalar(QStringLiteral("SELECT 1 FROM ") + database.quote(list.table) +
+                    QStringLiteral(" WHERE ") + condition() + QStringLiteral(" LIMIT 1"),
+                values())
+        .isValid();
+}
+
+void ListScope::refuseApprovedMonth(data::Database &database) const
+{
+    if (isApproved(database, month, list))
+        throw Error(list.title + QStringLiteral(" ماه مورد نظر تائید نهایی شده است - امکان ایجاد "
+                                                "مجدد لیست وجود ندارد"));
+}
+
+int ListScope::clear(data::Database &database, bool replace) const
+{
+    refuseApprovedMonth(database);
+    if (!hasRows(database))
+        return 0;
+    if (!replace)
+        throw Error(list.title + QStringLiteral(" در این ماه وجود دارد"));
+    return database
+        .exec(QStringLiteral("DELETE FROM ") + database.quote(list.table) +
+                  QStringLiteral(" WHERE ") + condition(),
+              values())
+        .numRowsAffected();
 }
 
 void lockAlso(data::Database &database, const QString &key)

@@ -3,8 +3,19 @@
 #include "data/database.h"
 
 #include <QString>
+#include <optional>
 
 namespace pension::payroll {
+
+// One of the two monthly lists: its table, the word of its lock keys and its name in messages.
+struct MonthlyList {
+    QString table;
+    QString lockWord;
+    QString title;
+};
+
+const MonthlyList &salaryList();    // hoghogh_mahane
+const MonthlyList &insuranceList(); // list_bime_mahane
 
 // The month and year that name one salary list, checked before any SQL is built.
 struct SalaryMonth {
@@ -16,7 +27,7 @@ struct SalaryMonth {
     static SalaryMonth parse(const QString &month, const QString &year);
 
     // Serialises work on this month's list across workstations.
-    QString lockKey() const;
+    QString lockKey(const MonthlyList &list = salaryList()) const;
     // `mah = ? AND sal = ?`, with values().
     static QString condition();
     QVariantList values() const { return {month, year}; }
@@ -32,8 +43,33 @@ struct NamedPerson {
 // as a whole (the bulk updates, a month's run), so that none works on rows another is changing.
 QString registersLockKey(const QString &year);
 
-// Whether any row of the month's salary list is finally approved.
-bool isApproved(data::Database &database, const SalaryMonth &month);
+// Whether any row of the month's list is finally approved.
+bool isApproved(data::Database &database, const SalaryMonth &month,
+                const MonthlyList &list = salaryList());
+
+// Approval is given once: refuses with "لیست حقوق قبلا تائید نهایی شده است" (or the list's own
+// title) when the month is approved.
+void refuseApprovalAgain(data::Database &database, const SalaryMonth &month,
+                         const MonthlyList &list);
+
+// The ledger number a ledger-mode run was given, as typed: refused when empty or not a number.
+qint64 ledgerNumber(const QString &typed);
+
+// The rows a creation run rebuilds: a month of a list, or one ledger number's rows of it.
+struct ListScope {
+    MonthlyList list;
+    SalaryMonth month;
+    std::optional<qint64> ledger;
+
+    QString condition() const; // with values()
+    QVariantList values() const;
+    bool hasRows(data::Database &database) const;
+    // Any approved row closes the whole month to a new run, in ledger mode too.
+    void refuseApprovedMonth(data::Database &database) const;
+    // Inside the run's transaction: refuses an approved month, and rows already in the scope
+    // unless `replace`, which deletes them. Returns the number of rows deleted.
+    int clear(data::Database &database, bool replace) const;
+};
 
 // Takes one more named lock inside the running transaction (nothing where the transaction already
 // serialises every writer).

@@ -24,6 +24,7 @@
 #include "data/screens/window_geometry.h"
 #include "documents/screens/deductions_screen.h"
 #include "documents/screens/expense_document_screen.h"
+#include "insurance/screens/insurance_list_screen.h"
 #include "lists/screens/banks_screen.h"
 #include "lists/screens/cities_screen.h"
 #include "lists/screens/fund_types_screen.h"
@@ -217,7 +218,7 @@ QWidget *MainMenu::makeCommandColumn()
               {QStringLiteral("مشخصات موظفین"), &MainMenu::openMovazafin}});
     addGroup(layout, QStringLiteral("عملیات ماهانه"),
              {{QStringLiteral("لیست حقوق"), &MainMenu::openSalaryList},
-              {QStringLiteral("لیست بیمه"), nullptr},
+              {QStringLiteral("لیست بیمه"), &MainMenu::openInsuranceList},
               {QStringLiteral("نماینده کسورات"), &MainMenu::openDeductions},
               {QStringLiteral("سند هزینه"), &MainMenu::openExpenseDocuments}});
     addGroup(layout, QStringLiteral("امکانات"),
@@ -641,6 +642,11 @@ void MainMenu::openHistory()
 void MainMenu::openSalaryList()
 {
     payroll::SalaryListScreen(m_session, m_prompts, this).exec();
+}
+
+void MainMenu::openInsuranceList()
+{
+    insurance::InsuranceListScreen(m_session, m_prompts, this).exec();
 }
 
 void MainMenu::openDeductions()

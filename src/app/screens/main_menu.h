@@ -86,6 +86,7 @@ public:
     void openBackup();
     void openHistory();
     void openSalaryList();
+    void openInsuranceList();
     void openDeductions();
     void openExpenseDocuments();
     void showAbout();

@@ -11,6 +11,7 @@
 #include "data/screens/screen_prompts.h"
 #include "documents/screens/line_grid.h"
 #include "payroll/salary_list_summary.h"
+#include "payroll/screens/list_approval.h"
 #include "payroll/screens/salary_list_dialog.h"
 #include "payroll/screens/salary_list_search.h"
 #include "reports/xlsx_table.h"
@@ -559,20 +560,13 @@ void SalaryListScreen::approve()
 {
     if (!monthShown(kChooseMonth) || !m_editableGrid->storePending())
         return;
-    if (isApproved(m_session.database(), *m_month)) {
-        m_prompts.warn(this, QStringLiteral("لیست حقوق قبلا تائید نهایی شده است"));
+    if (!approveMonth(m_session, m_prompts, this, salaryList(), *m_month,
+                      QStringLiteral("آیا از تائید نهایی لیست حقوق اطمینان دارد ؟") +
+                          QString(33, u' ') +
+                          QStringLiteral("در صورت تائید امکان ویرایش لیست وحود ندارد")))
         return;
-    }
-    if (!app::confirmManagementPassword(m_session, m_prompts, this) ||
-        !m_prompts.confirm(this, QStringLiteral("آیا از تائید نهایی لیست حقوق اطمینان دارد ؟") +
-                                     QString(33, u' ') +
-                                     QStringLiteral("در صورت تائید امکان ویرایش لیست وحود ندارد")))
-        return;
-    const bool approved =
-        m_prompts.attempt(this, [this] { approveSalaryList(m_session.database(), *m_month); });
     load();
-    if (approved)
-        m_prompts.inform(this, QStringLiteral("تائید نهایی لیست حقوق با موفقیت انجام شد"));
+    m_prompts.inform(this, QStringLiteral("تائید نهایی لیست حقوق با موفقیت انجام شد"));
 }
 
 // The totals of the rows shown (the month, or a search's result); the whole month is also

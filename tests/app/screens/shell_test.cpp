@@ -471,7 +471,8 @@ TEST_F(SignedInShellTest, MenuShowsYearUnitDateAndUser)
     EXPECT_EQ(help.count(QStringLiteral("معرفي كاربران")), 1);
     EXPECT_FALSE(help.contains(QStringLiteral("خروج از برنامه"))); // Esc already says it
     EXPECT_TRUE(help.contains(QStringLiteral("لیست شهرستانها")));
-    EXPECT_FALSE(help.contains(QStringLiteral("لیست بیمه")));
+    EXPECT_TRUE(help.contains(QStringLiteral("لیست بیمه")));
+    EXPECT_FALSE(help.contains(QStringLiteral("جستجو")));
 }
 
 TEST_F(SignedInShellTest, GroupsOpenOneAtATimeAndUnbuiltScreensAreDisabled)
@@ -493,15 +494,15 @@ TEST_F(SignedInShellTest, GroupsOpenOneAtATimeAndUnbuiltScreensAreDisabled)
     headers.last()->click();
     EXPECT_FALSE(headers.last()->isChecked()); // clicking the open group closes it
 
-    for (const QString caption : {QStringLiteral("لیست بیمه"), QStringLiteral("جستجو")})
-        EXPECT_FALSE(menu()->command(caption)->isEnabled()) << caption.toStdString();
+    EXPECT_FALSE(menu()->command(QStringLiteral("جستجو"))->isEnabled());
     for (const QString caption :
          {QStringLiteral("مشخصات مسئولين"), QStringLiteral("معرفي كاربران"),
           QStringLiteral("تصوير پس زمينه"), QStringLiteral("كاربر جديد"),
           QStringLiteral("تغيير سال"), QStringLiteral("خروج كامل از برنامه"),
           QStringLiteral("پشتیبان گیری"), QStringLiteral("تاریخچه تغییرات"),
           QStringLiteral("اطلاعات ثابت"), QStringLiteral("مشخصات بازنشستگان"),
-          QStringLiteral("مشخصات موظفین"), QStringLiteral("لیست حقوق")})
+          QStringLiteral("مشخصات موظفین"), QStringLiteral("لیست حقوق"),
+          QStringLiteral("لیست بیمه")})
         EXPECT_TRUE(menu()->command(caption)->isEnabled()) << caption.toStdString();
 }
 

@@ -1,0 +1,25 @@
+#include "payroll/screens/list_approval.h"
+
+#include "app/screens/management_password_prompt.h"
+#include "data/error.h"
+#include "data/screens/screen_prompts.h"
+#include "payroll/salary_list_operations.h"
+
+namespace pension::payroll {
+
+bool approveMonth(app::Session &session, data::ScreenPrompts &prompts, QWidget *parent,
+                  const MonthlyList &list, const SalaryMonth &month, const QString &question)
+{
+    data::Database &database = session.database();
+    try {
+        refuseApprovalAgain(database, month, list);
+    } catch (const Error &refusal) {
+        prompts.warn(parent, refusal.message());
+        return false;
+    }
+    return app::confirmManagementPassword(session, prompts, parent) &&
+           prompts.confirm(parent, question) &&
+           prompts.attempt(parent, [&] { approveList(database, list, month); });
+}
+
+} // namespace pension::payroll

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "app/session.h"
+#include "payroll/salary_month.h"
+
+class QWidget;
+
+namespace pension::data {
+class ScreenPrompts;
+}
+
+namespace pension::payroll {
+
+// Final approval of the month a list screen shows: a month already approved is refused with a
+// warning; then the management password and `question` (Yes to go on). True once every row of
+// the month is approved; a refusal or failure of the approval itself is shown.
+bool approveMonth(app::Session &session, data::ScreenPrompts &prompts, QWidget *parent,
+                  const MonthlyList &list, const SalaryMonth &month, const QString &question);
+
+} // namespace pension::payroll
