@@ -15,6 +15,16 @@ payroll::SalaryMonth monthOption(Arguments &args)
     return payroll::SalaryMonth::parse(month, year);
 }
 
+payroll::LifeInsuranceShare shareOption(Arguments &args)
+{
+    const QString share = args.requiredOption(QStringLiteral("--share"));
+    if (share == QStringLiteral("employee"))
+        return payroll::LifeInsuranceShare::Employee;
+    if (share == QStringLiteral("employer"))
+        return payroll::LifeInsuranceShare::Employer;
+    throw UsageError(QStringLiteral("--share is employee or employer, not ") + share);
+}
+
 namespace {
 
 // Names on the error stream what a command left for the registers to correct.
@@ -68,16 +78,6 @@ void nationalCodes(Context &context)
          payroll::reviewLine(QStringLiteral("ردیف بدون مشخصات در پرونده‌ها؛ کد ملی آن تغییر "
                                             "نکرد"),
                              payroll::describePersons(summary.unmatched)));
-}
-
-payroll::LifeInsuranceShare shareOption(Arguments &args)
-{
-    const QString share = args.requiredOption(QStringLiteral("--share"));
-    if (share == QStringLiteral("employee"))
-        return payroll::LifeInsuranceShare::Employee;
-    if (share == QStringLiteral("employer"))
-        return payroll::LifeInsuranceShare::Employer;
-    throw UsageError(QStringLiteral("--share is employee or employer, not ") + share);
 }
 
 void exportLifeInsurance(Context &context)

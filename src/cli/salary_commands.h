@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/command.h"
+#include "payroll/life_insurance_sheet.h"
 #include "payroll/salary_month.h"
 
 namespace pension::cli {
@@ -10,5 +11,8 @@ QList<Command> salaryCommands();
 
 // `--month M --year Y`, checked as a salary month.
 payroll::SalaryMonth monthOption(Arguments &args);
+
+// `--share employee|employer`: whose part of the life insurance.
+payroll::LifeInsuranceShare shareOption(Arguments &args);
 
 } // namespace pension::cli

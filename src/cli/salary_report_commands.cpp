@@ -138,14 +138,10 @@ NamedReport lifeInsurance()
     return {
         QStringLiteral("life-insurance"), monthUsage + QStringLiteral(" --share employee|employer"),
         [](Context &context) {
-            const QString share = context.args().requiredOption(QStringLiteral("--share"));
-            if (share != QLatin1String("employee") && share != QLatin1String("employer"))
-                throw UsageError(QStringLiteral("--share is employee or employer, not ") + share);
+            const payroll::LifeInsuranceShare share = shareOption(context.args());
             const MonthReport report = readMonthReport(context, {});
             return payroll::lifeInsuranceReport(reportHeading(context), report.month, report.rows,
-                                                share == QLatin1String("employee")
-                                                    ? payroll::LifeInsuranceShare::Employee
-                                                    : payroll::LifeInsuranceShare::Employer);
+                                                share);
         }};
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/database.h"
+#include "payroll/life_insurance_sheet.h"
 #include "payroll/salary_amounts.h"
 #include "payroll/salary_list_selection.h"
 #include "reports/organisation_heading.h"
@@ -54,9 +55,6 @@ reports::ReportDocument deductionsByCityReport(const reports::OrganisationHeadin
                                                const QList<SalaryRow> &rows,
                                                const SalaryReportScope &scope);
 
-// Who pays the life insurance a report lists: the pensioner (bime_omr) or the office
-// (bime_omr_dastgah).
-enum class LifeInsuranceShare { Employee, Employer };
 // The rows with a share above 0.
 reports::ReportDocument lifeInsuranceReport(const reports::OrganisationHeading &heading,
                                             const SalaryMonth &month, const QList<SalaryRow> &rows,

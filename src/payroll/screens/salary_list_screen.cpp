@@ -11,12 +11,16 @@
 #include "data/screens/screen_prompts.h"
 #include "documents/screens/line_grid.h"
 #include "payroll/salary_list_summary.h"
+#include "payroll/screens/life_insurance_file_panel.h"
 #include "payroll/screens/list_approval.h"
+#include "payroll/screens/salary_file_panel.h"
 #include "payroll/screens/salary_list_dialog.h"
 #include "payroll/screens/salary_list_search.h"
+#include "payroll/screens/salary_reports_menu.h"
 #include "reports/xlsx_table.h"
 
 #include <QAction>
+#include <QCursor>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -33,7 +37,7 @@ namespace {
 
 const QString kTitle = QStringLiteral("لیست حقوق");
 const QString kChooseMonth = QStringLiteral("لطفا ماه و سال را وارد کنید");
-const QString kNotReady = QStringLiteral("این بخش هنوز آماده نیست");
+const QString kChooseFileMonth = QStringLiteral("لطفا ما و سال ایجاد فایل را انتخاب کنید");
 const QString kListOrder = QStringLiteral("noe_list, ID");
 
 // How a list column is shown: amounts of the first kind always with "#,", the summed ones once
@@ -216,7 +220,11 @@ SalaryListScreen::SalaryListScreen(app::Session &session, data::ScreenPrompts &p
       m_grid(new documents::LineGrid(prompts, this)),
       m_editableGrid(new documents::LineGrid(prompts, this)),
       m_search(new SalaryListSearch(m_rows, prompts, this)),
-      m_dialog(new SalaryListDialog(session, prompts, this)), m_wait(new app::WaitDialog(this))
+      m_dialog(new SalaryListDialog(session, prompts, this)),
+      m_reports(new SalaryReportsMenu(session, prompts, this)),
+      m_filePanel(new SalaryFilePanel(session, prompts, this)),
+      m_lifeInsurancePanel(new LifeInsuranceFilePanel(session, prompts, this)),
+      m_wait(new app::WaitDialog(this))
 {
     QLabel *heading = documents::frameScreen(*this, kTitle, QSize(967, 685));
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -240,6 +248,7 @@ SalaryListScreen::SalaryListScreen(app::Session &session, data::ScreenPrompts &p
     connect(m_search, &SalaryListSearch::showRow, this, &SalaryListScreen::showFoundRow);
     connect(m_search, &SalaryListSearch::leave, this, &SalaryListScreen::showGrid);
     connect(m_search, &SalaryListSearch::print, this, &SalaryListScreen::openReportsMenu);
+    connectPanels();
 
     auto *month = new QHBoxLayout;
     month->addWidget(m_monthYear);
@@ -542,18 +551,43 @@ void SalaryListScreen::store()
 
 void SalaryListScreen::exportToFile()
 {
-    if (monthShown(QStringLiteral("لطفا ما و سال ایجاد فایل را انتخاب کنید")))
+    if (monthShown(kChooseFileMonth))
         openFilePanel();
+}
+
+// The report and file panels lie over the grid; their "خروج" brings the grid back, and a written
+// file reloads the month, whose empty amounts it may have set to 0.
+void SalaryListScreen::connectPanels()
+{
+    connect(m_reports, &SalaryReportsMenu::panelOpened, this, &SalaryListScreen::showOverGrid);
+    connect(m_reports, &SalaryReportsMenu::panelClosed, this, &SalaryListScreen::showGrid);
+    connect(m_reports, &SalaryReportsMenu::lifeInsuranceFileRequested, this,
+            &SalaryListScreen::openLifeInsurancePanel);
+    for (MonthFilePanel *panel : {static_cast<MonthFilePanel *>(m_filePanel),
+                                  static_cast<MonthFilePanel *>(m_lifeInsurancePanel)}) {
+        panel->hide();
+        connect(panel, &MonthFilePanel::closed, this, &SalaryListScreen::showGrid);
+        connect(panel, &MonthFilePanel::written, this, &SalaryListScreen::load);
+    }
 }
 
 void SalaryListScreen::openReportsMenu()
 {
-    m_prompts.inform(this, kNotReady);
+    m_reports->popup(selection(), QCursor::pos());
 }
 
 void SalaryListScreen::openFilePanel()
 {
-    m_prompts.inform(this, kNotReady);
+    m_filePanel->open(selection());
+    showOverGrid(m_filePanel);
+}
+
+void SalaryListScreen::openLifeInsurancePanel()
+{
+    if (!monthShown(kChooseFileMonth))
+        return;
+    m_lifeInsurancePanel->open(selection());
+    showOverGrid(m_lifeInsurancePanel);
 }
 
 void SalaryListScreen::approve()

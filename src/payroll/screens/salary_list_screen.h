@@ -28,8 +28,11 @@ class LineGrid;
 
 namespace pension::payroll {
 
+class LifeInsuranceFilePanel;
+class SalaryFilePanel;
 class SalaryListDialog;
 class SalaryListSearch;
+class SalaryReportsMenu;
 
 // "لیست حقوق": one month's salary list. The operator builds the month, searches it, corrects
 // single rows behind the management password, totals it against the month before, fills the
@@ -50,6 +53,9 @@ public:
     documents::LineGrid &editableGrid() const { return *m_editableGrid; }
     SalaryListSearch &search() const { return *m_search; }
     SalaryListDialog &creationDialog() const { return *m_dialog; }
+    SalaryReportsMenu &reportsMenu() const { return *m_reports; }
+    SalaryFilePanel &filePanel() const { return *m_filePanel; }
+    LifeInsuranceFilePanel &lifeInsurancePanel() const { return *m_lifeInsurancePanel; }
     QLabel *rowCount() const { return m_rowCount; }
     // The total boxes and, beside them, each total's change from the month before.
     const QList<QLineEdit *> &totals() const { return m_totals; }
@@ -103,6 +109,8 @@ private:
     void showFoundRow(qint64 id);
     void openReportsMenu();
     void openFilePanel();
+    void openLifeInsurancePanel();
+    void connectPanels();
 
     app::Session &m_session;
     data::ScreenPrompts &m_prompts;
@@ -120,6 +128,9 @@ private:
     QList<QLineEdit *> m_totals;
     QList<QLineEdit *> m_changes;
     SalaryListDialog *m_dialog;
+    SalaryReportsMenu *m_reports;
+    SalaryFilePanel *m_filePanel;
+    LifeInsuranceFilePanel *m_lifeInsurancePanel;
     app::WaitDialog *m_wait;
 };
 

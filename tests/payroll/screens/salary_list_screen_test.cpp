@@ -5,8 +5,12 @@
 #include "data/digits.h"
 #include "data/money.h"
 #include "documents/screens/line_grid.h"
+#include "payroll/screens/life_insurance_file_panel.h"
+#include "payroll/screens/salary_file_panel.h"
 #include "payroll/screens/salary_list_dialog.h"
 #include "payroll/screens/salary_list_search.h"
+#include "payroll/screens/salary_reports_menu.h"
+#include "reports/screens/export_path_box.h"
 #include "salary_fixture.h"
 #include "support/screen_testing.h"
 #include "support/signed_in_user.h"
@@ -15,10 +19,12 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -34,7 +40,6 @@ const QString kWrong = QStringLiteral("رمز عبور اشتباه میباشد
 const QString kApproveQuestion = QStringLiteral("آیا از تائید نهایی لیست حقوق اطمینان دارد ؟") +
                                  QString(33, u' ') +
                                  QStringLiteral("در صورت تائید امکان ویرایش لیست وحود ندارد");
-const QString kNotReady = QStringLiteral("این بخش هنوز آماده نیست");
 
 QString persian(qint64 amount)
 {
@@ -93,6 +98,17 @@ protected:
                 return button;
         }
         ADD_FAILURE() << "no command " << caption.toStdString();
+        return nullptr;
+    }
+
+    // The menu's item with this caption, in it or in one of its submenus.
+    static QAction *menuAction(QMenu &menu, const QString &caption)
+    {
+        for (QAction *action : menu.findChildren<QAction *>()) {
+            if (action->text() == caption)
+                return action;
+        }
+        ADD_FAILURE() << "no menu item " << caption.toStdString();
         return nullptr;
     }
 
@@ -424,20 +440,51 @@ TEST_P(SalaryListScreenTest, ExportWritesTheGridAsItStands)
     EXPECT_EQ(value(3, 11).toDouble(), 19'700'000.0);
 }
 
-TEST_P(SalaryListScreenTest, KeysAndTheCommandsNotYetThere)
+// The reports and files start from the screen over what it shows, and lie over its grid.
+TEST_P(SalaryListScreenTest, KeysOpenTheReportsAndTheFilePanelsOverTheGrid)
 {
-    QTest::keyClick(m_screen.get(), Qt::Key_F12);
-    EXPECT_EQ(m_prompts.informed, QStringList{kNotReady});
+    QList<reports::ReportDocument> printed;
+    m_screen->reportsMenu().setReportOutput(
+        [&](const reports::ReportDocument &report) { printed << report; });
+    QTest::keyClick(m_screen.get(), Qt::Key_F12); // no month: nothing pops up
+    EXPECT_FALSE(m_screen->reportsMenu().menu()->isVisible());
     command(QStringLiteral("خروجی در فایل"))->click();
     EXPECT_EQ(m_prompts.warnings,
               QStringList{QStringLiteral("لطفا ما و سال ایجاد فایل را انتخاب کنید")});
+
     showBuiltMonth();
+    QTest::keyClick(m_screen.get(), Qt::Key_F12);
+    QMenu *menu = m_screen->reportsMenu().menu();
+    EXPECT_TRUE(menu->isVisible());
+    menu->hide();
+    menuAction(*menu, QStringLiteral("1- &نماینده - کلی"))->trigger();
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_EQ(printed.first().title,
+              QStringLiteral("نماینده لیست حقوق - ماه ( ۱ ) سال  ( ۱۳۹۷ )"));
+
     command(QStringLiteral("خروجی در فایل"))->click();
-    EXPECT_EQ(m_prompts.informed.size(), 2);
+    EXPECT_EQ(m_screen->page(), std::nullopt);
+    EXPECT_TRUE(m_screen->filePanel().isVisible());
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("bank.txt"));
+    m_screen->filePanel().pathBox()->pathBox()->setText(path);
+    m_screen->filePanel().createButton()->click();
+    EXPECT_TRUE(QFileInfo::exists(path));
+    EXPECT_EQ(m_prompts.informed.last(), QStringLiteral("ايجاد فايل با موفقيت به پايان رسيد"));
+    // The empty amounts the file set to 0 are shown.
+    EXPECT_EQ(m_screen->rows().value(QStringLiteral("vam_2")).toLongLong(), 0);
+    EXPECT_FALSE(m_screen->rows().value(QStringLiteral("vam_2")).isNull());
+    m_screen->filePanel().exitButton()->click();
+    EXPECT_EQ(m_screen->page(), Page::List);
+
+    menuAction(*menu, QStringLiteral("&Excel بصورت فایل "))->trigger();
+    EXPECT_TRUE(m_screen->lifeInsurancePanel().isVisible());
+    QTest::keyClick(m_screen.get(), Qt::Key_Escape); // back to the grid, the screen stays
+    EXPECT_EQ(m_screen->page(), Page::List);
 
     QTest::keyClick(m_screen.get(), Qt::Key_F9);
     EXPECT_EQ(m_screen->page(), Page::Search);
-    QTest::keyClick(m_screen.get(), Qt::Key_Escape); // back to the grid, the screen stays
+    QTest::keyClick(m_screen.get(), Qt::Key_Escape);
     EXPECT_EQ(m_screen->page(), Page::List);
     EXPECT_TRUE(m_screen->isVisible());
     const QStringList help =
