@@ -81,7 +81,7 @@ std::unique_ptr<data::RecordSet> openMonth(const QString &month)
 {
     auto rows =
         std::make_unique<data::RecordSet>(seededDatabase(), QStringLiteral("hoghogh_mahane"));
-    rows->setNarrowing(QStringLiteral("mah = '") + month + QStringLiteral("' and sal = '1397'"));
+    rows->setNarrowing(payroll::SalaryMonth::condition(), {month, kYear});
     rows->setSort(QStringLiteral("noe_list, ID"));
     rows->open();
     rows->first();

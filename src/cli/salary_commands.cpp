@@ -74,10 +74,7 @@ void nationalCodes(Context &context)
         payroll::applyNationalCodes(context.database(), month, context.workingYear());
     context.out() << QStringLiteral("عملیات با موفقیت انجام شد: ") << summary.changed
                   << QStringLiteral(" ردیف تغییر کرد") << '\n';
-    warn(context,
-         payroll::reviewLine(QStringLiteral("ردیف بدون مشخصات در پرونده‌ها؛ کد ملی آن تغییر "
-                                            "نکرد"),
-                             payroll::describePersons(summary.unmatched)));
+    warn(context, payroll::reviewLines(summary));
 }
 
 void exportLifeInsurance(Context &context)

@@ -41,8 +41,17 @@ RecordSet::~RecordSet() = default;
 
 void RecordSet::setNarrowing(const QString &filterText)
 {
-    FilterExpression::parse(filterText).bind(m_table.columns); // refuse a bad one now
-    m_narrowing = filterText;
+    const SqlFragment where =
+        filterText.trimmed().isEmpty()
+            ? SqlFragment()
+            : FilterExpression::parse(filterText).bind(m_table.columns).toSql(m_database.dialect());
+    setNarrowing(where.sql, where.values);
+}
+
+void RecordSet::setNarrowing(const QString &condition, const QVariantList &values)
+{
+    m_narrowing = condition;
+    m_narrowingValues = values;
 }
 
 void RecordSet::open()
@@ -76,15 +85,8 @@ void RecordSet::close()
 void RecordSet::load()
 {
     QString from = QStringLiteral(" FROM ") + m_database.quote(m_tableName);
-    QVariantList values;
-    if (!m_narrowing.isEmpty()) {
-        const SqlFragment where =
-            FilterExpression::parse(m_narrowing).bind(m_table.columns).toSql(m_database.dialect());
-        if (!where.sql.isEmpty()) {
-            from += QStringLiteral(" WHERE ") + where.sql;
-            values = where.values;
-        }
-    }
+    if (!m_narrowing.isEmpty())
+        from += QStringLiteral(" WHERE ") + m_narrowing;
     QString sql = QStringLiteral("SELECT ") + selectList(m_database, m_table) + from;
     if (m_idColumn >= 0)
         sql += QStringLiteral(" ORDER BY ") + m_database.quote(QStringLiteral("ID"));
@@ -92,8 +94,8 @@ void RecordSet::load()
     // several times over and made up half its load time. The count runs first, since a second
     // statement on a PostgreSQL connection discards the rows of a forward-only query not yet read.
     const qint64 expectedRows =
-        m_database.scalar(QStringLiteral("SELECT COUNT(*)") + from, values).toLongLong();
-    QSqlQuery query = m_database.exec(sql, values);
+        m_database.scalar(QStringLiteral("SELECT COUNT(*)") + from, m_narrowingValues).toLongLong();
+    QSqlQuery query = m_database.exec(sql, m_narrowingValues);
     m_values.clear();
     m_values.reserve(size_t(expectedRows) * size_t(m_columnCount));
     m_storedRows = 0;

@@ -32,6 +32,9 @@ public:
 
     // Rows read from the database are narrowed by this filter in SQL (empty: every row).
     void setNarrowing(const QString &filterText);
+    // Or by an SQL condition over the table's own columns with its bound values, for a narrowing
+    // an index should serve: a filter compares texts folded, which no index can.
+    void setNarrowing(const QString &condition, const QVariantList &values);
     void open();
     // Stores a pending row, then reads the table again, staying on the same row where it still is.
     void refresh();
@@ -96,7 +99,8 @@ private:
     const TableDef &m_table;
     int m_idColumn = -1;
     int m_columnCount = 0;
-    QString m_narrowing;
+    QString m_narrowing; // SQL, with its values
+    QVariantList m_narrowingValues;
     std::vector<QVariant> m_values; // row-major, m_columnCount values per stored row
     int m_storedRows = 0;
     std::vector<int> m_view;        // stored row of each visible row

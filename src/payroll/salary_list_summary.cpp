@@ -16,16 +16,7 @@ QStringList describePlans(const QList<NamedPlan> &plans)
     return items;
 }
 
-} // namespace
-
-QString describeCounts(const SalaryListSummary &summary)
-{
-    return QString::number(summary.retireeRows) + QStringLiteral(" ردیف بازنشسته، ") +
-           QString::number(summary.heirRows) + QStringLiteral(" ردیف ورثه، ") +
-           QString::number(summary.loanInstalments) + QStringLiteral(" قسط وام، ") +
-           QString::number(summary.shareInstalments) + QStringLiteral(" قسط سهام");
-}
-
+// "heading: item، item"; nothing when there are no items.
 QStringList reviewLine(const QString &heading, const QStringList &items)
 {
     if (items.isEmpty())
@@ -41,6 +32,16 @@ QStringList describePersons(const QList<NamedPerson> &persons)
     return items;
 }
 
+} // namespace
+
+QString describeCounts(const SalaryListSummary &summary)
+{
+    return QString::number(summary.retireeRows) + QStringLiteral(" ردیف بازنشسته، ") +
+           QString::number(summary.heirRows) + QStringLiteral(" ردیف ورثه، ") +
+           QString::number(summary.loanInstalments) + QStringLiteral(" قسط وام، ") +
+           QString::number(summary.shareInstalments) + QStringLiteral(" قسط سهام");
+}
+
 QStringList reviewLines(const SalaryListSummary &summary)
 {
     QStringList cases;
@@ -53,6 +54,13 @@ QStringList reviewLines(const SalaryListSummary &summary)
            reviewLine(QStringLiteral("وام با مانده و مبلغ قسط صفر؛ قسطی کسر نشد"),
                       describePlans(summary.loansWithoutInstalment)) +
            reviewLine(QStringLiteral("نام متوفی در ستون fot_shode جا نشد و کوتاه شد"), cases);
+}
+
+QStringList reviewLines(const NationalCodesSummary &summary)
+{
+    return reviewLine(QStringLiteral("ردیف بدون مشخصات در پرونده‌ها؛ کد ملی آن تغییر "
+                                     "نکرد"),
+                      describePersons(summary.unmatched));
 }
 
 } // namespace pension::payroll

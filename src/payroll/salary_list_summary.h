@@ -1,6 +1,7 @@
 #pragma once
 
 #include "payroll/salary_list_builder.h"
+#include "payroll/salary_list_operations.h"
 
 #include <QStringList>
 
@@ -11,11 +12,6 @@ QString describeCounts(const SalaryListSummary &summary);
 
 // What a run left for the registers to correct, one line per kind ("heading: item، item").
 QStringList reviewLines(const SalaryListSummary &summary);
-
-// "heading: item، item"; nothing when there are no items.
-QStringList reviewLine(const QString &heading, const QStringList &items);
-
-// Each person as a summary names them.
-QStringList describePersons(const QList<NamedPerson> &persons);
+QStringList reviewLines(const NationalCodesSummary &summary);
 
 } // namespace pension::payroll

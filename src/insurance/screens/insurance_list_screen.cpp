@@ -30,6 +30,7 @@ namespace pension::insurance {
 namespace {
 
 const QString kTitle = QStringLiteral("لیست بیمه");
+const QString kChooseMonth = QStringLiteral("لطفا ماه و سال را وارد کنید");
 const QColor kApprovedGrey(211, 211, 211);
 
 QList<data::GridColumn> gridColumns()
@@ -137,21 +138,25 @@ void InsuranceListScreen::showEvent(QShowEvent *event)
     m_monthYear->clearMonth();
 }
 
-std::optional<payroll::SalaryMonth> InsuranceListScreen::shownMonth() const
+std::optional<payroll::SalaryMonth> InsuranceListScreen::chosenMonth() const
 {
     const std::optional<app::MonthYear> chosen = m_monthYear->selection();
-    if (!chosen || !m_rows.isOpen())
+    if (!chosen)
         return std::nullopt;
     return payroll::SalaryMonth::parse(QString::number(chosen->month), chosen->year);
 }
 
+std::optional<payroll::SalaryMonth> InsuranceListScreen::shownMonth() const
+{
+    return m_rows.isOpen() ? chosenMonth() : std::nullopt;
+}
+
 void InsuranceListScreen::load()
 {
-    const std::optional<app::MonthYear> chosen = m_monthYear->selection();
+    const std::optional<payroll::SalaryMonth> chosen = chosenMonth();
     if (!chosen)
         return;
-    const payroll::SalaryMonth month =
-        payroll::SalaryMonth::parse(QString::number(chosen->month), chosen->year);
+    const payroll::SalaryMonth &month = *chosen;
     m_prompts.attempt(this, [&] {
         m_rows.close();
         // Checked numbers, so the narrowing holds nothing typed.
@@ -198,7 +203,7 @@ void InsuranceListScreen::newRow()
 {
     const std::optional<payroll::SalaryMonth> month = shownMonth();
     if (!month) {
-        m_prompts.warn(this, QStringLiteral("لطفا ماه و سال را وارد کنید"));
+        m_prompts.warn(this, kChooseMonth);
         return;
     }
     if (!data::mayInsert(m_session.user())) {
@@ -233,7 +238,7 @@ void InsuranceListScreen::deleteRow()
 void InsuranceListScreen::search()
 {
     if (!m_rows.isOpen()) {
-        m_prompts.warn(this, QStringLiteral("لطفا ماه و سال را وارد کنید"));
+        m_prompts.warn(this, kChooseMonth);
         return;
     }
     m_file->hide();
@@ -287,7 +292,7 @@ void InsuranceListScreen::approve()
 {
     const std::optional<payroll::SalaryMonth> month = shownMonth();
     if (!month) {
-        m_prompts.warn(this, QStringLiteral("لطفا ماه و سال را وارد کنید"));
+        m_prompts.warn(this, kChooseMonth);
         return;
     }
     if (!payroll::approveMonth(

@@ -61,7 +61,8 @@ protected:
 
 private:
     void load();
-    std::optional<payroll::SalaryMonth> shownMonth() const;
+    std::optional<payroll::SalaryMonth> chosenMonth() const; // the boxes' month
+    std::optional<payroll::SalaryMonth> shownMonth() const;  // the month of the open list
     bool monthOpen(payroll::ListChange change);
     void showList();
     void showRecord();

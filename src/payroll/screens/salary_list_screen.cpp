@@ -405,9 +405,8 @@ void SalaryListScreen::load()
         const SalaryMonth month = SalaryMonth::parse(QString::number(chosen->month), chosen->year);
         m_month.reset();
         m_rows.close();
-        // Checked numbers, so the narrowing holds nothing typed.
-        m_rows.setNarrowing(QStringLiteral("mah = '") + month.month +
-                            QStringLiteral("' and sal = '") + month.year + u'\'');
+        // The exact month, which the month's index serves.
+        m_rows.setNarrowing(SalaryMonth::condition(), month.values());
         m_rows.setFilter({});
         m_rows.setSort(kListOrder);
         m_rows.open();
@@ -660,10 +659,8 @@ void SalaryListScreen::fillNationalCodes()
     if (!summary)
         return;
     load();
-    const QStringList lines = QStringList{QStringLiteral("عملیات با موفقیت انجام شد")} +
-                              reviewLine(QStringLiteral("ردیف بدون مشخصات در پرونده‌ها؛ کد ملی "
-                                                        "آن تغییر نکرد"),
-                                         describePersons(summary->unmatched));
+    const QStringList lines =
+        QStringList{QStringLiteral("عملیات با موفقیت انجام شد")} + reviewLines(*summary);
     m_prompts.inform(this, data::displayDigits(lines.join(u'\n')));
 }
 
