@@ -86,14 +86,21 @@ SlipPlans SlipPlans::read(data::Database &database, const SalaryMonth &month,
 
 reports::ReportDocument paySlip(const reports::OrganisationHeading &heading,
                                 const SalaryMonth &month, const SalaryRow &row,
-                                const SlipPlans &plans)
+                                const SlipPlans &plans, SlipSize size)
 {
+    ReportFields fields = slipFields(row);
     reports::ReportDocument slip;
     slip.page = reports::PageSetup::a4Portrait();
+    if (size == SlipSize::HalfA4) {
+        // A5 across, at a slightly smaller type, the amounts three to a line.
+        slip.page = reports::PageSetup::custom(210, 148.5).withMargins(6);
+        slip.fontPointSize = 8;
+        fields.perLine = 3;
+    }
     slip.title = QStringLiteral(" فیش حقوق - ") + monthWords(month);
     slip.date = heading.date; // the slip has no title band
     slip.sections
-        << slipFields(row) << caption(QStringLiteral("سایر کسورات"))
+        << fields << caption(QStringLiteral("سایر کسورات"))
         << planTable({textColumn(QStringLiteral("عنوان"), 2),
                       amountColumn(QStringLiteral("مبلغ کل وام"), false),
                       textColumn(QStringLiteral("تعداد کل اقساط")),
@@ -140,13 +147,15 @@ int writePaySlips(data::Database &database, const reports::OrganisationHeading &
         throw Error(QStringLiteral("در لیست حقوق این ماه ردیفی برای چاپ فیش نیست"));
     const SlipPlans plans = SlipPlans::read(database, month);
     qsizetype next = 0;
-    return reports::ReportRenderer::writePdf(path, [&]() -> std::optional<reports::ReportDocument> {
+    const auto nextSlip = [&]() -> std::optional<reports::ReportDocument> {
         if (next == rows.size())
             return std::nullopt;
         if (progress)
             progress(int(next), int(rows.size()));
-        return paySlip(heading, month, rows.at(next++), plans);
-    });
+        return paySlip(heading, month, rows.at(next++), plans, SlipSize::HalfA4);
+    };
+    return reports::ReportRenderer::writePdf(path, nextSlip,
+                                             reports::ReportRenderer::Sheets::TwoPagesEach);
 }
 
 } // namespace pension::payroll

@@ -20,19 +20,23 @@ struct SlipPlans {
                           std::optional<qint64> ledger = std::nullopt);
 };
 
-// The pay slip of one list row on A4 portrait: its amounts, then the loans and share plans of the
-// payee (an heir's under its own national code) that the month took an instalment for.
+// The sheet a slip is laid out for: an A4 portrait page, or half of one (all the month's slips
+// print two to a sheet).
+enum class SlipSize { A4, HalfA4 };
+
+// The pay slip of one list row: its amounts, then the loans and share plans of the payee (an
+// heir's under its own national code) that the month took an instalment for.
 reports::ReportDocument paySlip(const reports::OrganisationHeading &heading,
                                 const SalaryMonth &month, const SalaryRow &row,
-                                const SlipPlans &plans);
+                                const SlipPlans &plans, SlipSize size = SlipSize::A4);
 
 // The row of the month's list of the retiree of `ledger`, or of the heir numbered `heir` in that
 // case (cod_varase); throws Error when the list has none.
 SalaryRow payeeRow(data::Database &database, const SalaryMonth &month, qint64 ledger,
                    std::optional<qint64> heir = std::nullopt);
 
-// Writes the slip of every row, in their order, one a page, into one PDF at `path`, calling
-// `progress` before each. Returns the number of pages; refuses rows that are none.
+// Writes the slip of every row, in their order, two to an A4 sheet, into one PDF at `path`,
+// calling `progress` before each. Returns the number of sheets; refuses rows that are none.
 int writePaySlips(data::Database &database, const reports::OrganisationHeading &heading,
                   const SalaryMonth &month, const QList<SalaryRow> &rows, const QString &path,
                   const Progress &progress = {});

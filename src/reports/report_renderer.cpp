@@ -7,10 +7,11 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QHash>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QTextOption>
+#include <QTextLayout>
 #include <vector>
 
 namespace pension::reports {
@@ -25,6 +26,7 @@ constexpr double SignatureGapMm = 12;
 constexpr double LineWidthMm = 0.2;
 constexpr double MmPerInch = 25.4;
 constexpr int PdfResolution = 600;
+constexpr double UnboundedWidth = 1e6; // pixels; wider than any sheet
 const QColor HeadingFill(230, 230, 230);
 
 QString pageCaption()
@@ -142,56 +144,109 @@ QString groupLine(QString text, const QString &group)
     return data::displayDigits(text.replace(QStringLiteral("%1"), group));
 }
 
-QTextOption textOption(Qt::Alignment alignment, Qt::LayoutDirection direction, bool wrap = false)
+// A text shaped for one device: the glyphs of each line, laid from the line's left end.
+struct ShapedText {
+    struct Line {
+        QList<QGlyphRun> runs; // positions relative to the text's top left
+        double width = 0;
+    };
+    std::vector<Line> lines;
+    double width = 0; // of the widest line
+    double height = 0;
+};
+
+// `wrapWidth` 0: lines break only at "\n".
+ShapedText shape(const QString &text, const QFont &font, QPaintDevice &device,
+                 Qt::LayoutDirection direction, double wrapWidth)
 {
-    // Absolute alignment: right means right whatever the text direction.
-    QTextOption option(alignment | Qt::AlignVCenter | Qt::AlignAbsolute);
+    QString laid = text;
+    QTextLayout layout(laid.replace(QLatin1Char('\n'), QChar::LineSeparator), font, &device);
+    QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
     option.setTextDirection(direction);
-    option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
-    return option;
+    option.setWrapMode(wrapWidth > 0 ? QTextOption::WrapAtWordBoundaryOrAnywhere
+                                     : QTextOption::NoWrap);
+    layout.setTextOption(option);
+    ShapedText shaped;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(wrapWidth > 0 ? wrapWidth : UnboundedWidth);
+        line.setPosition(QPointF(0, shaped.height));
+        shaped.height += line.height();
+    }
+    layout.endLayout();
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        shaped.lines.push_back({line.glyphRuns(), line.naturalTextWidth()});
+        shaped.width = std::max(shaped.width, line.naturalTextWidth());
+    }
+    return shaped;
+}
+
+double alignedLeft(const QRectF &rect, double width, Qt::Alignment alignment)
+{
+    if (alignment & Qt::AlignRight)
+        return rect.right() - width;
+    if (alignment & Qt::AlignHCenter)
+        return rect.left() + (rect.width() - width) / 2;
+    return rect.left();
 }
 
 } // namespace
 
-// Text widths measured once per font and text: shaping Persian text is the costly part of
-// laying a report out, and a stream of reports (a month's pay slips) repeats its labels and
-// headings on every page.
-class ReportRenderer::TextWidths {
+// Texts shaped once per font, direction and wrapping width: shaping Persian text is the costly
+// part of printing, and a stream of reports (a month's pay slips) repeats its labels and headings
+// on every page. The same shapes are measured and painted.
+class ReportRenderer::ShapedTexts {
 public:
-    // `measure` gives the width of a text not measured before.
-    template <typename Measure>
-    double of(const QFont &font, const QString &text, const Measure &measure)
+    explicit ShapedTexts(QPaintDevice &device) : m_device(device) {}
+
+    const ShapedText &of(const QFont &font, const QString &text, Qt::LayoutDirection direction,
+                         double wrapWidth)
     {
-        const QString key = font.key() + QChar(0) + text;
-        const auto found = m_widths.constFind(key);
-        if (found != m_widths.constEnd())
+        const Key key{font, text, direction, wrapWidth};
+        const auto found = m_shapes.constFind(key);
+        if (found != m_shapes.constEnd())
             return *found;
         // Values differ from report to report; a bound keeps a long stream small.
-        if (m_widths.size() >= MaxWidths)
-            m_widths.clear();
-        return *m_widths.insert(key, measure());
+        if (m_shapes.size() >= MaxShapes)
+            m_shapes.clear();
+        return *m_shapes.insert(key, shape(text, font, m_device, direction, wrapWidth));
     }
 
 private:
-    static constexpr qsizetype MaxWidths = 20000;
-    QHash<QString, double> m_widths;
+    struct Key {
+        QFont font;
+        QString text;
+        Qt::LayoutDirection direction;
+        double wrapWidth;
+        bool operator==(const Key &) const = default;
+        friend size_t qHash(const Key &key, size_t seed = 0)
+        {
+            return qHashMulti(seed, key.font, key.text, key.direction, key.wrapWidth);
+        }
+    };
+    static constexpr qsizetype MaxShapes = 20000;
+    QPaintDevice &m_device;
+    QHash<Key, ShapedText> m_shapes;
 };
 
 // Measures and places every band, then paints the pages. Units are the device's pixels.
 class ReportRenderer::Layout {
 public:
-    Layout(const ReportDocument &document, QPagedPaintDevice &device, TextWidths &widths);
+    Layout(const ReportDocument &document, QPagedPaintDevice &device, ShapedTexts &texts);
     void place();
-    void paint(QPainter &painter);
+    // Paints every page, calling `startPage` with its index before each.
+    void paint(QPainter &painter, const std::function<void(int page)> &startPage);
     int pageCount() const { return int(m_pages.size()); }
 
 private:
     double mm(double millimetres) const { return millimetres * m_dotsPerMm; }
     QFontMetricsF metrics(const QFont &font) const { return QFontMetricsF(font, &m_device); }
     double lineHeight(const QFont &font) const { return metrics(font).height(); }
-    double width(const QFont &font, const QString &text) const
+    double width(const QFont &font, const QString &text,
+                 Qt::LayoutDirection direction = Qt::RightToLeft) const
     {
-        return m_widths.of(font, text, [&] { return metrics(font).horizontalAdvance(text); });
+        return m_texts.of(font, text, direction, 0).width;
     }
     double textHeight(const QFont &font, const QString &text, double width) const;
 
@@ -221,6 +276,9 @@ private:
     void paintText(QPainter &painter, const Block &block);
     void paintPicture(QPainter &painter, const Block &block);
     void paintSummary(QPainter &painter, const Block &block);
+    // Paints a text shaped once, vertically centred in `rect`; clipped to it when too wide.
+    void drawText(QPainter &painter, const QRectF &rect, const QString &text,
+                  Qt::Alignment alignment, Qt::LayoutDirection direction, bool wrap = false) const;
     void drawCell(QPainter &painter, const QRectF &rect, const QString &text,
                   Qt::Alignment alignment) const;
     // Width of a caption with its value, a blank between them and a blank before the caption.
@@ -231,7 +289,7 @@ private:
 
     const ReportDocument m_document; // as printed
     QPagedPaintDevice &m_device;
-    TextWidths &m_widths;
+    ShapedTexts &m_texts;
     double m_dotsPerMm = 0;
     QSizeF m_body;
     QFont m_font;
@@ -244,8 +302,8 @@ private:
 };
 
 ReportRenderer::Layout::Layout(const ReportDocument &document, QPagedPaintDevice &device,
-                               TextWidths &widths)
-    : m_document(withDisplayDigits(document)), m_device(device), m_widths(widths)
+                               ShapedTexts &texts)
+    : m_document(withDisplayDigits(document)), m_device(device), m_texts(texts)
 {
     m_dotsPerMm = device.logicalDpiY() / MmPerInch;
     m_body = document.page.pageLayout().paintRectPixels(device.logicalDpiX()).size();
@@ -264,11 +322,9 @@ ReportRenderer::Layout::Layout(const ReportDocument &document, QPagedPaintDevice
 double ReportRenderer::Layout::textHeight(const QFont &font, const QString &text,
                                           double width) const
 {
-    const QFontMetricsF fm = metrics(font);
     if (this->width(font, text) <= width && !text.contains(QLatin1Char('\n')))
-        return fm.height();
-    const int flags = Qt::AlignRight | Qt::TextWordWrap | Qt::TextWrapAnywhere;
-    return fm.boundingRect(QRectF(0, 0, width, 1e9), flags, text).height();
+        return lineHeight(font);
+    return m_texts.of(font, text, Qt::RightToLeft, width).height;
 }
 
 std::vector<double> ReportRenderer::Layout::columnWidths(const ReportTable &table) const
@@ -443,11 +499,11 @@ double ReportRenderer::Layout::summaryHeight() const
 
 // ---- painting ----
 
-void ReportRenderer::Layout::paint(QPainter &painter)
+void ReportRenderer::Layout::paint(QPainter &painter,
+                                   const std::function<void(int page)> &startPage)
 {
     for (size_t page = 0; page < m_pages.size(); ++page) {
-        if (page > 0)
-            m_device.newPage();
+        startPage(int(page));
         for (const Block &block : m_pages[page])
             paintBlock(painter, block, int(page + 1));
     }
@@ -482,6 +538,30 @@ void ReportRenderer::Layout::paintBlock(QPainter &painter, const Block &block, i
     }
 }
 
+void ReportRenderer::Layout::drawText(QPainter &painter, const QRectF &rect, const QString &text,
+                                      Qt::Alignment alignment, Qt::LayoutDirection direction,
+                                      bool wrap) const
+{
+    // Glyphs, not text: a device that lays text out again (the preview records its pages as
+    // pictures, which replay each run left to right) would mirror a right-to-left run's
+    // parentheses and colons.
+    const ShapedText &shaped = m_texts.of(painter.font(), text, direction, wrap ? rect.width() : 0);
+    // Lines measured to fit are never clipped; only a text too wide for its rect is.
+    const bool overflows = shaped.width > rect.width();
+    if (overflows) {
+        painter.save();
+        painter.setClipRect(rect, Qt::IntersectClip);
+    }
+    const double top = rect.top() + (rect.height() - shaped.height) / 2;
+    for (const ShapedText::Line &line : shaped.lines) {
+        const QPointF origin(alignedLeft(rect, line.width, alignment), top);
+        for (const QGlyphRun &run : line.runs)
+            painter.drawGlyphRun(origin, run);
+    }
+    if (overflows)
+        painter.restore();
+}
+
 void ReportRenderer::Layout::drawCell(QPainter &painter, const QRectF &rect, const QString &text,
                                       Qt::Alignment alignment) const
 {
@@ -492,13 +572,13 @@ void ReportRenderer::Layout::drawCell(QPainter &painter, const QRectF &rect, con
     const bool tall = inner.height() > lineHeight(painter.font()) * 1.5;
     const bool wrap =
         tall && (text.contains(QLatin1Char('\n')) || width(painter.font(), text) > inner.width());
-    painter.drawText(inner, text, textOption(alignment, Qt::RightToLeft, wrap));
+    drawText(painter, inner, text, alignment, Qt::RightToLeft, wrap);
 }
 
 double ReportRenderer::Layout::labelledWidth(const QString &caption, const QString &value) const
 {
-    return width(m_font, caption) + width(m_font, value) + 2 * width(m_font, QStringLiteral(" ")) +
-           2;
+    return width(m_font, caption, Qt::LeftToRight) + width(m_font, value, Qt::LeftToRight) +
+           2 * width(m_font, QStringLiteral(" ")) + 2;
 }
 
 double ReportRenderer::Layout::drawLabelled(QPainter &painter, double right, double top,
@@ -507,13 +587,13 @@ double ReportRenderer::Layout::drawLabelled(QPainter &painter, double right, dou
 {
     const QFont &font = painter.font();
     const double gap = width(font, QStringLiteral(" "));
-    const double captionWidth = width(font, caption) + 1;
-    const double valueWidth = width(font, value) + 1;
+    const double captionWidth = width(font, caption, Qt::LeftToRight) + 1;
+    const double valueWidth = width(font, value, Qt::LeftToRight) + 1;
     const QRectF captionRect(right - gap - captionWidth, top, captionWidth, height);
     const QRectF valueRect(captionRect.left() - gap - valueWidth, top, valueWidth, height);
     // The caption is laid as written (colon to the left), the value reads left to right.
-    painter.drawText(captionRect, caption, textOption(Qt::AlignRight, Qt::LeftToRight));
-    painter.drawText(valueRect, value, textOption(Qt::AlignRight, Qt::LeftToRight));
+    drawText(painter, captionRect, caption, Qt::AlignRight, Qt::LeftToRight);
+    drawText(painter, valueRect, value, Qt::AlignRight, Qt::LeftToRight);
     return valueRect.left();
 }
 
@@ -530,8 +610,8 @@ void ReportRenderer::Layout::paintTitleBand(QPainter &painter, const Block &bloc
     const double line = lineHeight(m_bold);
     double top = block.top;
     for (const QString &text : m_document.organisationLines) {
-        painter.drawText(QRectF(0, top, m_body.width(), line), text,
-                         textOption(Qt::AlignHCenter, Qt::RightToLeft));
+        drawText(painter, QRectF(0, top, m_body.width(), line), text, Qt::AlignHCenter,
+                 Qt::RightToLeft);
         top += line;
     }
 }
@@ -540,8 +620,8 @@ void ReportRenderer::Layout::paintPageHeader(QPainter &painter, const Block &blo
 {
     const double titleLine = lineHeight(m_titleFont);
     painter.setFont(m_titleFont);
-    painter.drawText(QRectF(0, block.top, m_body.width(), titleLine), m_document.title,
-                     textOption(Qt::AlignHCenter, Qt::RightToLeft));
+    drawText(painter, QRectF(0, block.top, m_body.width(), titleLine), m_document.title,
+             Qt::AlignHCenter, Qt::RightToLeft);
     // Page number at the left end of the title line: "n : صفحه", then "m : از" to its left.
     painter.setFont(m_font);
     const QString pages = data::displayDigits(QString::number(pageCount()));
@@ -556,8 +636,8 @@ void ReportRenderer::Layout::paintPageHeader(QPainter &painter, const Block &blo
     const double line = lineHeight(m_bold);
     double top = block.top + titleLine;
     for (const QString &text : m_document.subtitles) {
-        painter.drawText(QRectF(0, top, m_body.width(), line), text,
-                         textOption(Qt::AlignHCenter, Qt::RightToLeft));
+        drawText(painter, QRectF(0, top, m_body.width(), line), text, Qt::AlignHCenter,
+                 Qt::RightToLeft);
         top += line;
     }
 }
@@ -619,8 +699,8 @@ void ReportRenderer::Layout::paintFieldLine(QPainter &painter, const Block &bloc
     const auto &fields = std::get<ReportFields>(m_document.sections[block.section]);
     if (block.index < 0) {
         painter.setFont(m_bold);
-        painter.drawText(QRectF(0, block.top, m_body.width(), block.height), fields.caption,
-                         textOption(Qt::AlignHCenter, Qt::RightToLeft));
+        drawText(painter, QRectF(0, block.top, m_body.width(), block.height), fields.caption,
+                 Qt::AlignHCenter, Qt::RightToLeft);
         return;
     }
     const int perLine = std::max(1, fields.perLine);
@@ -638,8 +718,8 @@ void ReportRenderer::Layout::paintText(QPainter &painter, const Block &block)
 {
     const auto &text = std::get<ReportText>(m_document.sections[block.section]);
     painter.setFont(text.bold ? m_bold : m_font);
-    painter.drawText(QRectF(0, block.top, m_body.width(), block.height), text.text,
-                     textOption(text.alignment, Qt::RightToLeft, true));
+    drawText(painter, QRectF(0, block.top, m_body.width(), block.height), text.text, text.alignment,
+             Qt::RightToLeft, true);
 }
 
 void ReportRenderer::Layout::paintPicture(QPainter &painter, const Block &block)
@@ -675,12 +755,61 @@ void ReportRenderer::Layout::paintSummary(QPainter &painter, const Block &block)
         const double left = m_body.width() - (i % perLine + 1) * width;
         double y = top + (i / perLine) * (blockLines * boldLine + mm(SignatureGapMm));
         for (const QString &text : m_document.signatures[i].lines) {
-            painter.drawText(QRectF(left, y, width, boldLine), text,
-                             textOption(Qt::AlignHCenter, Qt::RightToLeft));
+            drawText(painter, QRectF(left, y, width, boldLine), text, Qt::AlignHCenter,
+                     Qt::RightToLeft);
             y += boldLine;
         }
     }
 }
+
+// ---- sheets ----
+
+// Puts a stream's pages on the file's sheets: each on its own, or two one above the other on a
+// sheet twice as high, a dashed cut line between them.
+class ReportRenderer::SheetFeeder {
+public:
+    SheetFeeder(QPdfWriter &writer, Sheets sheets, const PageSetup &first)
+        : m_writer(writer), m_sheets(sheets)
+    {
+        const QSizeF page = first.sizeMm();
+        m_writer.setPageLayout(
+            sheets == Sheets::PageEach
+                ? first.pageLayout()
+                : PageSetup::custom(page.width(), 2 * page.height()).withMargins(0).pageLayout());
+    }
+
+    // Readies the writer and the painter for the next page, set up as `page`.
+    void startPage(QPainter &painter, const PageSetup &page)
+    {
+        if (m_sheets == Sheets::PageEach) {
+            if (m_pages++ > 0) {
+                m_writer.setPageLayout(page.pageLayout());
+                m_writer.newPage();
+            }
+            return;
+        }
+        const bool lower = m_pages++ % 2 == 1;
+        if (m_pages > 1 && !lower)
+            m_writer.newPage();
+        const double dotsPerMm = m_writer.resolution() / MmPerInch;
+        const double top = lower ? page.sizeMm().height() : 0;
+        painter.resetTransform();
+        if (lower) {
+            painter.setPen(QPen(Qt::gray, LineWidthMm * dotsPerMm, Qt::DashLine));
+            painter.drawLine(QPointF(0, top * dotsPerMm),
+                             QPointF(page.sizeMm().width() * dotsPerMm, top * dotsPerMm));
+        }
+        painter.translate(page.marginsMm().left() * dotsPerMm,
+                          (top + page.marginsMm().top()) * dotsPerMm);
+    }
+
+    int sheets() const { return m_sheets == Sheets::PageEach ? m_pages : (m_pages + 1) / 2; }
+
+private:
+    QPdfWriter &m_writer;
+    const Sheets m_sheets;
+    int m_pages = 0;
+};
 
 // ---- the renderer ----
 
@@ -691,13 +820,16 @@ ReportRenderer::~ReportRenderer() = default;
 int ReportRenderer::render(QPagedPaintDevice &device)
 {
     device.setPageLayout(m_document.page.pageLayout());
-    TextWidths widths;
-    Layout layout(m_document, device, widths);
+    ShapedTexts texts(device);
+    Layout layout(m_document, device, texts);
     layout.place();
     QPainter painter;
     if (!painter.begin(&device))
         throw Error(QStringLiteral("چاپ گزارش آغاز نشد"));
-    layout.paint(painter);
+    layout.paint(painter, [&device](int page) {
+        if (page > 0)
+            device.newPage();
+    });
     painter.end();
     return layout.pageCount();
 }
@@ -713,37 +845,33 @@ int ReportRenderer::writePdf(const QString &path)
     });
 }
 
-int ReportRenderer::writePdf(const QString &path, const NextReport &next)
+int ReportRenderer::writePdf(const QString &path, const NextReport &next, Sheets sheets)
 {
     std::optional<ReportDocument> document = next();
     if (!document)
         throw Error(QStringLiteral("گزارشی برای چاپ نیست"));
     data::SafeFileWriter file(path);
-    int pages = 0;
+    int written = 0;
     {
         QPdfWriter writer(&file.device());
         writer.setResolution(PdfResolution);
         writer.setTitle(document->title);
         writer.setCreator(QStringLiteral("pension-office"));
-        writer.setPageLayout(document->page.pageLayout());
+        SheetFeeder feeder(writer, sheets, document->page);
         QPainter painter;
         if (!painter.begin(&writer))
             throw Error(QStringLiteral("چاپ گزارش آغاز نشد"));
-        TextWidths widths;
+        ShapedTexts texts(writer);
         for (; document; document = next()) {
-            if (pages > 0) {
-                writer.setPageLayout(document->page.pageLayout());
-                writer.newPage();
-            }
-            Layout layout(*document, writer, widths);
+            Layout layout(*document, writer, texts);
             layout.place();
-            layout.paint(painter);
-            pages += layout.pageCount();
+            layout.paint(painter, [&](int) { feeder.startPage(painter, document->page); });
         }
         painter.end();
+        written = feeder.sheets();
     }
     file.commit();
-    return pages;
+    return written;
 }
 
 } // namespace pension::reports

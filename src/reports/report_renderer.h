@@ -30,14 +30,21 @@ public:
 
     // The next report of a stream, or nothing after the last.
     using NextReport = std::function<std::optional<ReportDocument>()>;
+    // How the pages of a stream are put on the file's sheets.
+    enum class Sheets {
+        PageEach,    // each page a sheet of its own size
+        TwoPagesEach // two pages one above the other on a sheet twice as high, a cut line between
+    };
     // Writes every report `next` gives into one PDF, each from a new page with its own page
-    // numbers. Only one report is held at a time, so a stream of thousands stays small. Throws
-    // Error when `next` gives none.
-    static int writePdf(const QString &path, const NextReport &next);
+    // numbers; returns the number of sheets. Only one report is held at a time, so a stream of
+    // thousands stays small. Throws Error when `next` gives none.
+    static int writePdf(const QString &path, const NextReport &next,
+                        Sheets sheets = Sheets::PageEach);
 
 private:
     class Layout;
-    class TextWidths;
+    class ShapedTexts;
+    class SheetFeeder;
     const ReportDocument &m_document;
 };
 

@@ -480,13 +480,13 @@ TEST_P(SalaryReportsTest, AnApprovedMonthPrintsEveryReportWithNothingWritten)
         EXPECT_GE(
             reports::ReportRenderer(report).writePdf(m_folder.filePath(QStringLiteral("r.pdf"))),
             1);
-    EXPECT_EQ(writePaySlips(db(), h, may, list, m_folder.filePath(QStringLiteral("slips.pdf"))), 2);
+    EXPECT_EQ(writePaySlips(db(), h, may, list, m_folder.filePath(QStringLiteral("slips.pdf"))), 1);
     EXPECT_EQ(table(reports[8]).rows.size(), 2) << "the retiree's loan and the heir's shares";
     EXPECT_EQ(table(reports[3], 1).rows.size(), 1) << "the heir's share instalment of the month";
     EXPECT_EQ(snapshot() + snapshot({QStringLiteral("list_vam")}), before);
 }
 
-TEST_P(SalaryReportsTest, AllPaySlipsOfAMonthAreOnePdfAPageEachInListOrder)
+TEST_P(SalaryReportsTest, AllPaySlipsOfAMonthAreOnePdfTwoAPageInListOrder)
 {
     addListRow(102);
     addListRow(101);
@@ -495,12 +495,14 @@ TEST_P(SalaryReportsTest, AllPaySlipsOfAMonthAreOnePdfAPageEachInListOrder)
     QList<int> progress;
     EXPECT_EQ(writePaySlips(db(), heading(), may, rows(), path,
                             [&](int done, int total) { progress << done << total; }),
-              3);
-    EXPECT_EQ(pension::testing::pdfPageCount(path), 3);
+              2);
+    EXPECT_EQ(pension::testing::pdfPageCount(path), 2);
     EXPECT_EQ(progress, (QList<int>{0, 3, 1, 3, 2, 3}));
     const QString first = pension::testing::pdfText(path, 1);
-    EXPECT_TRUE(first.contains(QStringLiteral("102"))) << first.toStdString();
-    const QString last = pension::testing::pdfText(path, 3);
+    EXPECT_LT(first.indexOf(QStringLiteral("102")), first.indexOf(QStringLiteral("101")))
+        << first.toStdString();
+    EXPECT_EQ(first.count(QStringLiteral("تاریخ")), 2) << "each slip whole on its half";
+    const QString last = pension::testing::pdfText(path, 2);
     EXPECT_TRUE(last.contains(QStringLiteral("300"))) << last.toStdString();
     EXPECT_THROW(writePaySlips(db(), heading(), may, {}, path), Error);
 }

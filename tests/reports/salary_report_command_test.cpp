@@ -95,17 +95,20 @@ TEST_P(SalaryReportCommandTest, EachReportPrintsItsSheetAndTitle)
             EXPECT_TRUE(holds(text, QString::fromUtf8(word))) << name << ": " << word;
     }
     ASSERT_EQ(report(QStringList{u"salary-by-city"_s, u"--city"_s, u"4"_s} + month).status, 0);
-    EXPECT_FALSE(holds(pension::testing::pdfText(pdf()), u"کریمی"_s)) << "Arak's retiree is left out";
+    EXPECT_FALSE(holds(pension::testing::pdfText(pdf()), u"کریمی"_s))
+        << "Arak's retiree is left out";
 }
 
+// Two slips to an A4 page.
 TEST_P(SalaryReportCommandTest, PaySlipsOfTheMonthArePagesOfOneFile)
 {
     const QStringList month{u"--month"_s, u"5"_s, u"--year"_s, u"1397"_s};
     auto result = report(QStringList{u"pay-slips"_s} + month);
     ASSERT_EQ(result.status, 0) << result.err.toStdString();
-    EXPECT_TRUE(result.out.contains(u"3 pages"_s)) << result.out.toStdString();
+    EXPECT_TRUE(result.out.contains(u"2 pages"_s)) << result.out.toStdString();
+    EXPECT_EQ(pension::testing::pdfPageSizeMm(pdf()), u"210 x 297"_s);
     result = report(QStringList{u"pay-slips"_s, u"--city"_s, u"4"_s} + month);
-    EXPECT_EQ(pension::testing::pdfPageCount(pdf()), 2);
+    EXPECT_EQ(pension::testing::pdfPageCount(pdf()), 1);
 }
 
 TEST_P(SalaryReportCommandTest, WrongOptionsAreRefused)

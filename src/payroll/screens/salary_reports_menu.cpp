@@ -184,21 +184,21 @@ void SalaryReportsMenu::writePaySlips(bool oneCity)
     const QString path = m_paySlipsPath();
     if (path.isEmpty())
         return;
-    int pages = 0;
+    qsizetype slips = 0;
     const bool written = m_prompts.attempt(m_screen, [&] {
         data::Database &database = m_session.database();
         const auto heading = reports::OrganisationHeading::read(database, m_session.workingYear());
         const QList<SalaryRow> rows =
             rowsInScope(readSalaryRows(database, m_selection), {PayeeType::Both, city});
-        app::runWithProgress(m_screen, QStringLiteral("فیش حقوقی همه"),
-                             [&](const app::ProgressCallback &progress) {
-                                 pages = payroll::writePaySlips(
-                                     database, heading, m_selection.month, rows, path, progress);
-                             });
+        app::runWithProgress(
+            m_screen, QStringLiteral("فیش حقوقی همه"), [&](const app::ProgressCallback &progress) {
+                payroll::writePaySlips(database, heading, m_selection.month, rows, path, progress);
+            });
+        slips = rows.size(); // two to a page
     });
     if (written)
         m_prompts.inform(m_screen,
-                         QString::number(pages) + QStringLiteral(" فیش حقوقی در فایل نوشته شد"));
+                         QString::number(slips) + QStringLiteral(" فیش حقوقی در فایل نوشته شد"));
 }
 
 void SalaryReportsMenu::openPanel(SalaryReportPanel::Kind kind)

@@ -239,7 +239,7 @@ TEST_P(SalaryReportsMenuTest, AllPaySlipsGoToOnePdfFile)
     m_menu.setPaySlipsPath([&] { return path; });
     m_menu.popup(selection(), QPoint());
     action(QStringLiteral("فیش حقوقی &همه - فایل PDF › &کلیه شهرستانها"))->trigger();
-    EXPECT_EQ(pension::testing::pdfPageCount(path), 3);
+    EXPECT_EQ(pension::testing::pdfPageCount(path), 2) << "two slips to a page";
     EXPECT_EQ(m_prompts.informed, QStringList{QStringLiteral("3 فیش حقوقی در فایل نوشته شد")});
 }
 

@@ -3,7 +3,13 @@
 #include "support/screen_testing.h"
 
 #include <QApplication>
+#include <QGraphicsItem>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QPrintPreviewWidget>
+#include <QStyleOptionGraphicsItem>
 #include <QToolBar>
 #include <gtest/gtest.h>
 
@@ -24,6 +30,49 @@ ReportDocument citiesReport()
     return document;
 }
 
+// What a preview page draws when shown: texts handed over to be laid out, and filled shapes.
+class DrawnThings : public QPaintEngine {
+public:
+    DrawnThings() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    bool begin(QPaintDevice *) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState &) override {}
+    void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+    void drawPath(const QPainterPath &) override { ++shapes; }
+    void drawPolygon(const QPointF *, int, PolygonDrawMode) override { ++shapes; }
+    void drawTextItem(const QPointF &, const QTextItem &item) override
+    {
+        if (!item.text().isEmpty())
+            texts << item.text();
+    }
+    Type type() const override { return QPaintEngine::User; }
+
+    int shapes = 0;
+    QStringList texts;
+};
+
+class RecordingDevice : public QPaintDevice {
+public:
+    QPaintEngine *paintEngine() const override { return &drawn; }
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+        case PdmHeight:
+            return 2000;
+        case PdmDepth:
+            return 32;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        default:
+            return 96;
+        }
+    }
+    mutable DrawnThings drawn;
+};
+
 TEST(ReportPreviewTest, PreviewPaintsTheReportsPagesAndOffersPdf)
 {
     pension::testing::ensureApplication();
@@ -37,6 +86,39 @@ TEST(ReportPreviewTest, PreviewPaintsTheReportsPagesAndOffersPdf)
     for (QAction *action : preview.findChild<QToolBar *>()->actions())
         offersPdf = offersPdf || action->text() == QStringLiteral("ذخیره PDF");
     EXPECT_TRUE(offersPdf);
+}
+
+// The preview keeps its pages as recorded pictures. A text recorded as text is laid out again,
+// left to right, each time the page is shown, which mirrors a right-to-left run's parentheses and
+// colons; the pages carry the printed glyphs' shapes instead.
+TEST(ReportPreviewTest, PagesShowTheGlyphsAsPrinted)
+{
+    pension::testing::ensureApplication();
+    ReportDocument document = citiesReport();
+    document.title = QStringLiteral("جمع کلی ( تاکنون )");
+    auto &table = std::get<ReportTable>(document.sections.first());
+    table.rows.resize(5); // the closing total on the first page
+    table.columns.first().summed = true;
+    table.totalLabel = QStringLiteral("جمع : ");
+    ReportPreview preview(document);
+    preview.setVisible(true); // show() is the modal preview of a document
+    auto *widget = preview.findChild<QPrintPreviewWidget *>();
+    ASSERT_NE(widget, nullptr);
+    widget->updatePreview();
+    auto *pages = widget->findChild<QGraphicsView *>();
+    ASSERT_NE(pages, nullptr);
+
+    RecordingDevice device;
+    QPainter painter(&device);
+    for (QGraphicsItem *page : pages->scene()->items()) {
+        QStyleOptionGraphicsItem option; // painted directly: the view keeps pages as pixmaps
+        option.exposedRect = page->boundingRect();
+        page->paint(&painter, &option, nullptr);
+    }
+    painter.end();
+    EXPECT_EQ(device.drawn.texts, QStringList());
+    EXPECT_GT(device.drawn.shapes, 20) << "the glyphs of every text";
+    pension::testing::screenshot(preview, QStringLiteral("report-preview-mirrored-texts"));
 }
 
 // F1 lists the toolbar's commands, PDF included, then Esc and F1.
