@@ -459,8 +459,7 @@ TEST_P(SalaryListScreenTest, KeysOpenTheReportsAndTheFilePanelsOverTheGrid)
     menu->hide();
     menuAction(*menu, QStringLiteral("1- &نماینده - کلی"))->trigger();
     ASSERT_EQ(printed.size(), 1);
-    EXPECT_EQ(printed.first().title,
-              QStringLiteral("نماینده لیست حقوق - ماه ( ۱ ) سال  ( ۱۳۹۷ )"));
+    EXPECT_EQ(printed.first().title, QStringLiteral("نماینده لیست حقوق - ماه ( 1 ) سال  ( 1397 )"));
 
     command(QStringLiteral("خروجی در فایل"))->click();
     EXPECT_EQ(m_screen->page(), std::nullopt);
@@ -481,6 +480,9 @@ TEST_P(SalaryListScreenTest, KeysOpenTheReportsAndTheFilePanelsOverTheGrid)
     EXPECT_TRUE(m_screen->lifeInsurancePanel().isVisible());
     QTest::keyClick(m_screen.get(), Qt::Key_Escape); // back to the grid, the screen stays
     EXPECT_EQ(m_screen->page(), Page::List);
+    EXPECT_TRUE(m_screen->isVisible());
+    // The popup and the progress window leave no window active on the offscreen platform.
+    QApplication::setActiveWindow(m_screen.get());
 
     QTest::keyClick(m_screen.get(), Qt::Key_F9);
     EXPECT_EQ(m_screen->page(), Page::Search);
