@@ -92,9 +92,7 @@ void DeductionsScreen::load()
         return;
     m_prompts.attempt(this, [&] {
         m_rows.close();
-        // Checked numbers, so the narrowing text holds nothing typed.
-        m_rows.setNarrowing(QStringLiteral("mah = '") + month->month +
-                            QStringLiteral("' and sal = '") + month->year + u'\'');
+        m_rows.setNarrowing(payroll::SalaryMonth::condition(), month->values());
         m_rows.open();
         m_rows.first();
     });

@@ -159,9 +159,7 @@ void InsuranceListScreen::load()
     const payroll::SalaryMonth &month = *chosen;
     m_prompts.attempt(this, [&] {
         m_rows.close();
-        // Checked numbers, so the narrowing holds nothing typed.
-        m_rows.setNarrowing(QStringLiteral("mah = '") + month.month +
-                            QStringLiteral("' and sal = '") + month.year + u'\'');
+        m_rows.setNarrowing(payroll::SalaryMonth::condition(), month.values());
         m_rows.open();
         m_rows.first();
     });
