@@ -54,7 +54,7 @@ InsuranceListScreen::InsuranceListScreen(app::Session &session, data::ScreenProm
                                           app::MonthYearBoxes::MonthTyping::PickOnly, this)),
       m_pages(new QStackedWidget(this)), m_grid(new documents::LineGrid(prompts, this)),
       m_commands(new QWidget(this)), m_search(new InsuranceSearchPanel(m_rows, this)),
-      m_file(new InsuranceFilePanel(session.database(), prompts, this)),
+      m_file(new InsuranceFilePanel(session, prompts, this)),
       m_printMenu(new QMenu(this)), m_wait(new app::WaitDialog(this))
 {
     m_rows.setSort(QStringLiteral("noe_list"));
@@ -112,7 +112,6 @@ InsuranceListScreen::InsuranceListScreen(app::Session &session, data::ScreenProm
     connect(m_search, &InsuranceSearchPanel::showRecord, this, &InsuranceListScreen::showRecord);
     connect(m_search, &InsuranceSearchPanel::closed, this, &InsuranceListScreen::showList);
     connect(m_search, &InsuranceSearchPanel::printRequested, this, popUpPrintMenu);
-    connect(m_file, &InsuranceFilePanel::closed, m_file, &QWidget::hide);
 }
 
 InsuranceListScreen::~InsuranceListScreen()
@@ -163,7 +162,6 @@ void InsuranceListScreen::load()
         m_rows.open();
         m_rows.first();
     });
-    m_file->setMonth(month);
     data::fitGridColumns(*m_grid);
 }
 
@@ -279,11 +277,12 @@ void InsuranceListScreen::print(PayeeKind kind)
 
 void InsuranceListScreen::openFilePanel()
 {
-    if (!m_rows.isOpen()) {
+    const std::optional<payroll::SalaryMonth> month = shownMonth();
+    if (!month) {
         m_prompts.warn(this, QStringLiteral("لطفا ما و سال ایجاد فایل را انتخاب کنید"));
         return;
     }
-    m_file->show();
+    m_file->open(payroll::SalaryListSelection::wholeMonth(*month));
 }
 
 void InsuranceListScreen::approve()

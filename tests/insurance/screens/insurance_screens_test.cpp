@@ -296,21 +296,21 @@ TEST_P(InsuranceScreensTest, TheFilePanelProposesTheNameAndWritesExactlyThere)
     QStringList opened;
     panel.openWritten = [&](const QString &path) { opened << path; };
 
-    panel.writeFile();
+    panel.createFile();
     EXPECT_EQ(m_prompts.warnings.last(), QStringLiteral("لطفا مسير ايجاد فايل را مشخص کنيد"));
 
     QTemporaryDir folder;
     m_prompts.folders = {folder.path()};
-    panel.pathBox().chooseFolder();
+    panel.pathBox()->chooseFolder();
     const QString retirees = folder.filePath(QStringLiteral("بیمه_بازنشستگان_sal_1397_Mah_5.xls"));
-    EXPECT_EQ(QDir::fromNativeSeparators(panel.pathBox().pathBox()->text()), retirees);
+    EXPECT_EQ(QDir::fromNativeSeparators(panel.pathBox()->pathBox()->text()), retirees);
     testing::screenshot(*screen, QStringLiteral("insurance-file-panel"));
     panel.heirsChoice()->setChecked(true);
     const QString heirs = folder.filePath(QStringLiteral("بیمه_موظفین_sal_1397_Mah_5.xls"));
-    EXPECT_EQ(QDir::fromNativeSeparators(panel.pathBox().pathBox()->text()), heirs);
+    EXPECT_EQ(QDir::fromNativeSeparators(panel.pathBox()->pathBox()->text()), heirs);
     panel.retireesChoice()->setChecked(true);
 
-    panel.writeFile();
+    panel.createFile();
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files),
               QStringList{QFileInfo(retirees).fileName()});
     EXPECT_EQ(QDir::fromNativeSeparators(opened.value(0)), retirees);
