@@ -8,6 +8,7 @@
 #include "payroll/pay_slips.h"
 #include "payroll/salary_reports.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -137,6 +138,11 @@ void allPaySlips(benchmark::State &state)
     state.counters["peak_rss_mb_before"] = before;
     state.counters["pdf_mb"] =
         double(QFileInfo(folder.filePath(QStringLiteral("slips.pdf"))).size()) / (1024 * 1024);
+    // PENSION_BENCH_PDF keeps the file, to look at what was written.
+    if (const QString kept = qEnvironmentVariable("PENSION_BENCH_PDF"); !kept.isEmpty()) {
+        QFile::remove(kept);
+        QFile::copy(folder.filePath(QStringLiteral("slips.pdf")), kept);
+    }
 }
 
 BENCHMARK(allPaySlips)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();

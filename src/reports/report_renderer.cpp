@@ -11,7 +11,11 @@
 #include <QHash>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRawFont>
 #include <QTextLayout>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <vector>
 
 namespace pension::reports {
@@ -191,6 +195,67 @@ double alignedLeft(const QRectF &rect, double width, Qt::Alignment alignment)
     return rect.left();
 }
 
+// The glyphs of a page gathered per font and painted together when the page is done: the PDF
+// engine writes a graphics state and font set-up for every run it is given, which was a third of
+// a pay slip's bytes. Text is never covered by what is painted after it, so the order is free.
+class PageGlyphs {
+public:
+    void add(const QPointF &origin, const QGlyphRun &run)
+    {
+        FontGlyphs &glyphs = of(run.rawFont());
+        glyphs.indexes.append(run.glyphIndexes());
+        for (const QPointF &position : run.positions()) {
+            const QPointF at = origin + position;
+            glyphs.positions.append(QPointF(std::round(at.x()), std::round(at.y())));
+        }
+    }
+
+    void paint(QPainter &painter)
+    {
+        for (const FontGlyphs &glyphs : m_fonts) {
+            QGlyphRun run;
+            run.setRawFont(glyphs.font);
+            run.setGlyphIndexes(glyphs.indexes);
+            run.setPositions(glyphs.positions);
+            painter.drawGlyphRun(QPointF(), run);
+        }
+        m_fonts.clear();
+    }
+
+private:
+    struct FontGlyphs {
+        QRawFont font;
+        QList<quint32> indexes;
+        QList<QPointF> positions;
+    };
+
+    FontGlyphs &of(const QRawFont &font)
+    {
+        for (FontGlyphs &glyphs : m_fonts) {
+            if (glyphs.font == font)
+                return glyphs;
+        }
+        return m_fonts.emplace_back(FontGlyphs{font, {}, {}});
+    }
+
+    std::vector<FontGlyphs> m_fonts; // a page has a handful
+};
+
+// Qt's PDF engine takes two 16 MB buffers to compress each page and frees them again. By default
+// glibc hands such blocks back to the kernel every time, which cost a third of a long stream.
+void keepPageBuffersForReuse()
+{
+#ifdef __GLIBC__
+    static const bool kept = [] {
+        constexpr int Megabyte = 1024 * 1024;
+        mallopt(M_MMAP_THRESHOLD, 32 * Megabyte);
+        mallopt(M_TRIM_THRESHOLD, 64 * Megabyte);
+        return true;
+    }();
+    Q_UNUSED(kept);
+#endif
+}
+
 } // namespace
 
 // Texts shaped once per font, direction and wrapping width: shaping Persian text is the costly
@@ -276,16 +341,17 @@ private:
     void paintText(QPainter &painter, const Block &block);
     void paintPicture(QPainter &painter, const Block &block);
     void paintSummary(QPainter &painter, const Block &block);
-    // Paints a text shaped once, vertically centred in `rect`; clipped to it when too wide.
+    // A text shaped once, vertically centred in `rect`, painted with the rest of the page's
+    // glyphs; one too wide for its rect is painted at once, clipped to it.
     void drawText(QPainter &painter, const QRectF &rect, const QString &text,
-                  Qt::Alignment alignment, Qt::LayoutDirection direction, bool wrap = false) const;
+                  Qt::Alignment alignment, Qt::LayoutDirection direction, bool wrap = false);
     void drawCell(QPainter &painter, const QRectF &rect, const QString &text,
-                  Qt::Alignment alignment) const;
+                  Qt::Alignment alignment);
     // Width of a caption with its value, a blank between them and a blank before the caption.
     double labelledWidth(const QString &caption, const QString &value) const;
     // Draws the caption as written with the value to its left; returns the left edge used.
     double drawLabelled(QPainter &painter, double right, double top, double height,
-                        const QString &caption, const QString &value) const;
+                        const QString &caption, const QString &value);
 
     const ReportDocument m_document; // as printed
     QPagedPaintDevice &m_device;
@@ -299,6 +365,7 @@ private:
     std::vector<std::vector<Block>> m_pages;
     std::vector<SumLine> m_sumLines;
     double m_y = 0;
+    PageGlyphs m_glyphs; // of the page being painted
 };
 
 ReportRenderer::Layout::Layout(const ReportDocument &document, QPagedPaintDevice &device,
@@ -506,6 +573,7 @@ void ReportRenderer::Layout::paint(QPainter &painter,
         startPage(int(page));
         for (const Block &block : m_pages[page])
             paintBlock(painter, block, int(page + 1));
+        m_glyphs.paint(painter);
     }
 }
 
@@ -540,7 +608,7 @@ void ReportRenderer::Layout::paintBlock(QPainter &painter, const Block &block, i
 
 void ReportRenderer::Layout::drawText(QPainter &painter, const QRectF &rect, const QString &text,
                                       Qt::Alignment alignment, Qt::LayoutDirection direction,
-                                      bool wrap) const
+                                      bool wrap)
 {
     // Glyphs, not text: a device that lays text out again (the preview records its pages as
     // pictures, which replay each run left to right) would mirror a right-to-left run's
@@ -555,15 +623,19 @@ void ReportRenderer::Layout::drawText(QPainter &painter, const QRectF &rect, con
     const double top = rect.top() + (rect.height() - shaped.height) / 2;
     for (const ShapedText::Line &line : shaped.lines) {
         const QPointF origin(alignedLeft(rect, line.width, alignment), top);
-        for (const QGlyphRun &run : line.runs)
-            painter.drawGlyphRun(origin, run);
+        for (const QGlyphRun &run : line.runs) {
+            if (overflows)
+                painter.drawGlyphRun(origin, run);
+            else
+                m_glyphs.add(origin, run);
+        }
     }
     if (overflows)
         painter.restore();
 }
 
 void ReportRenderer::Layout::drawCell(QPainter &painter, const QRectF &rect, const QString &text,
-                                      Qt::Alignment alignment) const
+                                      Qt::Alignment alignment)
 {
     painter.drawRect(rect);
     const QRectF inner =
@@ -583,7 +655,7 @@ double ReportRenderer::Layout::labelledWidth(const QString &caption, const QStri
 
 double ReportRenderer::Layout::drawLabelled(QPainter &painter, double right, double top,
                                             double height, const QString &caption,
-                                            const QString &value) const
+                                            const QString &value)
 {
     const QFont &font = painter.font();
     const double gap = width(font, QStringLiteral(" "));
@@ -850,6 +922,7 @@ int ReportRenderer::writePdf(const QString &path, const NextReport &next, Sheets
     std::optional<ReportDocument> document = next();
     if (!document)
         throw Error(QStringLiteral("گزارشی برای چاپ نیست"));
+    keepPageBuffersForReuse();
     data::SafeFileWriter file(path);
     int written = 0;
     {
