@@ -48,6 +48,7 @@ struct ListColumn {
     QString column;
     QString title;
     Kind kind;
+    bool groupedAfterBankFile = false; // "#," too once a bank file was written
 };
 
 const QList<ListColumn> &listColumns()
@@ -117,19 +118,22 @@ const QList<ListColumn> &listColumns()
          .kind = Kind::Grouped},
         {.column = QStringLiteral("vam_2"),
          .title = QStringLiteral("سایر کسور 2"),
-         .kind = Kind::Amount},
+         .kind = Kind::Amount,
+         .groupedAfterBankFile = true},
         {.column = QStringLiteral("jam_kosor"),
          .title = QStringLiteral("جمع کسورات"),
          .kind = Kind::Grouped},
         {.column = QStringLiteral("moavaghe_aele_mandi"),
          .title = QStringLiteral("معوقه عائله مندی"),
-         .kind = Kind::Summed},
+         .kind = Kind::Summed,
+         .groupedAfterBankFile = true},
         {.column = QStringLiteral("aele_mandi"),
          .title = QStringLiteral("عائله مندی"),
          .kind = Kind::Grouped},
         {.column = QStringLiteral("moavaghe_hagh_olad"),
          .title = QStringLiteral("معوقه حق اولاد"),
-         .kind = Kind::Summed},
+         .kind = Kind::Summed,
+         .groupedAfterBankFile = true},
         {.column = QStringLiteral("hagh_olad"),
          .title = QStringLiteral("حق اولاد"),
          .kind = Kind::Grouped},
@@ -164,9 +168,11 @@ QVariant typedText(const QVariant &typed)
     return data::latinDigits(typed.toString());
 }
 
-data::GridColumn gridColumn(const ListColumn &column, bool totalled)
+data::GridColumn gridColumn(const ListColumn &column, SalaryListScreen::Separators separators)
 {
-    const bool grouped = column.kind == Kind::Grouped || (totalled && column.kind == Kind::Summed);
+    const bool grouped = column.kind == Kind::Grouped ||
+                         (separators.totalled && column.kind == Kind::Summed) ||
+                         (separators.bankFileWritten && column.groupedAfterBankFile);
     return {.column = column.column,
             .caption = column.title,
             .display = grouped ? data::GridColumn::Display::MoneyOrBlank
@@ -175,13 +181,13 @@ data::GridColumn gridColumn(const ListColumn &column, bool totalled)
 }
 
 // The read-only grid shows every column; the editable one one life-insurance column.
-QList<data::GridColumn> gridColumns(bool editable, bool totalled)
+QList<data::GridColumn> gridColumns(bool editable, SalaryListScreen::Separators separators)
 {
     QList<data::GridColumn> columns;
     for (const ListColumn &column : listColumns()) {
         if (editable && column.column == u"bime_omr_dastgah")
             continue;
-        columns << gridColumn(column, totalled);
+        columns << gridColumn(column, separators);
         if (editable && column.column == u"bime_omr")
             columns.last().caption = QStringLiteral("بیمه عمر");
     }
@@ -322,14 +328,14 @@ QWidget *SalaryListScreen::makeTotalsStrip()
 // Both grids over the month's rows; approved rows grey on the read-only one, the others white.
 void SalaryListScreen::showGrids()
 {
-    m_grid->show(m_rows, gridColumns(false, m_totalled));
+    m_grid->show(m_rows, gridColumns(false, m_separators));
     const int approval = int(m_rows.table().indexOf(u"taid_nahai"));
     qobject_cast<data::RecordTableModel *>(m_grid->model())
         ->setRowBackground([approval](const data::RecordSet &rows, int row) {
             return rows.value(row, approval).toString().trimmed() == u"1" ? kApproved
                                                                           : QColor(Qt::white);
         });
-    m_editableGrid->show(m_rows, gridColumns(true, m_totalled));
+    m_editableGrid->show(m_rows, gridColumns(true, m_separators));
 }
 
 std::optional<SalaryListScreen::Page> SalaryListScreen::page() const
@@ -386,7 +392,7 @@ void SalaryListScreen::showEvent(QShowEvent *event)
         return;
     m_rows.close();
     m_month.reset();
-    m_totalled = false;
+    m_separators = {};
     showGrids();
     clearTotals();
     showRowCount();
@@ -425,7 +431,7 @@ void SalaryListScreen::sortBy(int section)
 {
     if (!m_rows.isOpen())
         return;
-    const QString column = gridColumns(false, m_totalled).at(section).column;
+    const QString column = gridColumns(false, m_separators).at(section).column;
     m_prompts.attempt(this, [&] {
         m_rows.setSort(m_descendingNext ? column + QStringLiteral(" DESC") : column);
         m_rows.first();
@@ -568,6 +574,12 @@ void SalaryListScreen::connectPanels()
         connect(panel, &MonthFilePanel::closed, this, &SalaryListScreen::showGrid);
         connect(panel, &MonthFilePanel::written, this, &SalaryListScreen::load);
     }
+    connect(m_filePanel, &MonthFilePanel::written, this, [this] {
+        if (!m_separators.bankFileWritten) {
+            m_separators.bankFileWritten = true;
+            showGrids();
+        }
+    });
 }
 
 void SalaryListScreen::openReportsMenu()
@@ -613,8 +625,8 @@ void SalaryListScreen::computeTotals()
         showTotals(salaryListTotals(m_rows),
                    wholeMonth ? previousMonthTotals(m_session.database(), *m_month) : std::nullopt);
     });
-    if (!m_totalled) {
-        m_totalled = true;
+    if (!m_separators.totalled) {
+        m_separators.totalled = true;
         showGrids();
     }
     m_rows.first();

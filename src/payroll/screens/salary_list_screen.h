@@ -42,6 +42,11 @@ class SalaryListScreen : public QDialog {
     Q_OBJECT
 public:
     enum class Page { List, EditableList, Search };
+    // The amount columns shown with "#," beyond those that always are.
+    struct Separators {
+        bool totalled = false;        // the summed ones, once the totals were computed
+        bool bankFileWritten = false; // the arrears and other deductions, once a bank file was
+    };
 
     SalaryListScreen(app::Session &session, data::ScreenPrompts &prompts,
                      QWidget *parent = nullptr);
@@ -117,7 +122,7 @@ private:
     data::RecordSet m_rows;
     std::optional<SalaryMonth> m_month;
     bool m_descendingNext = false;
-    bool m_totalled = false;
+    Separators m_separators;
     app::MonthYearBoxes *m_monthYear;
     QLabel *m_rowCount;
     QStackedWidget *m_stack;

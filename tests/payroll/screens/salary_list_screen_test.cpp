@@ -452,7 +452,12 @@ TEST_P(SalaryListScreenTest, KeysOpenTheReportsAndTheFilePanelsOverTheGrid)
     EXPECT_EQ(m_prompts.warnings,
               QStringList{QStringLiteral("لطفا ما و سال ایجاد فایل را انتخاب کنید")});
 
-    showBuiltMonth();
+    create(QStringLiteral("1"));
+    db().exec(
+        QStringLiteral("UPDATE hoghogh_mahane SET vam_2 = 1500000 WHERE sh_daftar_kol = 102"));
+    choose(1);
+    EXPECT_EQ(cell(1, QStringLiteral("سایر کسور 2")),
+              data::displayDigits(QStringLiteral("1500000")));
     QTest::keyClick(m_screen.get(), Qt::Key_F12);
     QMenu *menu = m_screen->reportsMenu().menu();
     EXPECT_TRUE(menu->isVisible());
@@ -473,6 +478,8 @@ TEST_P(SalaryListScreenTest, KeysOpenTheReportsAndTheFilePanelsOverTheGrid)
     // The empty amounts the file set to 0 are shown.
     EXPECT_EQ(m_screen->rows().value(QStringLiteral("vam_2")).toLongLong(), 0);
     EXPECT_FALSE(m_screen->rows().value(QStringLiteral("vam_2")).isNull());
+    // From then on the other deductions and the arrears show separators too.
+    EXPECT_EQ(cell(1, QStringLiteral("سایر کسور 2")), persian(1'500'000));
     m_screen->filePanel().exitButton()->click();
     EXPECT_EQ(m_screen->page(), Page::List);
 
