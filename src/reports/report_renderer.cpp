@@ -204,10 +204,8 @@ public:
     {
         FontGlyphs &glyphs = of(run.rawFont());
         glyphs.indexes.append(run.glyphIndexes());
-        for (const QPointF &position : run.positions()) {
-            const QPointF at = origin + position;
-            glyphs.positions.append(QPointF(std::round(at.x()), std::round(at.y())));
-        }
+        for (const QPointF &position : run.positions())
+            glyphs.positions.append(origin + position);
     }
 
     void paint(QPainter &painter)
