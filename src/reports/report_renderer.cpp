@@ -195,9 +195,10 @@ double alignedLeft(const QRectF &rect, double width, Qt::Alignment alignment)
     return rect.left();
 }
 
-// The glyphs of a page gathered per font and painted together when the page is done: the PDF
-// engine writes a graphics state and font set-up for every run it is given, which was a third of
-// a pay slip's bytes. Text is never covered by what is painted after it, so the order is free.
+// The glyphs of a page gathered per font and painted together, in black, when the page is done:
+// the PDF engine writes a graphics state and font set-up for every run it is given, which was a
+// third of a pay slip's bytes. Text lies on top of the page's fills and lines, never under them,
+// so painting it last changes nothing.
 class PageGlyphs {
 public:
     void add(const QPointF &origin, const QGlyphRun &run)
@@ -210,6 +211,7 @@ public:
 
     void paint(QPainter &painter)
     {
+        painter.setPen(Qt::black);
         for (const FontGlyphs &glyphs : m_fonts) {
             QGlyphRun run;
             run.setRawFont(glyphs.font);
