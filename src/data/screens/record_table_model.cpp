@@ -5,6 +5,7 @@
 #include "data/money.h"
 
 #include <QColor>
+#include <QAbstractItemDelegate>
 #include <QHeaderView>
 #include <QTableView>
 
@@ -176,6 +177,17 @@ void allowCellEditing(QAbstractItemView &view, bool editable)
                                   : QAbstractItemView::NoEditTriggers);
 }
 
+void commitOpenEditor(QAbstractItemView &view)
+{
+    const QModelIndex current = view.currentIndex();
+    QWidget *editor = current.isValid() ? view.indexWidget(current) : nullptr;
+    if (!editor)
+        return;
+    QAbstractItemDelegate *delegate = view.itemDelegateForIndex(current);
+    Q_EMIT delegate->commitData(editor);
+    Q_EMIT delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
 void moveToNextCell(QTableView &view, bool backwards)
 {
     const QModelIndex current = view.currentIndex();
@@ -183,10 +195,15 @@ void moveToNextCell(QTableView &view, bool backwards)
         return;
     const QAbstractItemModel &model = *view.model();
     const int columns = model.columnCount();
-    const int cell = current.row() * columns + current.column() + (backwards ? -1 : 1);
-    if (cell < 0 || cell >= model.rowCount() * columns)
-        return;
-    view.setCurrentIndex(model.index(cell / columns, cell % columns));
+    const int step = backwards ? -1 : 1;
+    // A hidden column is no stop: what is typed next would land where nobody sees it.
+    for (int cell = current.row() * columns + current.column() + step;
+         cell >= 0 && cell < model.rowCount() * columns; cell += step) {
+        if (!view.isColumnHidden(cell % columns)) {
+            view.setCurrentIndex(model.index(cell / columns, cell % columns));
+            return;
+        }
+    }
 }
 
 void fitGridColumns(QTableView &view)

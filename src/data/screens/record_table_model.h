@@ -81,8 +81,12 @@ void replaceGridModel(QTableView &view, RecordTableModel *model);
 // Lets the cells of `view` open for typing (a double click, F2 or any key) or keeps them shut.
 void allowCellEditing(QAbstractItemView &view, bool editable);
 
-// Enter in a register's grid: the next cell, from the last column to the first of the next row;
-// backwards from the first column to the last of the previous row.
+// Before any command acts on a grid's rows: the cell being typed into is written to the model
+// (which may refuse it), so nothing typed is lost to a click elsewhere.
+void commitOpenEditor(QAbstractItemView &view);
+
+// Enter in a register's grid: the next shown cell, from the last column to the first of the next
+// row; backwards from the first column to the last of the previous row.
 void moveToNextCell(QTableView &view, bool backwards);
 
 // Sizes the columns to their content (called when rows are read, not while they are filtered, so
