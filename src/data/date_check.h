@@ -20,6 +20,8 @@ public:
 
     // The warning text exactly as shown to the user, or nothing when the date passes.
     std::optional<QString> warning(QStringView text) const;
+    // The box may hold "0000/00/00" for a date not known yet.
+    bool exemptsPlaceholder() const { return m_placeholderExempts; }
 
     static const DateCheck retireeDates;   // birth and retirement dates of the retiree register
     static const DateCheck movazafinDates; // birth and retirement dates of the movazafin register

@@ -12,11 +12,10 @@ namespace {
 
 const QString nationalCodeMissing = QStringLiteral("لطفا کد ملی را وارد کنید");
 
-// The first row of `table` matching `condition`, its values in the order of `columns`; nothing
-// when there is none.
-std::optional<QVariantList> readRow(data::Database &database, const QString &table,
-                                    const QStringList &columns, const QString &condition,
-                                    const QVariantList &values)
+// The rows of `table` matching `condition` in ID order, their values in the order of `columns`.
+QList<QVariantList> readRows(data::Database &database, const QString &table,
+                             const QStringList &columns, const QString &condition,
+                             const QVariantList &values)
 {
     database.requireTable(table);
     QStringList quoted;
@@ -27,12 +26,14 @@ std::optional<QVariantList> readRow(data::Database &database, const QString &tab
             database.quote(table) + QStringLiteral(" WHERE ") + condition +
             QStringLiteral(" ORDER BY ") + database.quote(QStringLiteral("ID")),
         values);
-    if (!query.next())
-        return std::nullopt;
-    QVariantList row;
-    for (int i = 0; i < columns.size(); ++i)
-        row << query.value(i);
-    return row;
+    QList<QVariantList> rows;
+    while (query.next()) {
+        QVariantList row;
+        for (int i = 0; i < columns.size(); ++i)
+            row << query.value(i);
+        rows << row;
+    }
+    return rows;
 }
 
 QString fullName(const QVariant &name, const QVariant &family)
@@ -61,46 +62,80 @@ QString PlanPerson::narrowing() const
     return filter + QStringLiteral(" and cod_meli = ") + QString::number(*code);
 }
 
-PlanPerson readPlanPerson(data::Database &database, const QString &year, qint64 ledger,
-                          std::optional<qint64> heirNumber)
+namespace {
+
+// The register record of `ledger` in the yearly table `base`, without a heir.
+PlanPerson readRecord(data::Database &database, const QString &year, const QString &base,
+                      qint64 ledger)
 {
-    const QString base = heirNumber ? QStringLiteral("moshakhasat_movazafin")
-                                    : QStringLiteral("moshakhasat_ashkhas");
-    const QString ledgerCondition = QStringLiteral("sh_daftar_kol = ?");
-    const std::optional<QVariantList> person = readRow(
+    const QList<QVariantList> rows = readRows(
         database, data::yearlyTableName(base, year),
         {QStringLiteral("name"), QStringLiteral("family"), QStringLiteral("name_pedar"),
          QStringLiteral("sh_sh"), QStringLiteral("onvan_shahr"), QStringLiteral("t_tavalod"),
          QStringLiteral("t_bazneshastegi"), QStringLiteral("cod_meli")},
-        ledgerCondition, {ledger});
-    if (!person)
+        QStringLiteral("sh_daftar_kol = ?"), {ledger});
+    if (rows.isEmpty())
         throw Error(QStringLiteral("شماره دفتر کل ") + QString::number(ledger) +
                     QStringLiteral(" پیدا نشد"));
-    PlanPerson read{.year = year,
-                    .ledger = ledger,
-                    .name = fullName(person->at(0), person->at(1)),
-                    .fatherName = person->at(2).toString(),
-                    .birthCertificate = person->at(3).toString(),
-                    .issuedAt = person->at(4).toString(),
-                    .birthDate = person->at(5).toString(),
-                    .retirementDate = person->at(6).toString(),
-                    .nationalCode = person->at(7).toString(),
-                    .heir = std::nullopt};
+    const QVariantList &person = rows.first();
+    return {.year = year,
+            .ledger = ledger,
+            .name = fullName(person.at(0), person.at(1)),
+            .fatherName = person.at(2).toString(),
+            .birthCertificate = person.at(3).toString(),
+            .issuedAt = person.at(4).toString(),
+            .birthDate = person.at(5).toString(),
+            .retirementDate = person.at(6).toString(),
+            .nationalCode = person.at(7).toString(),
+            .heir = std::nullopt};
+}
+
+QString heirsTable(const QString &year)
+{
+    return data::yearlyTableName(QStringLiteral("zir_form_movazafin"), year);
+}
+
+} // namespace
+
+PlanPerson readPlanPerson(data::Database &database, const QString &year, qint64 ledger,
+                          std::optional<qint64> heirNumber)
+{
     if (!heirNumber)
-        return read;
-    const std::optional<QVariantList> heir =
-        readRow(database, data::yearlyTableName(QStringLiteral("zir_form_movazafin"), year),
-                {QStringLiteral("name"), QStringLiteral("family"), QStringLiteral("cod_meli"),
-                 QStringLiteral("noe")},
-                ledgerCondition + QStringLiteral(" AND cod = ?"), {ledger, *heirNumber});
-    if (!heir)
-        throw Error(QStringLiteral("وارث شماره ") + QString::number(*heirNumber) +
-                    QStringLiteral(" در پرونده ") + QString::number(ledger) +
-                    QStringLiteral(" پیدا نشد"));
-    read.heir = PlanHeir{.name = fullName(heir->at(0), heir->at(1)),
-                         .nationalCode = heir->at(2).toString(),
-                         .relation = heir->at(3).toString(),
-                         .number = *heirNumber};
+        return readRecord(database, year, QStringLiteral("moshakhasat_ashkhas"), ledger);
+    const QList<QVariantList> heirs =
+        readRows(database, heirsTable(year),
+                 {QStringLiteral("ID"), QStringLiteral("name"), QStringLiteral("family")},
+                 QStringLiteral("sh_daftar_kol = ? AND cod = ?"), {ledger, *heirNumber});
+    const QString heir = QStringLiteral("وارث شماره ") + QString::number(*heirNumber) +
+                         QStringLiteral(" در پرونده ") + QString::number(ledger);
+    if (heirs.isEmpty())
+        throw Error(heir + QStringLiteral(" پیدا نشد"));
+    if (heirs.size() > 1) {
+        QStringList names;
+        for (const QVariantList &row : heirs)
+            names << fullName(row.at(1), row.at(2));
+        throw Error(heir + QStringLiteral(" یکتا نیست؛ این شماره را دارند: ") +
+                    names.join(QStringLiteral("، ")));
+    }
+    return readHeirPlanPerson(database, year, heirs.first().at(0).toLongLong());
+}
+
+PlanPerson readHeirPlanPerson(data::Database &database, const QString &year, qint64 heirId)
+{
+    const QList<QVariantList> heirs =
+        readRows(database, heirsTable(year),
+                 {QStringLiteral("name"), QStringLiteral("family"), QStringLiteral("cod_meli"),
+                  QStringLiteral("noe"), QStringLiteral("sh_daftar_kol"), QStringLiteral("cod")},
+                 database.quote(QStringLiteral("ID")) + QStringLiteral(" = ?"), {heirId});
+    if (heirs.isEmpty())
+        throw Error(QStringLiteral("این وارث دیگر در پرونده ها نیست"));
+    const QVariantList &heir = heirs.first();
+    PlanPerson read = readRecord(database, year, QStringLiteral("moshakhasat_movazafin"),
+                                 heir.at(4).toLongLong());
+    read.heir = PlanHeir{.name = fullName(heir.at(0), heir.at(1)),
+                         .nationalCode = heir.at(2).toString(),
+                         .relation = heir.at(3).toString(),
+                         .number = heir.at(5).toLongLong()};
     return read;
 }
 

@@ -39,8 +39,13 @@ struct PlanPerson {
 };
 
 // Reads the person from the registers of `year`: the retiree of `ledger`, or with `heirNumber`
-// the movazafin case of `ledger` and its heir of that number. Throws Error when either is missing.
+// the movazafin case of `ledger` and its heir of that code (an address for scripts: refused when
+// no heir or several heirs of the case carry it). Throws Error when either is missing.
 PlanPerson readPlanPerson(data::Database &database, const QString &year, qint64 ledger,
                           std::optional<qint64> heirNumber = std::nullopt);
+
+// The heir of row `heirId` with the movazafin case of its ledger number: the screens hand over
+// the row itself, since heir codes are neither required nor unique.
+PlanPerson readHeirPlanPerson(data::Database &database, const QString &year, qint64 heirId);
 
 } // namespace pension::payroll

@@ -89,8 +89,10 @@ TEST_P(PlanRecordsTest, PersonIsReadFromTheRegistersAndNarrowsToTheirPlans)
                    {QStringLiteral("sh_sh"), 321},
                    {QStringLiteral("cod_meli"), QStringLiteral("0011223344")}});
     addDeceased(7, QStringLiteral("رضا"), QStringLiteral("کریمی"));
-    addHeir(7, QStringLiteral("مریم"), QStringLiteral("0012345678"), {{QStringLiteral("cod"), 2}});
+    const qint64 maryam = addHeir(7, QStringLiteral("مریم"), QStringLiteral("0012345678"),
+                                  {{QStringLiteral("cod"), 2}});
     addHeir(7, QStringLiteral("سارا"), QStringLiteral("0087654321"), {{QStringLiteral("cod"), 3}});
+    addHeir(7, QStringLiteral("نادر"), QStringLiteral("0055555555"), {{QStringLiteral("cod"), 3}});
     addLoan(5, 1, 100, 10);
     addLoan(7, 2, 100, 10, {{QStringLiteral("cod_meli"), 12345678}});
     addLoan(7, 3, 100, 10, {{QStringLiteral("cod_meli"), 87654321}});
@@ -104,6 +106,9 @@ TEST_P(PlanRecordsTest, PersonIsReadFromTheRegistersAndNarrowsToTheirPlans)
     EXPECT_FALSE(retiree.heir);
 
     const PlanPerson heir = readPlanPerson(db(), year, 7, 2);
+    EXPECT_EQ(readHeirPlanPerson(db(), year, maryam).owner().nationalCode,
+              heir.owner().nationalCode)
+        << "the screens open a heir by its row";
     EXPECT_EQ(heir.name, QStringLiteral("رضا کریمی"));
     ASSERT_TRUE(heir.heir);
     EXPECT_EQ(heir.heir->name, QStringLiteral("مریم رضایی"));
@@ -130,6 +135,9 @@ TEST_P(PlanRecordsTest, PersonIsReadFromTheRegistersAndNarrowsToTheirPlans)
               QStringLiteral("شماره دفتر کل 99 پیدا نشد"));
     EXPECT_EQ(refusal([&] { readPlanPerson(db(), year, 7, 9); }),
               QStringLiteral("وارث شماره 9 در پرونده 7 پیدا نشد"));
+    EXPECT_EQ(refusal([&] { readPlanPerson(db(), year, 7, 3); }),
+              QStringLiteral("وارث شماره 3 در پرونده 7 یکتا نیست؛ این شماره را دارند: سارا رضایی، "
+                             "نادر رضایی"));
 }
 
 TEST_P(PlanRecordsTest, PlanWithRecordedInstalmentsIsNotDeleted)

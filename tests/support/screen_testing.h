@@ -15,6 +15,12 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+// Failures name texts as they read, not as UTF-16 code units.
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
 namespace pension::testing {
 
 // The one application object of a widget test program, with Qt's Persian texts as the program
@@ -34,10 +40,26 @@ inline QApplication &ensureApplication()
     return *qobject_cast<QApplication *>(QApplication::instance());
 }
 
+// The smallest desktop the office works on: 1366×768 less a taskbar of 40 pixels. A window must
+// fit it in every state, frame included, however small it is made: its minimum size is the limit.
+inline void expectFitsSmallestDesktop(QWidget &widget, const QString &state)
+{
+    const QSize available(1366, 768 - 40);
+    const QWidget &window = *widget.window();
+    QSize frame = window.frameGeometry().size() - window.size();
+    if (frame.width() <= 0 || frame.height() <= 0)
+        frame = QSize(8, 34); // a title bar and borders, where the platform draws none
+    const QSize needed = window.minimumSize().expandedTo(window.minimumSizeHint()) + frame;
+    EXPECT_LE(needed.width(), available.width()) << state.toStdString() << " is too wide";
+    EXPECT_LE(needed.height(), available.height()) << state.toStdString() << " is too tall";
+}
+
 // The screenshot tour (scripts/screenshots): with PENSION_SCREENSHOT_DIR set, saves `widget` as
-// <name>.png there. A screen's test calls it once per state worth looking at.
+// <name>.png there. A screen's test calls it once per state worth looking at, and each such state
+// must fit the smallest desktop.
 inline void screenshot(QWidget &widget, const QString &name)
 {
+    expectFitsSmallestDesktop(widget, name);
     const QString folder = qEnvironmentVariable("PENSION_SCREENSHOT_DIR");
     if (folder.isEmpty())
         return;
@@ -59,6 +81,7 @@ inline QStringList pressF1(QWidget &screen, const QString &shot = {})
             continue;
         for (const data::KeyHelpLine &line : panel->lines())
             shown << (line.keys.isEmpty() ? line.command : line.keys + u' ' + line.command);
+        expectFitsSmallestDesktop(*panel, QStringLiteral("F1"));
         if (!shot.isEmpty())
             screenshot(*panel, shot);
         panel->close();

@@ -1,6 +1,7 @@
 #include "data/screens/key_help_panel.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QEvent>
 #include <QGridLayout>
@@ -82,10 +83,14 @@ QList<KeyHelpLine> keyHelpLines(const QList<QAction *> &actions)
 QList<KeyHelpLine> buttonKeyHelpLines(const QWidget &screen)
 {
     QList<KeyHelpLine> lines;
-    for (const QAbstractButton *button : screen.findChildren<QAbstractButton *>()) {
-        const QKeySequence key = buttonKey(*button);
-        if (!key.isEmpty() && button->isEnabled() && button->isVisibleTo(&screen))
-            lines.append(helpLine(key, button->text()));
+    for (const QPushButton *button : screen.findChildren<QPushButton *>()) {
+        if (button->isEnabled() && button->isVisibleTo(&screen) && !button->text().isEmpty())
+            lines.append(helpLine(buttonKey(*button), button->text()));
+    }
+    // A command offered only on a grid's right click is still one the screen does.
+    for (const QAbstractItemView *grid : screen.findChildren<QAbstractItemView *>()) {
+        if (grid->contextMenuPolicy() == Qt::ActionsContextMenu && grid->isVisibleTo(&screen))
+            lines += keyHelpLines(grid->actions());
     }
     return lines;
 }

@@ -17,8 +17,9 @@ struct KeyHelpLine {
 // One line for every enabled action with a caption; a caption that repeats its key ("F5  جديد ")
 // is listed without it.
 QList<KeyHelpLine> keyHelpLines(const QList<QAction *> &actions);
-// One line for every visible, enabled button of `screen` that has a key of its own or triggers an
-// action that has one (QWidget::addAction on the button), in the order they were made.
+// What `screen` does: one line for every visible, enabled push button, with its key where it has
+// one of its own or triggers an action that has one (QWidget::addAction on the button), in the
+// order they were made; then the items of its visible grids' own menus.
 QList<KeyHelpLine> buttonKeyHelpLines(const QWidget &screen);
 
 // A dialog's two keys: Enter does `enter`, Esc does `escape`.

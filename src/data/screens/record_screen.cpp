@@ -10,6 +10,7 @@
 #include "data/screens/persian_keyboard.h"
 #include "data/screens/screen_prompts.h"
 #include "data/screens/window_geometry.h"
+#include "data/solar_date.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -116,6 +117,14 @@ bool mayDelete(const app::SignedInUser &user)
     return user.maintenance || user.rights.canDelete();
 }
 
+bool checkDeleteRight(const app::SignedInUser &user, ScreenPrompts &prompts, QWidget *parent)
+{
+    if (mayDelete(user))
+        return true;
+    prompts.fail(parent, deleteRefused);
+    return false;
+}
+
 RecordScreen::RecordScreen(app::Session &session, QWidget *parent)
     : QDialog(parent), m_session(session), m_prompts(&ScreenPrompts::standard()),
       m_grid(new QTableView(this)), m_fieldsPanel(new QWidget(this)),
@@ -166,13 +175,17 @@ RecordScreen::RecordScreen(app::Session &session, QWidget *parent)
     auto *confirmLayout = new QHBoxLayout(m_confirmBar);
     m_storeButton = addBarButton(confirmLayout, QStringLiteral(" F2 ثبت "),
                                  addKeyAction(Qt::Key_F2, &RecordScreen::store));
-    addBarButton(confirmLayout, QStringLiteral(" Escانصراف"), escapeAction);
+    m_cancelButton = addBarButton(confirmLayout, QStringLiteral(" Escانصراف"), escapeAction);
+    // A found row is taken with a double click as with F2.
+    connect(m_grid, &QTableView::doubleClicked, this, [this] {
+        if (m_mode == Mode::Search)
+            store();
+    });
 
     m_filterPanel->hide();
     m_confirmBar->hide();
     rememberGeometry(*this, QSize(1200, 660));
-    installKeyHelp(*this,
-                   [this] { return buttonKeyHelpLines(*this) + keyHelpLines(m_grid->actions()); });
+    installKeyHelp(*this, [this] { return buttonKeyHelpLines(*this); });
 }
 
 RecordScreen::~RecordScreen() = default;
@@ -243,6 +256,8 @@ QWidget *RecordScreen::addField(const Field &field)
             edit->setMaxLength(width);
         }
         fitBox(*edit, visibleCharacters(field.kind, *column));
+        if (field.kind == FieldKind::Date)
+            edit->setInputMask(QStringLiteral("9999/99/99;_"));
         box = edit;
         break;
     }
@@ -254,7 +269,8 @@ QWidget *RecordScreen::addField(const Field &field)
         m_fieldsLayout->addRow(box);
     else
         m_fieldsLayout->addRow(field.caption, box);
-    m_fields.append({field, box, width});
+    m_fields.append({field, box, width,
+                     field.kind != FieldKind::Text || column->isNumeric() || column->isDate});
     m_enterChain.append(box);
     return box;
 }
@@ -344,6 +360,12 @@ void RecordScreen::setReport(std::function<void()> report)
 {
     m_report = std::move(report);
     m_printAction->setEnabled(bool(m_report));
+}
+
+void RecordScreen::setSearchCaptions(const QString &select, const QString &leave)
+{
+    m_selectCaption = select;
+    m_leaveCaption = leave;
 }
 
 void RecordScreen::setRowBackground(RecordTableModel::RowBackground background)
@@ -530,11 +552,7 @@ void RecordScreen::deleteRow()
 {
     if (!ready(true))
         return;
-    if (!mayDelete(m_session.user())) {
-        m_prompts->fail(this, deleteRefused);
-        return;
-    }
-    if (m_records->position() < 0 ||
+    if (!checkDeleteRight(m_session.user(), *m_prompts, this) || m_records->position() < 0 ||
         !m_prompts->confirm(this, QStringLiteral("آيا رکورد فعلي حذف شود ؟")))
         return;
     attempt([this] { removeRow(); });
@@ -570,8 +588,8 @@ void RecordScreen::enterMode(Mode mode)
     m_grid->setEnabled(!editing);
     m_commandBar->setVisible(mode == Mode::Browse);
     m_confirmBar->setVisible(mode != Mode::Browse);
-    m_storeButton->setText(mode == Mode::Search ? QStringLiteral("انتخاب ركورد")
-                                                : QStringLiteral(" F2 ثبت "));
+    m_storeButton->setText(mode == Mode::Search ? m_selectCaption : QStringLiteral(" F2 ثبت "));
+    m_cancelButton->setText(mode == Mode::Search ? m_leaveCaption : QStringLiteral(" Escانصراف"));
     m_filterPanel->setVisible(mode == Mode::Search);
     loadBoxes();
     updateCounter();
@@ -697,7 +715,13 @@ void RecordScreen::showValue(const Bound &bound, const QVariant &value)
         break;
     default: {
         auto *edit = static_cast<QLineEdit *>(bound.box);
-        const QString text = displayDigits(value.toString());
+        QString text = value.toString();
+        // "1396/2/5" laid into the mask would shift its digits.
+        if (bound.field.kind == FieldKind::Date)
+            if (const std::optional<SolarDate> date = parseSolarDate(text))
+                text = formatSolarDate(*date);
+        if (bound.digitsShown)
+            text = displayDigits(text);
         // A row stored before the limit keeps its whole text on screen; the store refuses it.
         if (bound.width > 0)
             edit->setMaxLength(std::max(bound.width, int(text.size())));
@@ -718,7 +742,9 @@ QVariant RecordScreen::typedValue(const Bound &bound) const
         break;
     }
     // Whatever the keyboard sent, digits are stored in ASCII.
-    const QString text = latinDigits(static_cast<const QLineEdit *>(bound.box)->text());
+    QString text = latinDigits(static_cast<const QLineEdit *>(bound.box)->text());
+    if (bound.field.kind == FieldKind::Date && !text.contains(QRegularExpression(QStringLiteral("[0-9]"))))
+        text.clear(); // the mask's slashes alone
     if (bound.field.kind == FieldKind::Text || bound.field.kind == FieldKind::Date) {
         if (bound.width > 0 && text.size() > bound.width)
             throw Error(QStringLiteral("مقدار «") + bound.field.caption +
@@ -745,10 +771,27 @@ QVariant RecordScreen::typedValue(const Bound &bound) const
 void RecordScreen::writeBoxes()
 {
     for (const Bound &bound : std::as_const(m_fields)) {
+        // A date is written only as typed: an old one the mask cannot lay out stays as stored.
+        if (bound.field.kind == FieldKind::Date &&
+            !static_cast<const QLineEdit *>(bound.box)->isModified())
+            continue;
         const QVariant typed = typedValue(bound);
-        if (differs(m_records->value(bound.field.column), typed))
-            m_records->setValue(bound.field.column, typed);
+        if (!differs(m_records->value(bound.field.column), typed))
+            continue;
+        if (bound.field.kind == FieldKind::Date)
+            requireDate(bound, typed.toString());
+        m_records->setValue(bound.field.column, typed);
     }
+}
+
+void RecordScreen::requireDate(const Bound &bound, const QString &typed) const
+{
+    if (typed.isEmpty() || parseSolarDate(typed) ||
+        (typed == u"0000/00/00" && bound.field.dateCheck->exemptsPlaceholder()))
+        return;
+    throw Error(QStringLiteral("«") + typed + QStringLiteral("» تاریخ معتبری برای «") +
+                bound.field.caption.trimmed().remove(u':').trimmed() +
+                QStringLiteral("» نیست؛ بطور مثال 1396/02/15"));
 }
 
 bool RecordScreen::eventFilter(QObject *watched, QEvent *event)

@@ -64,7 +64,7 @@ enum class FieldKind {
     Text,
     Number, // whole number; Persian digits accepted
     Money,  // "#," display, thousands separators accepted
-    Date,   // Solar Hijri yyyy/mm/dd, checked on Enter
+    Date,   // Solar Hijri yyyy/mm/dd in a mask, warned on Enter, refused on store unless a real day
     Choice, // one of `choices`
     Flag,   // "True" / "False"
 };
@@ -102,6 +102,9 @@ bool mayDelete(const app::SignedInUser &user);
 inline const QString insertRefused = QStringLiteral("شما اجازه ثبت رکورد جديد را نداريد");
 inline const QString editRefused = QStringLiteral("شما اجازه ويرايش رکورد را نداريد");
 inline const QString deleteRefused = QStringLiteral("شما اجازه حذف رکورد را نداريد");
+// Every delete, of a record or of a row under it, asks this first: false, with the refusal said,
+// when the user may not delete.
+bool checkDeleteRight(const app::SignedInUser &user, ScreenPrompts &prompts, QWidget *parent);
 
 // The shared behaviour of every list and register screen: a grid over the main data set, boxes
 // bound to its current row, the command and confirm bars with their keys, the filter panel and
@@ -157,6 +160,9 @@ protected:
     // Rows read from the table are narrowed in SQL by this filter, which the filter panel and a
     // cancelled edit never lift (the one person a screen is opened for).
     void setNarrowing(const QString &narrowing) { m_narrowing = narrowing; }
+    // The confirm bar's captions in the search state, when they are not "انتخاب ركورد" and
+    // " Escانصراف" (F2 and Esc stay their keys).
+    void setSearchCaptions(const QString &select, const QString &leave);
     // The grid paints a row on this colour where it gives one.
     void setRowBackground(RecordTableModel::RowBackground background);
 
@@ -194,6 +200,7 @@ private:
         Field field;
         QWidget *box;
         int width = 0; // characters a text column holds; 0 for other columns
+        bool digitsShown = true; // a number or a date in Persian digits; a text as stored
     };
 
     QAction *addKeyAction(const QKeySequence &key, void (RecordScreen::*command)());
@@ -225,6 +232,8 @@ private:
     void updateCounter();
     void showValue(const Bound &bound, const QVariant &value);
     QVariant typedValue(const Bound &bound) const;
+    // A typed date must name a day of the calendar (or be the placeholder its box allows).
+    void requireDate(const Bound &bound, const QString &typed) const;
     void enterPressed(QWidget *box);
     void checkDate(const Bound &bound);
     const Bound *boundOf(const QObject *box) const;
@@ -266,6 +275,9 @@ private:
     QPushButton *m_exitButton;
     QWidget *m_confirmBar;
     QPushButton *m_storeButton;
+    QPushButton *m_cancelButton;
+    QString m_selectCaption = QStringLiteral("انتخاب ركورد");
+    QString m_leaveCaption = QStringLiteral(" Escانصراف");
     QAction *m_printAction;
     app::WaitDialog *m_waitDialog = nullptr;
 };

@@ -30,6 +30,8 @@ RecordTableModel::RecordTableModel(RecordSet &records, QList<GridColumn> columns
             throw Error(QStringLiteral("ستون «") + column.column + QStringLiteral("» در جدول «") +
                         m_records.tableName() + QStringLiteral("» وجود ندارد"));
         m_tableColumns << int(index);
+        const Column &stored = m_records.table().columns.at(index);
+        m_digitsShown << (stored.isNumeric() || stored.isDate);
     }
     connect(&m_records, &RecordSet::rowsReset, this, &RecordTableModel::resetRows);
     connect(&m_records, &RecordSet::rowChanged, this, &RecordTableModel::refreshRow);
@@ -54,7 +56,8 @@ int RecordTableModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : int(m_columns.size());
 }
 
-QVariant RecordTableModel::display(const GridColumn &column, const QVariant &value) const
+QVariant RecordTableModel::display(const GridColumn &column, bool digitsShown,
+                                   const QVariant &value) const
 {
     switch (column.display) {
     case GridColumn::Display::MoneyOrBlank:
@@ -69,7 +72,10 @@ QVariant RecordTableModel::display(const GridColumn &column, const QVariant &val
     case GridColumn::Display::Plain:
         break;
     }
-    return value.isNull() ? QVariant() : QVariant(displayDigits(value.toString()));
+    if (value.isNull())
+        return {};
+    // A text keeps its digits as stored: in "همسر1" a Persian one would read as alef.
+    return digitsShown ? displayDigits(value.toString()) : value.toString();
 }
 
 QVariant RecordTableModel::data(const QModelIndex &index, int role) const
@@ -79,7 +85,8 @@ QVariant RecordTableModel::data(const QModelIndex &index, int role) const
     const GridColumn &column = m_columns.at(index.column());
     switch (role) {
     case Qt::DisplayRole:
-        return display(column, m_records.value(index.row(), m_tableColumns.at(index.column())));
+        return display(column, m_digitsShown.at(index.column()),
+                       m_records.value(index.row(), m_tableColumns.at(index.column())));
     case Qt::EditRole:
         if (column.display == GridColumn::Display::Secret)
             return QString();

@@ -30,8 +30,8 @@ struct GridColumn {
     std::function<QVariant(const QVariant &)> toStored = {};
 };
 
-// The rows of a record set as a grid: striped rows, black text, money in "#,", digits in the
-// Persian style (the edit role keeps the stored value). The model follows
+// The rows of a record set as a grid: striped rows, black text, money in "#,", the digits of
+// numbers and dates in the Persian style (the edit role keeps the stored value). The model follows
 // the record set's signals; typing into an editable grid puts the current row in edit mode.
 class RecordTableModel : public QAbstractTableModel {
     Q_OBJECT
@@ -59,13 +59,14 @@ Q_SIGNALS:
     void refused(const QString &message);
 
 private:
-    QVariant display(const GridColumn &column, const QVariant &value) const;
+    QVariant display(const GridColumn &column, bool digitsShown, const QVariant &value) const;
     void resetRows();
     void refreshRow(int row);
 
     RecordSet &m_records;
     QList<GridColumn> m_columns;
     QList<int> m_tableColumns; // index of each grid column in the record set's table
+    QList<bool> m_digitsShown; // numbers and dates in Persian digits; texts as stored
     bool m_editable = false;
     RowBackground m_rowBackground;
 };

@@ -221,10 +221,8 @@ void InsuranceListScreen::deleteRow()
 {
     if (!shownMonth() || m_rows.position() < 0)
         return;
-    if (!data::mayDelete(m_session.user())) {
-        m_prompts.fail(this, data::deleteRefused);
+    if (!data::checkDeleteRight(m_session.user(), m_prompts, this))
         return;
-    }
     if (!monthOpen(payroll::ListChange::Delete) ||
         !m_prompts.confirm(this, QStringLiteral("آيا رکورد فعلي حذف شود ؟")))
         return;

@@ -351,10 +351,8 @@ void FixedDataScreen::edit()
 
 void FixedDataScreen::deleteRecord()
 {
-    if (!data::mayDelete(m_session.user())) {
-        m_prompts.fail(this, data::deleteRefused);
+    if (!data::checkDeleteRight(m_session.user(), m_prompts, this))
         return;
-    }
     if (!m_record || m_record->position() < 0 ||
         !m_prompts.confirm(this, QStringLiteral("آيا رکورد فعلي حذف شود ؟")))
         return;

@@ -1,5 +1,6 @@
 #include "payroll/screens/paid_instalments_panel.h"
 
+#include "data/screens/record_screen.h"
 #include "data/screens/record_table_model.h"
 #include "data/screens/screen_prompts.h"
 
@@ -121,6 +122,7 @@ void PaidInstalmentsPanel::deleteRow()
         return;
     }
     if (!m_rows || m_rows->position() < 0 ||
+        !data::checkDeleteRight(m_session.user(), *m_prompts, this) ||
         !m_prompts->confirm(this, QStringLiteral("آيا رکورد فعلي حذف شود ؟")))
         return;
     m_prompts->attempt(this, [this] {

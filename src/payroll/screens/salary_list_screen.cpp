@@ -41,8 +41,9 @@ const QString kChooseFileMonth = QStringLiteral("لطفا ما و سال ایج�
 const QString kListOrder = QStringLiteral("noe_list, ID");
 
 // How a list column is shown: amounts of the first kind always with "#,", the summed ones once
-// the totals were computed, the others as they are.
-enum class Kind { Text, Number, Grouped, Summed, Amount };
+// the totals were computed, the others as they are. An identifier is typed as a number and
+// exported as text, never as an amount.
+enum class Kind { Text, Identifier, Grouped, Summed, Amount };
 
 struct ListColumn {
     QString column;
@@ -56,7 +57,7 @@ const QList<ListColumn> &listColumns()
     static const QList<ListColumn> columns{
         {.column = QStringLiteral("sh_daftar_kol"),
          .title = QStringLiteral("شماره دفتر کل"),
-         .kind = Kind::Number},
+         .kind = Kind::Identifier},
         {.column = QStringLiteral("fot_shode"),
          .title = QStringLiteral("متوفی"),
          .kind = Kind::Text},
@@ -429,7 +430,7 @@ void SalaryListScreen::load()
 // A title click sorts by its column, ascending, then descending, in turn whatever the column.
 void SalaryListScreen::sortBy(int section)
 {
-    if (!m_rows.isOpen())
+    if (!m_rows.isOpen() || !m_editableGrid->storePending())
         return;
     const QString column = gridColumns(false, m_separators).at(section).column;
     m_prompts.attempt(this, [&] {
@@ -443,6 +444,13 @@ void SalaryListScreen::showRowCount()
 {
     m_rowCount->setText(QStringLiteral("تعداد رکورد : ") +
                         data::displayDigits(QString::number(m_rows.count())));
+}
+
+// Every command starts from what is stored: the row being typed first (a refusal stops the
+// command with the row's message), then a month must be shown.
+bool SalaryListScreen::readyFor(const QString &warning)
+{
+    return m_editableGrid->storePending() && monthShown(warning);
 }
 
 bool SalaryListScreen::monthShown(const QString &warning)
@@ -481,6 +489,8 @@ bool SalaryListScreen::openEditableGrid()
 
 void SalaryListScreen::createList()
 {
+    if (!m_editableGrid->storePending())
+        return;
     m_dialog->exec();
     if (const std::optional<app::MonthYear> chosen = m_dialog->monthYear().selection())
         m_monthYear->setSelection(*chosen);
@@ -489,7 +499,7 @@ void SalaryListScreen::createList()
 
 void SalaryListScreen::openSearch()
 {
-    if (!monthShown(kChooseMonth))
+    if (!readyFor(kChooseMonth))
         return;
     load();
     showOverGrid(m_search);
@@ -528,10 +538,8 @@ void SalaryListScreen::deleteRow()
 {
     if (!monthShown(kChooseMonth))
         return;
-    if (!data::mayDelete(m_session.user())) {
-        m_prompts.fail(this, data::deleteRefused);
+    if (!data::checkDeleteRight(m_session.user(), m_prompts, this))
         return;
-    }
     if (!monthOpen(ListChange::Delete) || m_rows.position() < 0 ||
         !m_prompts.confirm(this, QStringLiteral("آيا رکورد فعلي حذف شود ؟")))
         return;
@@ -556,7 +564,7 @@ void SalaryListScreen::store()
 
 void SalaryListScreen::exportToFile()
 {
-    if (monthShown(kChooseFileMonth))
+    if (readyFor(kChooseFileMonth))
         openFilePanel();
 }
 
@@ -584,7 +592,8 @@ void SalaryListScreen::connectPanels()
 
 void SalaryListScreen::openReportsMenu()
 {
-    m_reports->popup(selection(), QCursor::pos());
+    if (m_editableGrid->storePending())
+        m_reports->popup(selection(), QCursor::pos());
 }
 
 void SalaryListScreen::openFilePanel()
@@ -595,7 +604,7 @@ void SalaryListScreen::openFilePanel()
 
 void SalaryListScreen::openLifeInsurancePanel()
 {
-    if (!monthShown(kChooseFileMonth))
+    if (!readyFor(kChooseFileMonth))
         return;
     m_lifeInsurancePanel->open(selection());
     showOverGrid(m_lifeInsurancePanel);
@@ -603,7 +612,7 @@ void SalaryListScreen::openLifeInsurancePanel()
 
 void SalaryListScreen::approve()
 {
-    if (!monthShown(kChooseMonth) || !m_editableGrid->storePending())
+    if (!readyFor(kChooseMonth))
         return;
     if (!approveMonth(m_session, m_prompts, this, salaryList(), *m_month,
                       QStringLiteral("آیا از تائید نهایی لیست حقوق اطمینان دارد ؟") +
@@ -618,7 +627,7 @@ void SalaryListScreen::approve()
 // compared with the month before.
 void SalaryListScreen::computeTotals()
 {
-    if (!monthShown(kChooseMonth))
+    if (!readyFor(kChooseMonth))
         return;
     m_prompts.attempt(this, [this] {
         const bool wholeMonth = m_rows.filter().isEmpty();
@@ -650,7 +659,7 @@ void SalaryListScreen::clearTotals()
 
 void SalaryListScreen::editRecord()
 {
-    if (!monthShown(kChooseMonth))
+    if (!readyFor(kChooseMonth))
         return;
     if (m_rows.position() < 0 ||
         m_rows.value(QStringLiteral("name")).toString().trimmed().isEmpty()) {
@@ -662,7 +671,7 @@ void SalaryListScreen::editRecord()
 
 void SalaryListScreen::fillNationalCodes()
 {
-    if (!monthShown(kChooseMonth) || !m_editableGrid->storePending())
+    if (!readyFor(kChooseMonth))
         return;
     std::optional<NationalCodesSummary> summary;
     m_prompts.attempt(this, [&] {
@@ -678,7 +687,7 @@ void SalaryListScreen::fillNationalCodes()
 
 void SalaryListScreen::exportShown()
 {
-    if (!monthShown(kChooseMonth))
+    if (!readyFor(kChooseMonth))
         return;
     const QString path = QFileDialog::getSaveFileName(
         this, QStringLiteral("خروجی اکسل"),
@@ -695,7 +704,9 @@ void SalaryListScreen::exportShownTo(const QString &path)
     QList<reports::XlsxColumn> columns;
     QList<int> indexes;
     for (const ListColumn &column : listColumns()) {
-        columns << reports::XlsxColumn{.title = column.title, .amount = column.kind != Kind::Text};
+        columns << reports::XlsxColumn{.title = column.title,
+                                       .amount = column.kind != Kind::Text &&
+                                                 column.kind != Kind::Identifier};
         indexes << int(m_rows.table().indexOf(column.column));
     }
     QList<QVariantList> rows;

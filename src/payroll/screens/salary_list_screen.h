@@ -105,6 +105,7 @@ private:
     void showPage(Page page);
     void sortBy(int section);
     void showRowCount();
+    bool readyFor(const QString &warning);
     bool monthShown(const QString &warning);
     bool monthOpen(ListChange change);
     bool openEditableGrid();

@@ -1,6 +1,7 @@
 #include "people/screens/detail_grid.h"
 
 #include "data/error.h"
+#include "data/screens/record_screen.h"
 #include "data/screens/screen_prompts.h"
 #include "people/register_rules.h"
 #include "people/register_tables.h"
@@ -18,17 +19,22 @@ namespace {
 
 const QString kRelation = QStringLiteral("noe");
 
-// The drop-down of a choice column; what it shows is what is stored.
+// The drop-down of a choice column. Typed text is matched whole, never by its first letters, and
+// a text that is none of the choices is refused: the cell keeps what it held.
 class ChoiceDelegate : public QStyledItemDelegate {
 public:
-    ChoiceDelegate(QStringList choices, QObject *parent)
-        : QStyledItemDelegate(parent), m_choices(std::move(choices))
+    ChoiceDelegate(QString caption, QStringList choices, std::function<void(const QString &)> refuse,
+                   QObject *parent)
+        : QStyledItemDelegate(parent), m_caption(std::move(caption)),
+          m_choices(std::move(choices)), m_refuse(std::move(refuse))
     {
     }
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &,
                           const QModelIndex &) const override
     {
         auto *combo = new QComboBox(parent);
+        combo->setEditable(true);
+        combo->setInsertPolicy(QComboBox::NoInsert);
         combo->addItems(m_choices);
         return combo;
     }
@@ -40,30 +46,43 @@ public:
     void setModelData(QWidget *editor, QAbstractItemModel *model,
                       const QModelIndex &index) const override
     {
-        model->setData(index, static_cast<QComboBox *>(editor)->currentText());
+        const QString typed = static_cast<QComboBox *>(editor)->currentText().trimmed();
+        if (!typed.isEmpty() && !m_choices.contains(typed)) {
+            m_refuse(QStringLiteral("«") + typed + QStringLiteral("» در فهرست «") + m_caption +
+                     QStringLiteral("» نیست"));
+            return;
+        }
+        if (typed != index.data(Qt::EditRole).toString())
+            model->setData(index, typed);
     }
 
 private:
+    QString m_caption;
     QStringList m_choices;
+    std::function<void(const QString &)> m_refuse;
 };
 
 } // namespace
 
-DetailGrid::DetailGrid(app::Session &session, const QString &base, QList<DetailColumn> columns,
-                       QWidget *parent)
+DetailGrid::DetailGrid(app::Session &session, const QString &base, const QString &nameColumn,
+                       QList<DetailColumn> columns, QWidget *parent)
     : QWidget(parent), m_session(session), m_prompts(&data::ScreenPrompts::standard()),
-      m_base(base), m_columns(std::move(columns)), m_grid(new QTableView(this)),
-      m_buttons(new QHBoxLayout)
+      m_base(base), m_nameColumn(nameColumn), m_columns(std::move(columns)),
+      m_grid(new QTableView(this)), m_buttons(new QHBoxLayout)
 {
     setLayoutDirection(Qt::RightToLeft);
     data::styleRecordGrid(*m_grid);
     m_grid->installEventFilter(this);
     for (qsizetype c = 0; c < m_columns.size(); ++c) {
         if (!m_columns.at(c).choices.isEmpty())
-            m_grid->setItemDelegateForColumn(int(c),
-                                             new ChoiceDelegate(m_columns.at(c).choices, this));
+            m_grid->setItemDelegateForColumn(
+                int(c), new ChoiceDelegate(
+                            m_columns.at(c).grid.caption, m_columns.at(c).choices,
+                            [this](const QString &message) { m_prompts->fail(this, message); },
+                            this));
     }
-    addEditButton(QStringLiteral("جدید"), [this] { newRow(); });
+    // A record not stored yet has no rows shown: "جدید" stores it first.
+    addCommandButton(QStringLiteral("جدید"), [this] { newRow(); });
     addEditButton(QStringLiteral("ویرایش"), [this] { editRow(); });
     addEditButton(QStringLiteral("ثبت"), [this] { storeRow(); });
     addEditButton(QStringLiteral("حذف"), [this] { deleteRow(); });
@@ -85,16 +104,24 @@ QPushButton *DetailGrid::addButton(const QString &caption)
     return button;
 }
 
-QPushButton *DetailGrid::addEditButton(const QString &caption, std::function<void()> action)
+QPushButton *DetailGrid::addCommandButton(const QString &caption, std::function<void()> action)
 {
     QPushButton *button = addButton(caption);
     connect(button, &QPushButton::clicked, this, [this, action = std::move(action)] {
-        if (m_editable && isOpen())
+        if (m_editable)
             attempt(action);
     });
     m_editButtons << button;
     button->setEnabled(m_editable);
     return button;
+}
+
+QPushButton *DetailGrid::addEditButton(const QString &caption, std::function<void()> action)
+{
+    return addCommandButton(caption, [this, action = std::move(action)] {
+        if (isOpen())
+            action();
+    });
 }
 
 QPushButton *DetailGrid::button(const QString &caption) const
@@ -116,24 +143,20 @@ bool DetailGrid::isOpen() const
     return m_rows && m_rows->isOpen();
 }
 
-void DetailGrid::follow(std::optional<qint64> ledger)
+void DetailGrid::follow(const Record &owner)
 {
-    if (ledger)
-        open(QStringLiteral("sh_daftar_kol = ") + QString::number(*ledger));
+    m_owner = owner;
+    if (const std::optional<qint64> ledger = ledgerOf(owner))
+        open(*ledger);
     else
         close();
 }
 
-void DetailGrid::showAll()
-{
-    open({});
-}
-
-void DetailGrid::open(const QString &narrowing)
+void DetailGrid::open(qint64 ledger)
 {
     auto rows = std::make_unique<data::RecordSet>(m_session.database(),
                                                   m_session.yearlyTable(m_base));
-    rows->setNarrowing(narrowing);
+    rows->setNarrowing(QStringLiteral("sh_daftar_kol = ") + QString::number(ledger));
     rows->open();
     QList<data::GridColumn> columns;
     for (const DetailColumn &column : std::as_const(m_columns))
@@ -149,8 +172,8 @@ void DetailGrid::open(const QString &narrowing)
         m_grid->setColumnHidden(int(c), m_columns.at(c).hidden);
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) {
-                if (current.isValid())
-                    m_rows->setPosition(current.row());
+                if (current.isValid() && current.row() != m_rows->position())
+                    moveTo(current.row());
             });
     connect(m_rows.get(), &data::RecordSet::positionChanged, this, [this](int row) {
         if (row >= 0 && m_grid->currentIndex().row() != row)
@@ -163,6 +186,21 @@ void DetailGrid::close()
 {
     if (isOpen())
         m_rows->close();
+}
+
+// The row being edited is stored before the cursor lands on another; refused, it stays put.
+void DetailGrid::moveTo(int row)
+{
+    if (m_rows->state() == data::RecordSet::State::Browse) {
+        m_rows->setPosition(row);
+        return;
+    }
+    const QVariant target = m_rows->value(row, int(m_rows->table().indexOf(QStringLiteral("ID"))));
+    if (!attempt([this] { leaveRow(); })) {
+        m_grid->setCurrentIndex(m_model->index(m_rows->position(), m_grid->currentIndex().column()));
+        return;
+    }
+    m_rows->locateId(target.toLongLong());
 }
 
 void DetailGrid::setEditable(bool editable)
@@ -179,13 +217,30 @@ void DetailGrid::setEditable(bool editable)
         button->setEnabled(editable);
 }
 
+bool DetailGrid::isBlank() const
+{
+    return isEmptyValue(m_rows->value(kRelation)) && isEmptyValue(m_rows->value(m_nameColumn));
+}
+
+void DetailGrid::leaveRow()
+{
+    data::commitOpenEditor(*m_grid);
+    if (!isOpen() || m_rows->state() == data::RecordSet::State::Browse)
+        return;
+    if (isBlank())
+        m_rows->cancel();
+    else
+        storeRow();
+}
+
+// A record not stored yet shows no rows: it is stored first, so the new row hangs on its number.
 void DetailGrid::newRow()
 {
-    // A blank row is being filled already.
-    if (m_rows->count() > 0 && isEmptyValue(m_rows->value(kRelation)))
-        return;
-    const qint64 ledger = requireLedger(owner());
-    follow(ledger);
+    leaveRow();
+    if (!isOpen())
+        follow(m_storeOwner());
+    if (!isOpen())
+        throw Error(QStringLiteral("لطفآ شماره دفتر کل را وارد کنید"));
     m_rows->append();
     m_grid->setCurrentIndex(m_model->index(m_rows->position(), std::max(0, m_model->sectionOf(kRelation))));
     m_grid->setFocus();
@@ -200,24 +255,26 @@ void DetailGrid::editRow()
 
 void DetailGrid::storeRow()
 {
+    data::commitOpenEditor(*m_grid);
     if (m_rows->position() < 0)
         return;
-    const Record saved = saveRow(currentRecord(*m_rows), owner());
+    const Record saved = saveRow(currentRecord(*m_rows), m_owner);
     if (m_rows->state() != data::RecordSet::State::Browse)
         m_rows->cancel();
-    follow(requireLedger(owner()));
+    m_rows->refresh();
     m_rows->locateId(saved.value(QStringLiteral("ID")).toLongLong());
     Q_EMIT stored(saved);
 }
 
 void DetailGrid::deleteRow()
 {
-    if (m_rows->position() < 0 ||
+    if (m_rows->position() < 0 || !data::checkDeleteRight(m_session.user(), *m_prompts, this) ||
         !m_prompts->confirm(this, QStringLiteral("آيا رکورد فعلي حذف شود ؟")))
         return;
-    if (m_rows->state() == data::RecordSet::State::Insert)
-        m_rows->cancel(); // never stored
-    else
+    const bool stored = m_rows->state() != data::RecordSet::State::Insert;
+    if (m_rows->state() != data::RecordSet::State::Browse)
+        m_rows->cancel();
+    if (stored)
         m_rows->remove();
 }
 

@@ -7,7 +7,6 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
-#include <optional>
 
 class QHBoxLayout;
 class QPushButton;
@@ -26,26 +25,32 @@ struct DetailColumn {
     bool hidden = false;
 };
 
-// The rows kept under a register's record (a retiree's dependants, a case's heirs): the rows of
-// the year's table with the record's ledger number. "جدید", "ویرایش", "ثبت" and "حذف" and typing
-// into the cells work only while the register is in its edit state; Enter and Shift+Enter walk
-// the cells. Leaving the edit state discards the row being edited, never a stored one.
+// The rows kept under a register's stored record (a retiree's dependants, a case's heirs): the
+// rows of the year's table with that record's ledger number, never a number typed but not stored.
+// "جدید", "ویرایش", "ثبت" and "حذف" and typing into the cells work only while the register is in
+// its edit state; Enter and Shift+Enter walk the cells. A row being edited is stored through the
+// same save as "ثبت" when it is left (another row, "جدید", the register's store); a blank one is
+// dropped, and one its save refuses keeps the cursor. Leaving the edit state discards it.
 class DetailGrid : public QWidget {
     Q_OBJECT
 public:
     ~DetailGrid() override;
 
     void setPrompts(data::ScreenPrompts &prompts) { m_prompts = &prompts; }
-    // The register's record as typed, which "ثبت" ties the row to.
-    void setOwner(std::function<Record()> owner) { m_owner = std::move(owner); }
+    // What "جدید" stores first while no rows are shown (a record not stored yet), so that rows
+    // hang on a stored record: the register's typed record, returned as stored. Throws Error when
+    // the store is refused; no row is added then.
+    void setOwnerStore(std::function<Record()> storeOwner) { m_storeOwner = std::move(storeOwner); }
 
-    // Reads the rows of `ledger` from the working year's table, or none without a number.
-    void follow(std::optional<qint64> ledger);
-    // Every row of the year (the heir search).
-    void showAll();
+    // Shows the rows of the stored record `owner`, or none when it has no ledger number.
+    void follow(const Record &owner);
+    // Shows no rows (a record not stored yet).
     void close();
     void setEditable(bool editable);
     bool isEditable() const { return m_editable; }
+    // Commits the open cell and stores the row being edited, dropping it when blank; throws Error
+    // with the save's message when refused, the row still pending.
+    void leaveRow();
 
     data::RecordSet &rows() const { return *m_rows; }
     bool isOpen() const;
@@ -55,12 +60,13 @@ public:
     QPushButton *addButton(const QString &caption);
 
 Q_SIGNALS:
-    // A row was stored by "ثبت"; the owner's counts may have changed.
+    // A row was stored; the owner's counts may have changed.
     void stored(const people::Record &row);
 
 protected:
-    DetailGrid(app::Session &session, const QString &base, QList<DetailColumn> columns,
-               QWidget *parent);
+    // `nameColumn` with the relation tells a blank row, which is dropped rather than stored.
+    DetailGrid(app::Session &session, const QString &base, const QString &nameColumn,
+               QList<DetailColumn> columns, QWidget *parent);
 
     // "ثبت": the register store's save of `row` for `owner`; returns the row as stored.
     virtual Record saveRow(const Record &row, const Record &owner) = 0;
@@ -69,9 +75,8 @@ protected:
 
     app::Session &session() const { return m_session; }
     data::ScreenPrompts &prompts() const { return *m_prompts; }
-    Record owner() const { return m_owner(); }
-    QHBoxLayout *buttonRow() const { return m_buttons; }
-    // A button that works only while editable.
+    const Record &owner() const { return m_owner; }
+    // A button that works only while editable, on shown rows.
     QPushButton *addEditButton(const QString &caption, std::function<void()> action);
     // Runs `work` showing what it refuses; false when refused.
     bool attempt(const std::function<void()> &work);
@@ -79,7 +84,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void open(const QString &narrowing);
+    QPushButton *addCommandButton(const QString &caption, std::function<void()> action);
+    void open(qint64 ledger);
+    void moveTo(int row);
+    bool isBlank() const;
     void newRow();
     void editRow();
     void storeRow();
@@ -88,8 +96,10 @@ private:
     app::Session &m_session;
     data::ScreenPrompts *m_prompts;
     QString m_base;
+    QString m_nameColumn;
     QList<DetailColumn> m_columns;
-    std::function<Record()> m_owner;
+    std::function<Record()> m_storeOwner;
+    Record m_owner;
     std::unique_ptr<data::RecordSet> m_rows;
     data::RecordTableModel *m_model = nullptr;
     QTableView *m_grid;

@@ -61,6 +61,8 @@ HeirSearchDialog::HeirSearchDialog(app::Session &session, QWidget *parent)
     connect(m_grid, &QTableView::doubleClicked, this, &HeirSearchDialog::take);
     auto *show = new QPushButton(QStringLiteral("نمایش رکورد"), this);
     auto *leave = new QPushButton(QStringLiteral("خروج"), this);
+    // F2 and Esc as in the register's own search.
+    show->setShortcut(Qt::Key_F2);
     connect(show, &QPushButton::clicked, this, &HeirSearchDialog::take);
     connect(leave, &QPushButton::clicked, this, &QDialog::reject);
     auto *buttons = new QHBoxLayout;

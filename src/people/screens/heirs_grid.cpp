@@ -66,7 +66,8 @@ QList<DetailColumn> heirColumns()
 } // namespace
 
 HeirsGrid::HeirsGrid(app::Session &session, QWidget *parent)
-    : DetailGrid(session, QStringLiteral("zir_form_movazafin"), heirColumns(), parent)
+    : DetailGrid(session, QStringLiteral("zir_form_movazafin"), QStringLiteral("name"), heirColumns(),
+                 parent)
 {
     addEditButton(QStringLiteral("نام بانک"), [this] {
         lists::BankPicker picker(this->session(), this);

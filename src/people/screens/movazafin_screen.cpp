@@ -32,7 +32,7 @@ MovazafinScreen::MovazafinScreen(app::Session &session, QWidget *parent)
                     {QStringLiteral("family"), QStringLiteral("نام خانوادگی")},
                     {kLedger, QStringLiteral("شماره دفتر کل")},
                     {QStringLiteral("cod_meli"), QStringLiteral("کد ملی")}});
-    m_ledgerBox = addIdentityFields(data::DateCheck::movazafinDates);
+    addIdentityFields(data::DateCheck::movazafinDates);
     // Only the edition with workplaces offers them; elsewhere the column is left as stored.
     if (const QStringList workplaces = workplaceChoices(session.editionProfile() == 2);
         !workplaces.isEmpty())
@@ -74,7 +74,6 @@ MovazafinScreen::MovazafinScreen(app::Session &session, QWidget *parent)
     enableGridEnterMoves();
     addPlanButtons();
 
-    m_heirs->setOwner([this] { return currentRecord(records()); });
     connect(m_heirs->addButton(QStringLiteral("جستجو")), &QPushButton::clicked, this,
             &MovazafinScreen::searchHeirs);
     connect(m_heirs->addButton(QStringLiteral("وام / کسر از حقوق")), &QPushButton::clicked, this,
@@ -94,30 +93,23 @@ std::optional<PlanHolder> MovazafinScreen::heirPlanHolder() const
     holder->name = fullName(heir);
     holder->nationalCode = heir.value(QStringLiteral("cod_meli")).toString();
     holder->relation = heir.value(QStringLiteral("noe")).toString();
-    holder->heirNumber = heir.value(QStringLiteral("cod"));
+    holder->heirId = heir.value(QStringLiteral("ID")).toLongLong();
     return holder;
 }
 
-void MovazafinScreen::storeRow()
+Record MovazafinScreen::saveRecord()
 {
     const auto saved = store().saveMovazafin(currentRecord(records()));
-    showStored(saved.record.value(QStringLiteral("ID")));
-    if (saved.incompleteHeirs > 0)
+    m_incompleteHeirs = saved.incompleteHeirs;
+    return saved.record;
+}
+
+void MovazafinScreen::recordStored(const Record &)
+{
+    if (m_incompleteHeirs > 0)
         prompts().warn(this, QStringLiteral("لطفا اطلاعات را تکمیل کنید: ") +
-                                 QString::number(saved.incompleteHeirs) +
+                                 QString::number(m_incompleteHeirs) +
                                  QStringLiteral(" وارث بدون نسبت یا کد ملی ثبت نشد"));
-}
-
-void MovazafinScreen::recordShown()
-{
-    if (records().state() != data::RecordSet::State::Browse)
-        return; // a new case shows its heirs once its number is confirmed
-    attempt([this] { m_heirs->follow(ledgerOf(currentRecord(records()))); });
-}
-
-void MovazafinScreen::editingChanged(bool editing)
-{
-    m_heirs->setEditable(editing);
 }
 
 bool MovazafinScreen::showHeir(const Record &heir)
@@ -140,12 +132,6 @@ void MovazafinScreen::searchHeirs()
         showHeir(*search.chosen());
 }
 
-void MovazafinScreen::openHeirsOfTypedLedger()
-{
-    if (const auto ledger = typedLedger())
-        m_heirs->follow(ledger);
-}
-
 void MovazafinScreen::recompute()
 {
     changeTyped([this] {
@@ -164,13 +150,11 @@ void MovazafinScreen::recompute()
 bool MovazafinScreen::eventFilter(QObject *watched, QEvent *event)
 {
     if (mode() == Mode::Edit && isPlainEnter(event)) {
+        // The heirs shown are the stored case's; a new case has none until "جدید" stores it.
         if (watched == m_addressBox) {
-            openHeirsOfTypedLedger();
             m_heirs->grid()->setFocus();
             return true;
         }
-        if (watched == m_ledgerBox)
-            openHeirsOfTypedLedger();
         if (m_recomputeBoxes.contains(qobject_cast<QWidget *>(watched)))
             recompute();
     }

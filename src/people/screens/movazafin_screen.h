@@ -24,18 +24,16 @@ public:
     void searchHeirs();
 
 protected:
-    void storeRow() override;
-    void recordShown() override;
-    void editingChanged(bool editing) override;
+    Record saveRecord() override;
+    void recordStored(const Record &saved) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void recompute();
-    void openHeirsOfTypedLedger();
 
     HeirsGrid *m_heirs;
-    QWidget *m_ledgerBox;
     QWidget *m_addressBox;
+    int m_incompleteHeirs = 0; // of the last save, said after F2 only
     QList<QWidget *> m_recomputeBoxes;
 };
 

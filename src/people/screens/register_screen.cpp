@@ -51,16 +51,17 @@ RegisterScreen::RegisterScreen(app::Session &session, const RegisterKind &kind, 
     setDefaultSort(QStringLiteral("ID"));
     enableTitleClickSort();
     addCommand(QStringLiteral("اول"), {}, [this] { records().first(); });
-    addCommand(QStringLiteral("F4 قبل"), {}, [this] { records().previous(); });
-    addCommand(QStringLiteral("F3 بعد"), {}, [this] { records().next(); });
+    addCommand(QStringLiteral("F4 قبل"), Qt::Key_F4, [this] { records().previous(); });
+    addCommand(QStringLiteral("F3 بعد"), Qt::Key_F3, [this] { records().next(); });
     addCommand(QStringLiteral("آخر"), {}, [this] { records().last(); });
     setReport([this] { print(); });
+    setSearchCaptions(QStringLiteral("نمایش رکورد"), QStringLiteral("خروج"));
 }
 
-QWidget *RegisterScreen::addIdentityFields(const data::DateCheck &dates)
+void RegisterScreen::addIdentityFields(const data::DateCheck &dates)
 {
     using data::FieldKind;
-    QWidget *ledger = addField({QStringLiteral("sh_daftar_kol"), QStringLiteral("شماره دفتر کل : "),
+    addField({QStringLiteral("sh_daftar_kol"), QStringLiteral("شماره دفتر کل : "),
                                 FieldKind::Number});
     addField({QStringLiteral("name"), QStringLiteral("نام : "), FieldKind::Text, nullptr, {}, true});
     addField({QStringLiteral("family"), QStringLiteral("نام خانوادگی : "), FieldKind::Text,
@@ -74,7 +75,6 @@ QWidget *RegisterScreen::addIdentityFields(const data::DateCheck &dates)
     addField({QStringLiteral("t_tavalod"), QStringLiteral("تاریخ تولد : "), FieldKind::Date, &dates});
     addField({QStringLiteral("t_bazneshastegi"), QStringLiteral("تاریخ بازنشستگی : "),
               FieldKind::Date, &dates});
-    return ledger;
 }
 
 void RegisterScreen::addCityField(const data::Field &field, const lists::PickTarget &target)
@@ -113,11 +113,11 @@ void RegisterScreen::openPlans(PlanKind kind, const std::optional<PlanHolder> &h
         return;
     }
     attempt([&] {
-        const std::optional<qint64> heir =
-            holder->heirNumber.isValid() ? std::optional<qint64>(holder->heirNumber.toLongLong())
-                                         : std::nullopt;
-        const payroll::PlanPerson person = payroll::readPlanPerson(
-            session().database(), session().workingYear(), holder->ledger, heir);
+        const payroll::PlanPerson person =
+            holder->heirId ? payroll::readHeirPlanPerson(session().database(),
+                                                         session().workingYear(), *holder->heirId)
+                           : payroll::readPlanPerson(session().database(),
+                                                     session().workingYear(), holder->ledger);
         if (kind == PlanKind::Loans)
             payroll::openLoans(session(), person, prompts(), this);
         else
@@ -128,6 +128,7 @@ void RegisterScreen::openPlans(PlanKind kind, const std::optional<PlanHolder> &h
 void RegisterScreen::addDetailPanel(DetailGrid *panel)
 {
     m_detailPanel = panel;
+    panel->setOwnerStore([this] { return storeForDetails(); });
     addSidePanel(panel);
 }
 
@@ -154,11 +155,13 @@ void RegisterScreen::changeTyped(const std::function<void()> &change)
     loadBoxes();
 }
 
-std::optional<qint64> RegisterScreen::typedLedger()
+void RegisterScreen::storeRow()
 {
-    std::optional<qint64> ledger;
-    changeTyped([&] { ledger = ledgerOf(currentRecord(records())); });
-    return ledger;
+    if (m_detailPanel)
+        m_detailPanel->leaveRow();
+    const Record saved = saveRecord();
+    showStored(saved.value(QStringLiteral("ID")));
+    recordStored(saved);
 }
 
 void RegisterScreen::showStored(const QVariant &id)
@@ -166,6 +169,39 @@ void RegisterScreen::showStored(const QVariant &id)
     records().cancel();
     records().refresh();
     records().locateId(id.toLongLong());
+}
+
+// "جدید" under the record: the typed record is stored first, so rows hang on its stored ledger
+// number; the screen stays in its edit state on the stored record.
+Record RegisterScreen::storeForDetails()
+{
+    writeBoxes();
+    validateBeforeStore();
+    const Record saved = saveRecord();
+    showStored(saved.value(QStringLiteral("ID")));
+    records().edit();
+    loadBoxes();
+    return saved;
+}
+
+// Rows under a record follow it once stored; a new record shows none.
+void RegisterScreen::showDetails()
+{
+    if (!m_detailPanel)
+        return;
+    switch (records().state()) {
+    case data::RecordSet::State::Insert:
+        m_detailPanel->close();
+        break;
+    case data::RecordSet::State::Browse:
+        attempt([this] {
+            m_detailPanel->follow(records().position() < 0 ? Record()
+                                                            : currentRecord(records()));
+        });
+        break;
+    default:
+        break; // an edit keeps the rows of the stored record
+    }
 }
 
 std::optional<PlanHolder> RegisterScreen::planHolder() const
@@ -218,13 +254,14 @@ void RegisterScreen::showEvent(QShowEvent *event)
     m_panel->setAutoFillBackground(true);
     const auto follow = [this] {
         paintPanel();
-        recordShown();
+        showDetails();
     };
     connect(&records(), &data::RecordSet::positionChanged, this, follow);
     connect(&records(), &data::RecordSet::rowsReset, this, follow);
     connect(&records(), &data::RecordSet::stateChanged, this, [this](data::RecordSet::State state) {
-        editingChanged(state == data::RecordSet::State::Edit ||
-                       state == data::RecordSet::State::Insert);
+        if (m_detailPanel)
+            m_detailPanel->setEditable(state == data::RecordSet::State::Edit ||
+                                       state == data::RecordSet::State::Insert);
     });
     records().last();
     follow();

@@ -21,7 +21,7 @@ struct PlanHolder {
     QString name;         // name and family joined by a blank
     QString nationalCode;
     QString relation;     // a heir's; empty for the register's own record
-    QVariant heirNumber;  // a heir's code
+    std::optional<qint64> heirId; // a heir's row, whose national code selects the plans
 };
 
 // Enter without Shift, which moves along a register's boxes.
@@ -52,9 +52,8 @@ protected:
     };
     RegisterScreen(app::Session &session, const RegisterKind &kind, QWidget *parent);
 
-    // The first nine fields of both registers, from the ledger number to the retirement date;
-    // returns the ledger number's box.
-    QWidget *addIdentityFields(const data::DateCheck &dates);
+    // The first nine fields of both registers, from the ledger number to the retirement date.
+    void addIdentityFields(const data::DateCheck &dates);
     // A read-only box that the city picker fills: F1 while it has focus, in the edit state.
     void addCityField(const data::Field &field, const lists::PickTarget &target);
     // "مسکن" and "راه", or none unless the edition profile is the one that offers them.
@@ -65,29 +64,32 @@ protected:
     // Opens the loans or shares of `holder` (the stored record's, or a heir's), in the browse
     // state only: plans are never set up under a ledger number that may not be saved.
     void openPlans(PlanKind kind, const std::optional<PlanHolder> &holder);
-    // A panel under the boxes that the search hides with them (dependants, heirs).
+    // A panel under the boxes that the search hides with them (dependants, heirs). It shows the
+    // rows of the stored record, none for a new one; its "جدید" stores the typed record first.
     void addDetailPanel(DetailGrid *panel);
 
     RegisterStore store() const;
     // Changes the pending row between taking the typed boxes and showing them again.
     void changeTyped(const std::function<void()> &change);
-    std::optional<qint64> typedLedger();
-    // After the register store stored the pending row: the set shows it as stored.
-    void showStored(const QVariant &id);
 
-    // The record shown changed (moved, stored, cancelled): detail rows follow it.
-    virtual void recordShown() {}
-    // The register entered or left its edit state.
-    virtual void editingChanged(bool editing) { Q_UNUSED(editing); }
+    // The register store's save of the typed record; returns it as stored, with its ID.
+    virtual Record saveRecord() = 0;
+    // After F2 stored the record and shows it (the retiree's copy to movazafin).
+    virtual void recordStored(const Record &saved) { Q_UNUSED(saved); }
 
     void modeEntered(Mode mode) override;
     QString countText(int count) const override;
+    // The detail row being edited is stored first: a row its save refuses stops the store.
+    void storeRow() final;
     void removeRow() override;
     void showEvent(QShowEvent *event) override;
 
 private:
     void paintPanel();
     void print();
+    void showStored(const QVariant &id);
+    void showDetails();
+    Record storeForDetails();
 
     QColor m_deceasedColour;
     void (RegisterStore::*m_remove)(const QVariant &id);

@@ -21,7 +21,7 @@ const QString kChildren = QStringLiteral("tedad_olad");
 class DependantsGrid : public DetailGrid {
 public:
     DependantsGrid(app::Session &session, QWidget *parent)
-        : DetailGrid(session, QStringLiteral("farzandan"),
+        : DetailGrid(session, QStringLiteral("farzandan"), QStringLiteral("name_family"),
                      {{.grid = {QStringLiteral("noe"), QStringLiteral("نسبت")},
                        .choices = {QStringLiteral("همسر"), QStringLiteral("فرزند")}},
                       {.grid = {QStringLiteral("cod_meli"), QStringLiteral("کد ملی")}},
@@ -119,32 +119,22 @@ RetireesScreen::RetireesScreen(app::Session &session, QWidget *parent)
     enableGridEnterMoves();
     addPlanButtons();
 
-    m_dependants->setOwner([this] { return currentRecord(records()); });
     connect(m_dependants, &DetailGrid::stored, this,
             [this] { showChildren(static_cast<DependantsGrid *>(m_dependants)->children()); });
     addDetailPanel(m_dependants);
 }
 
-void RetireesScreen::storeRow()
+Record RetireesScreen::saveRecord()
 {
-    const Record saved = store().saveRetiree(currentRecord(records()));
-    showStored(saved.value(QStringLiteral("ID")));
+    return store().saveRetiree(currentRecord(records()));
+}
+
+void RetireesScreen::recordStored(const Record &saved)
+{
     if (data::comparisonForm(saved.value(QStringLiteral("vaziyat_hayati")).toString()) ==
             data::comparisonForm(QStringLiteral("فوت")) &&
         prompts().confirm(this, QStringLiteral("آيا رکورد مورد نظر به فرم موظفین اضافه شود ؟")))
         attempt([&] { store().copyToMovazafin(saved); });
-}
-
-void RetireesScreen::recordShown()
-{
-    if (records().state() != data::RecordSet::State::Browse)
-        return; // a new record has no dependants until its number is stored with one
-    attempt([this] { m_dependants->follow(ledgerOf(currentRecord(records()))); });
-}
-
-void RetireesScreen::editingChanged(bool editing)
-{
-    m_dependants->setEditable(editing);
 }
 
 void RetireesScreen::fillAllowances()

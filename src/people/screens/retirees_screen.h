@@ -17,9 +17,8 @@ public:
     DetailGrid &dependants() const { return *m_dependants; }
 
 protected:
-    void storeRow() override;
-    void recordShown() override;
-    void editingChanged(bool editing) override;
+    Record saveRecord() override;
+    void recordStored(const Record &saved) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

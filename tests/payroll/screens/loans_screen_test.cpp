@@ -242,6 +242,17 @@ TEST_P(LoansScreenTest, PaidInstalmentsPanelShowsTheLoansRowsAndChangesThemInThe
     ASSERT_TRUE(model->setData(model->index(1, 2), 200'000));
     EXPECT_TRUE(panel.storePending());
     EXPECT_EQ(row(loanTables.instalments, last).value(u"mablagh"_s).toLongLong(), 200'000);
+
+    // Deleting a paid instalment takes the delete right, as deleting any row does.
+    const app::SignedInUser administrator = m_session.user();
+    app::SignedInUser clerk;
+    clerk.rights.mayInsert = true;
+    m_session.setUser(clerk);
+    panel.deleteRow();
+    EXPECT_EQ(m_prompts.failures.last(), data::deleteRefused);
+    EXPECT_FALSE(row(loanTables.instalments, last).isEmpty());
+    m_session.setUser(administrator);
+
     panel.deleteRow();
     EXPECT_TRUE(row(loanTables.instalments, last).isEmpty());
     EXPECT_EQ(panel.rows()->count(), 1);

@@ -438,6 +438,56 @@ TEST_P(SalaryListScreenTest, ExportWritesTheGridAsItStands)
     EXPECT_EQ(value(1, 6).toDouble(), 4'000'000.0);
     EXPECT_EQ(value(3, 6).toDouble(), 20'000'000.0);
     EXPECT_EQ(value(3, 11).toDouble(), 19'700'000.0);
+    EXPECT_EQ(value(3, 0).toString(), QStringLiteral("101")) << "a ledger number is no amount";
+}
+
+// A row being typed is stored before any command acts on the month: the reports, the files and
+// the exports read what the clerk typed.
+TEST_P(SalaryListScreenTest, EveryCommandStoresTheRowBeingTypedFirst)
+{
+    showBuiltMonth();
+    const auto closeDialog = [] {
+        QTimer::singleShot(0, [] {
+            if (QWidget *dialog = QApplication::activeModalWidget())
+                dialog->close();
+        });
+    };
+    const struct {
+        const char *command;
+        std::function<void()> run;
+    } commands[] = {
+        {"F12",
+         [&] {
+             QTest::keyClick(m_screen.get(), Qt::Key_F12);
+             m_screen->reportsMenu().menu()->hide();
+         }},
+        {"خروجی در فایل",
+         [&] {
+             command(QStringLiteral("خروجی در فایل"))->click();
+             m_screen->filePanel().exitButton()->click();
+         }},
+        {"خروجی اکسل",
+         [&] {
+             closeDialog();
+             command(QStringLiteral("خروجی اکسل"))->click();
+         }},
+        {"محاسبه", [&] { command(QStringLiteral("محاسبه"))->click(); }},
+        {"a title click", [&] { Q_EMIT m_screen->grid().horizontalHeader()->sectionClicked(6); }},
+    };
+    qint64 pension = 20'000'000;
+    for (const auto &c : commands) {
+        QApplication::setActiveWindow(m_screen.get());
+        ASSERT_TRUE(onLedger(101)) << c.command;
+        m_prompts.passwords = {kPassword};
+        m_screen->editRecord();
+        ASSERT_EQ(m_screen->page(), Page::EditableList) << c.command;
+        QAbstractItemModel &editable = *m_screen->editableGrid().model();
+        pension += 1'000;
+        ASSERT_TRUE(editable.setData(editable.index(m_screen->rows().position(), 6),
+                                     QString::number(pension)));
+        c.run();
+        EXPECT_EQ(stored(101).value(QStringLiteral("hoghogh")).toLongLong(), pension) << c.command;
+    }
 }
 
 // The reports and files start from the screen over what it shows, and lie over its grid.

@@ -1,10 +1,12 @@
 #include "register_screen_fixture.h"
 
+#include "payroll/screens/loans_screen.h"
 #include "people/screens/heirs_grid.h"
 #include "people/screens/movazafin_screen.h"
 
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 
 namespace pension::people {
 namespace {
@@ -53,6 +55,31 @@ protected:
         return found;
     }
 
+    QPushButton *heirButton(const QString &caption)
+    {
+        QPushButton *button = m_screen.heirs().button(caption);
+        EXPECT_NE(button, nullptr) << caption.toStdString();
+        return button;
+    }
+    QTableView *heirGrid() const { return m_screen.heirs().grid(); }
+    // The texts of the loans screen's header that "وام / کسر از حقوق" of the heirs panel opens,
+    // or nothing when none opened.
+    QStringList heirLoansHeader()
+    {
+        QStringList header;
+        QTimer::singleShot(0, [&] {
+            auto *loans = qobject_cast<payroll::LoansScreen *>(QApplication::activeModalWidget());
+            if (!loans)
+                return;
+            for (const QLineEdit *field : loans->findChildren<QLineEdit *>())
+                header << field->text();
+            loans->reject();
+        });
+        heirButton(QStringLiteral("وام / کسر از حقوق"))->click();
+        QCoreApplication::processEvents(); // the look is over before `header` goes
+        return header;
+    }
+
     MovazafinScreen m_screen{m_session};
 };
 
@@ -66,6 +93,12 @@ TEST_P(MovazafinScreenTest, StoreDropsBlankHeirsDividesAndReportsIncompleteHeirs
     heir(601, QString(), QString(), QString());
     showActive(m_screen);
     EXPECT_EQ(m_screen.heirs().rows().count(), 5);
+    const auto *shownHeirs = static_cast<const data::RecordTableModel *>(heirGrid()->model());
+    const auto shownCell = [&](const char *column) {
+        return shownHeirs->index(0, shownHeirs->sectionOf(QString::fromLatin1(column))).data();
+    };
+    EXPECT_EQ(shownCell("noe"), QStringLiteral("همسر1")) << "a text keeps its digits";
+    EXPECT_EQ(shownCell("tabai_3_tedad"), persian(QStringLiteral("1")));
     EXPECT_EQ(m_screen.panelColour(), QColor(0xC8, 0xC8, 0xC8));
     pension::testing::screenshot(m_screen, QStringLiteral("movazafin-browse"));
 
@@ -196,6 +229,125 @@ TEST_P(MovazafinScreenTest, EnterRecomputesOnThePensionAndTheAddressLeadsIntoThe
                     .first()
                     .value(QStringLiteral("bime_salamat"))
                     .isNull());
+}
+
+// What a clerk typed into a heir's cells is stored however the clerk goes on, through the same
+// save as "ثبت", and the case's division then counts it.
+TEST_P(MovazafinScreenTest, ATypedHeirIsStoredWhenTheClerkMovesOnStoresOrAddsAnother)
+{
+    storedCase(QStringLiteral("کریم"), 601);
+    heir(601, QStringLiteral("همسر1"), QStringLiteral("زهرا"), QStringLiteral("11"));
+    heir(601, QStringLiteral("مادر"), QStringLiteral("مریم"), QStringLiteral("12"));
+    showActive(m_screen);
+    const auto firstHeir = [&](const char *column) {
+        return rows("zir_form_movazafin", {QString::fromLatin1(column)})
+            .first()
+            .value(QString::fromLatin1(column))
+            .toString();
+    };
+
+    press(m_screen, Qt::Key_F6);
+    typeIntoCell(heirGrid(), QStringLiteral("kasr_bime"), QStringLiteral("بله"));
+    press(m_screen, Qt::Key_F2);
+    EXPECT_EQ(m_screen.mode(), Mode::Browse);
+    EXPECT_EQ(firstHeir("kasr_bime"), QStringLiteral("بله")) << "F2 on the case";
+
+    press(m_screen, Qt::Key_F6);
+    typeIntoCell(heirGrid(), QStringLiteral("sh_hesab"), QStringLiteral("4455"));
+    clickRow(heirGrid(), 1);
+    EXPECT_EQ(firstHeir("sh_hesab"), QStringLiteral("4455")) << "a click on the other heir";
+
+    heirButton(QStringLiteral("جدید"))->click();
+    typeIntoCell(heirGrid(), QStringLiteral("noe"), QStringLiteral("فرزند پسر"));
+    typeIntoCell(heirGrid(), QStringLiteral("name"), QStringLiteral("رضا"));
+    typeIntoCell(heirGrid(), QStringLiteral("cod_meli"), QStringLiteral("13"));
+    pension::testing::screenshot(m_screen, QStringLiteral("movazafin-edit-heirs"));
+    heirButton(QStringLiteral("جدید"))->click();
+    typeIntoCell(heirGrid(), QStringLiteral("noe"), QStringLiteral("فرزند"));
+    heirButton(QStringLiteral("ثبت"))->click();
+    EXPECT_EQ(m_prompts.failures.value(0), QStringLiteral("«فرزند» در فهرست «نسبت» نیست"))
+        << "a relation is taken whole or refused";
+    press(m_screen, Qt::Key_F2);
+    EXPECT_EQ(m_screen.mode(), Mode::Browse);
+    const QList<Record> heirs =
+        rows("zir_form_movazafin", {QStringLiteral("noe"), QStringLiteral("name"),
+                                    QStringLiteral("cod_meli"), QStringLiteral("hoghogh_nakhales")});
+    ASSERT_EQ(heirs.size(), 3) << "the blank new heir is dropped";
+    EXPECT_EQ(heirs.last().value(QStringLiteral("noe")).toString(), QStringLiteral("فرزند پسر"));
+    EXPECT_EQ(heirs.last().value(QStringLiteral("name")).toString(), QStringLiteral("رضا"));
+    EXPECT_EQ(heirs.last().value(QStringLiteral("cod_meli")).toString(), QStringLiteral("13"));
+    for (const Record &row : heirs)
+        EXPECT_EQ(row.value(QStringLiteral("hoghogh_nakhales")).toLongLong(), 3'000'000);
+}
+
+// F5 shows no heirs: neither the previous case's nor those of a case whose number is typed.
+TEST_P(MovazafinScreenTest, ANewCaseShowsNoOtherCasesHeirs)
+{
+    storedCase(QStringLiteral("کریم"), 601);
+    heir(601, QStringLiteral("همسر1"), QStringLiteral("زهرا"), QStringLiteral("11"));
+    showActive(m_screen);
+    ASSERT_EQ(m_screen.heirs().rows().count(), 1);
+
+    press(m_screen, Qt::Key_F5);
+    EXPECT_EQ(m_screen.heirs().rows().count(), 0);
+    type(box("sh_daftar_kol"), QStringLiteral("601"));
+    QTest::keyClick(box("sh_daftar_kol"), Qt::Key_Return);
+    box("adres")->setFocus();
+    QTest::keyClick(box("adres"), Qt::Key_Return);
+    EXPECT_EQ(m_screen.heirs().rows().count(), 0);
+    for (const QString &caption :
+         {QStringLiteral("ویرایش"), QStringLiteral("ثبت"), QStringLiteral("حذف")})
+        heirButton(caption)->click();
+    heirButton(QStringLiteral("جدید"))->click();
+    EXPECT_EQ(m_prompts.failures, QStringList{QStringLiteral("لطفآ تمامی فیلدها را کامل کنید")});
+    EXPECT_EQ(m_screen.heirs().rows().count(), 0);
+    press(m_screen, Qt::Key_Escape);
+
+    const QList<Record> heirs = heirsOf(601);
+    ASSERT_EQ(heirs.size(), 1);
+    EXPECT_EQ(heirs.first().value(QStringLiteral("name")).toString(), QStringLiteral("زهرا"));
+    EXPECT_EQ(rows("moshakhasat_movazafin", {}).size(), 1);
+}
+
+// The heirs panel opens the plans of the heir row itself: heir codes are neither required nor
+// unique.
+TEST_P(MovazafinScreenTest, HeirPlansOpenForTheHeirRowChosen)
+{
+    storedCase(QStringLiteral("کریم"), 601);
+    const qint64 first = heir(601, QStringLiteral("همسر1"), QStringLiteral("زهرا"), QStringLiteral("11"));
+    const qint64 second = heir(601, QStringLiteral("مادر"), QStringLiteral("مریم"), QStringLiteral("22"));
+    heir(601, QStringLiteral("پدر"), QStringLiteral("یوسف"), QString());
+    for (const qint64 id : {first, second})
+        db().exec(QStringLiteral("UPDATE ") + db().quote(table("zir_form_movazafin")) +
+                      QStringLiteral(" SET cod = 1 WHERE ") + db().quote(QStringLiteral("ID")) +
+                      QStringLiteral(" = ?"),
+                  {id});
+    showActive(m_screen);
+
+    m_screen.heirs().rows().locateId(second);
+    EXPECT_EQ(m_screen.heirPlanHolder()->heirId, second);
+    const QStringList header = heirLoansHeader();
+    EXPECT_TRUE(header.contains(QStringLiteral("مریم"))) << header.join(u'|').toStdString();
+    EXPECT_FALSE(header.contains(QStringLiteral("زهرا"))) << header.join(u'|').toStdString();
+
+    m_screen.heirs().rows().last(); // no heir code and no national code
+    EXPECT_TRUE(heirLoansHeader().isEmpty());
+    EXPECT_EQ(m_prompts.warnings, QStringList{QStringLiteral("لطفا کد ملی را وارد کنید")});
+}
+
+TEST_P(MovazafinScreenTest, HeirsAreDeletedOnlyWithTheDeleteRight)
+{
+    storedCase(QStringLiteral("کریم"), 601);
+    heir(601, QStringLiteral("همسر1"), QStringLiteral("زهرا"), QStringLiteral("11"));
+    app::SignedInUser clerk;
+    clerk.id = 2;
+    clerk.rights.mayInsert = true;
+    m_session.setUser(clerk);
+    showActive(m_screen);
+    press(m_screen, Qt::Key_F6);
+    heirButton(QStringLiteral("حذف"))->click();
+    EXPECT_EQ(m_prompts.failures, QStringList{data::deleteRefused});
+    EXPECT_EQ(heirsOf(601).size(), 1);
 }
 
 PENSION_BACKEND_TESTS(MovazafinScreenTest);

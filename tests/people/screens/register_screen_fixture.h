@@ -8,9 +8,12 @@
 #include "support/screen_testing.h"
 #include "support/test_database.h"
 
+#include "data/screens/record_table_model.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTableView>
 #include <QTest>
 
 namespace pension::people::testing {
@@ -70,6 +73,30 @@ protected:
         auto *combo = static_cast<QComboBox *>(box);
         combo->setCurrentIndex(combo->findText(item));
         ASSERT_EQ(combo->currentText(), item);
+    }
+    // Types into the cell of `column` on the current row of a detail grid as a clerk does: the
+    // cell opens and holds the text, nothing committed until the clerk moves on.
+    static void typeIntoCell(QTableView *grid, const QString &column, const QString &text)
+    {
+        const auto *model = static_cast<const data::RecordTableModel *>(grid->model());
+        const QModelIndex cell = model->index(grid->currentIndex().row(), model->sectionOf(column));
+        grid->setFocus();
+        grid->setCurrentIndex(cell);
+        grid->edit(cell);
+        QWidget *editor = grid->indexWidget(cell);
+        ASSERT_NE(editor, nullptr) << column.toStdString();
+        auto *line = qobject_cast<QLineEdit *>(editor);
+        if (auto *combo = qobject_cast<QComboBox *>(editor))
+            line = combo->lineEdit();
+        ASSERT_NE(line, nullptr) << column.toStdString();
+        line->selectAll();
+        line->insert(text);
+    }
+    // A click on a row of a grid, as a clerk moves to it.
+    static void clickRow(QTableView *grid, int row)
+    {
+        const QModelIndex cell = grid->model()->index(row, 0);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
     }
     static QString shown(QWidget *box) { return static_cast<QLineEdit *>(box)->text(); }
     static QString persian(const QString &text) { return data::displayDigits(text); }

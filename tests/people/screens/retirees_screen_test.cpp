@@ -1,5 +1,6 @@
 #include "register_screen_fixture.h"
 
+#include "data/persian_text.h"
 #include "people/screens/detail_grid.h"
 #include "payroll/screens/loans_screen.h"
 #include "people/screens/retirees_screen.h"
@@ -48,6 +49,11 @@ protected:
                        {QStringLiteral("name"), name},
                        {QStringLiteral("family"), QStringLiteral("کاظمی")},
                        {QStringLiteral("cod_meli"), QStringLiteral("0099")},
+                       {QStringLiteral("name_pedar"), QStringLiteral("حسن")},
+                       {QStringLiteral("sh_sh"), 12},
+                       {QStringLiteral("onvan_shahr"), QStringLiteral("تبریز")},
+                       {QStringLiteral("t_tavalod"), QStringLiteral("1330/01/01")},
+                       {QStringLiteral("vaziyat_jesmani"), QStringLiteral("عادی")},
                        {QStringLiteral("vaziyat_hayati"), QStringLiteral("عادی")}});
     }
     QPushButton *dependantButton(const QString &caption)
@@ -114,6 +120,9 @@ TEST_P(RetireesScreenTest, ARefusedStoreStaysInTheEditStateWithWhatWasTyped)
          QStringLiteral("لطفآ تمامی فیلدها را کامل کنید")},
         {"a ledger number already used", [] {},
          QStringLiteral("شماره دفتر کل 501 قبلا برای «مینا کاظمی» ثبت شده است")},
+        {"a date typed without slashes, in month 13",
+         [&] { type(box("t_tavalod"), QStringLiteral("13301340")); },
+         QStringLiteral("«1330/13/40» تاریخ معتبری برای «تاریخ تولد» نیست؛ بطور مثال 1396/02/15")},
     };
     for (const auto &c : cases) {
         m_prompts.failures.clear();
@@ -124,7 +133,7 @@ TEST_P(RetireesScreenTest, ARefusedStoreStaysInTheEditStateWithWhatWasTyped)
         EXPECT_EQ(m_prompts.failures, QStringList{c.failure}) << c.what;
         EXPECT_EQ(m_screen.mode(), Mode::Edit) << c.what;
         EXPECT_EQ(shown(box("name")), QStringLiteral("علی")) << c.what;
-        EXPECT_EQ(shown(box("sh_daftar_kol")), persian(QStringLiteral("501"))) << c.what;
+        EXPECT_EQ(data::latinDigits(shown(box("sh_daftar_kol"))), QStringLiteral("501")) << c.what;
         press(m_screen, Qt::Key_Escape);
     }
     EXPECT_EQ(rows("moshakhasat_ashkhas", {}).size(), 1);
@@ -162,8 +171,11 @@ TEST_P(RetireesScreenTest, CounterSearchAndTheWayBack)
     storedRetiree(QStringLiteral("رضا"), 503);
     showActive(m_screen);
     EXPECT_EQ(m_screen.counterText(), persian(QStringLiteral("رکورد : 3   از : 3")));
-    m_screen.records().first();
+    press(m_screen, Qt::Key_F4); // the keys the captions "F4 قبل" and "F3 بعد" promise
+    press(m_screen, Qt::Key_F4);
     EXPECT_EQ(m_screen.counterText(), persian(QStringLiteral("رکورد : 1   از : 3")));
+    press(m_screen, Qt::Key_F3);
+    EXPECT_EQ(m_screen.counterText(), persian(QStringLiteral("رکورد : 2   از : 3")));
     m_screen.records().last();
 
     press(m_screen, Qt::Key_F9);
@@ -185,6 +197,25 @@ TEST_P(RetireesScreenTest, CounterSearchAndTheWayBack)
     EXPECT_EQ(m_screen.mode(), Mode::Browse);
     EXPECT_EQ(m_screen.records().count(), 3);
     EXPECT_EQ(shown(box("name")), QStringLiteral("رضا"));
+
+    // A double click on a found row shows that record.
+    press(m_screen, Qt::Key_F9);
+    QStringList captions;
+    for (const QPushButton *button : m_screen.findChildren<QPushButton *>()) {
+        if (button->isVisible())
+            captions << button->text();
+    }
+    EXPECT_TRUE(captions.contains(QStringLiteral("نمایش رکورد"))) << captions.join(u'|').toStdString();
+    EXPECT_TRUE(captions.contains(QStringLiteral("خروج"))) << captions.join(u'|').toStdString();
+    type(m_screen.filterBox(3), QStringLiteral("501"));
+    QTableView *found = m_screen.findChild<QTableView *>();
+    const QRect row = found->visualRect(found->model()->index(0, 0));
+    // As the window system sends a double click: a press and release, then the second press.
+    QTest::mouseClick(found->viewport(), Qt::LeftButton, {}, row.center());
+    QTest::mouseDClick(found->viewport(), Qt::LeftButton, {}, row.center());
+    EXPECT_EQ(m_screen.mode(), Mode::Browse);
+    EXPECT_EQ(m_screen.records().count(), 3);
+    EXPECT_EQ(shown(box("name")), QStringLiteral("مینا"));
 }
 
 TEST_P(RetireesScreenTest, DependantsAreEditedOnlyInTheEditStateAndCountTheChildren)
@@ -207,21 +238,154 @@ TEST_P(RetireesScreenTest, DependantsAreEditedOnlyInTheEditStateAndCountTheChild
     ASSERT_TRUE(dependantButton(QStringLiteral("جدید"))->isEnabled());
     dependantButton(QStringLiteral("جدید"))->click();
     ASSERT_EQ(dependants.rows().state(), data::RecordSet::State::Insert);
-    dependants.rows().setValue(QStringLiteral("noe"), QStringLiteral("فرزند"));
+    typeIntoCell(dependants.grid(), QStringLiteral("noe"), QStringLiteral("فرزند"));
     dependantButton(QStringLiteral("ثبت"))->click();
     EXPECT_EQ(m_prompts.failures, QStringList{QStringLiteral("لطفا اطلاعات را تکمیل کنید")});
-    dependants.rows().setValue(QStringLiteral("cod_meli"), QStringLiteral("2"));
+    typeIntoCell(dependants.grid(), QStringLiteral("cod_meli"), QStringLiteral("2"));
+    pension::testing::screenshot(m_screen, QStringLiteral("retirees-edit-dependants"));
     dependantButton(QStringLiteral("ثبت"))->click();
     EXPECT_EQ(dependants.rows().count(), 2);
     EXPECT_EQ(shown(box("tedad_olad")), persian(QStringLiteral("2")));
 
-    // A third, left half typed: Esc drops it and the retiree's unsaved count, not the stored row.
+    // A third, left half typed: Esc drops it, not the stored rows.
     dependantButton(QStringLiteral("جدید"))->click();
+    typeIntoCell(dependants.grid(), QStringLiteral("cod_meli"), QStringLiteral("3"));
     press(m_screen, Qt::Key_Escape);
     EXPECT_EQ(m_screen.mode(), Mode::Browse);
     EXPECT_EQ(rows("farzandan", {}).size(), 3);
     EXPECT_EQ(dependants.rows().count(), 2);
     EXPECT_FALSE(dependants.isEditable());
+}
+
+// What a clerk typed into a dependant's cell is stored however the clerk goes on, through the
+// same save as "ثبت".
+TEST_P(RetireesScreenTest, ATypedDependantIsStoredWhenTheClerkMovesOnStoresOrAddsAnother)
+{
+    storedRetiree(QStringLiteral("مینا"), 501);
+    for (const char *code : {"1", "2"})
+        insert("farzandan", {{QStringLiteral("sh_daftar_kol"), 501},
+                             {QStringLiteral("noe"), QStringLiteral("فرزند")},
+                             {QStringLiteral("cod_meli"), QString::fromLatin1(code)}});
+    showActive(m_screen);
+    DetailGrid &dependants = m_screen.dependants();
+    const struct {
+        const char *path;
+        std::function<void()> moveOn;
+    } paths[] = {
+        {"a click on the other row", [&] { clickRow(dependants.grid(), 1); }},
+        {"F2 on the register", [&] { press(m_screen, Qt::Key_F2); }},
+        {"another new row", [&] { dependantButton(QStringLiteral("جدید"))->click(); }},
+    };
+    for (const auto &path : paths) {
+        const QString name = QStringLiteral("زهرا ") + QString::fromLatin1(path.path);
+        m_prompts.failures.clear();
+        press(m_screen, Qt::Key_F6);
+        dependants.grid()->setCurrentIndex(dependants.grid()->model()->index(0, 0));
+        typeIntoCell(dependants.grid(), QStringLiteral("name_family"), name);
+        path.moveOn();
+        EXPECT_TRUE(m_prompts.failures.isEmpty()) << path.path;
+        if (m_screen.mode() == Mode::Edit)
+            press(m_screen, Qt::Key_Escape); // whatever is still open is cancelled
+        ASSERT_EQ(m_screen.mode(), Mode::Browse) << path.path;
+        const QList<Record> stored =
+            rows("farzandan", {QStringLiteral("name_family"), QStringLiteral("sh_daftar_kol")});
+        EXPECT_EQ(stored.size(), 2) << path.path << ": a blank new row is never stored";
+        EXPECT_EQ(stored.first().value(QStringLiteral("name_family")).toString(), name)
+            << path.path;
+    }
+}
+
+TEST_P(RetireesScreenTest, ABlankDependantIsDroppedAndAnIncompleteOneKeepsTheCursor)
+{
+    storedRetiree(QStringLiteral("مینا"), 501);
+    insert("farzandan", {{QStringLiteral("sh_daftar_kol"), 501},
+                         {QStringLiteral("noe"), QStringLiteral("همسر")},
+                         {QStringLiteral("cod_meli"), QStringLiteral("1")}});
+    showActive(m_screen);
+    DetailGrid &dependants = m_screen.dependants();
+    press(m_screen, Qt::Key_F6);
+    dependantButton(QStringLiteral("جدید"))->click();
+    dependantButton(QStringLiteral("جدید"))->click();
+    EXPECT_EQ(dependants.rows().count(), 2) << "one blank row, not two";
+
+    // A name without a relation: refused wherever the clerk goes, the row kept.
+    typeIntoCell(dependants.grid(), QStringLiteral("name_family"), QStringLiteral("سارا"));
+    clickRow(dependants.grid(), 0);
+    EXPECT_EQ(dependants.rows().position(), 1);
+    EXPECT_EQ(dependants.rows().state(), data::RecordSet::State::Insert);
+    press(m_screen, Qt::Key_F2);
+    EXPECT_EQ(m_screen.mode(), Mode::Edit);
+    EXPECT_EQ(m_prompts.failures, QStringList(2, QStringLiteral("لطفا اطلاعات را تکمیل کنید")));
+    EXPECT_EQ(rows("farzandan", {}).size(), 1);
+
+    typeIntoCell(dependants.grid(), QStringLiteral("noe"), QStringLiteral("فرزند"));
+    typeIntoCell(dependants.grid(), QStringLiteral("cod_meli"), QStringLiteral("9"));
+    press(m_screen, Qt::Key_F2);
+    EXPECT_EQ(m_screen.mode(), Mode::Browse);
+    const QList<Record> stored = rows("farzandan", {QStringLiteral("sh_daftar_kol")});
+    ASSERT_EQ(stored.size(), 2);
+    EXPECT_EQ(stored.last().value(QStringLiteral("sh_daftar_kol")).toLongLong(), 501);
+    EXPECT_EQ(rows("moshakhasat_ashkhas", {QStringLiteral("tedad_olad")})
+                  .first()
+                  .value(QStringLiteral("tedad_olad"))
+                  .toInt(),
+              1);
+}
+
+// A new record shows no dependants; its own are added only once it is stored, under the ledger
+// number it was stored with.
+TEST_P(RetireesScreenTest, ANewRetireeTakesDependantsOnlyOnceStored)
+{
+    storedRetiree(QStringLiteral("مینا"), 501);
+    insert("farzandan", {{QStringLiteral("sh_daftar_kol"), 501},
+                         {QStringLiteral("noe"), QStringLiteral("فرزند")},
+                         {QStringLiteral("cod_meli"), QStringLiteral("1")}});
+    showActive(m_screen);
+    DetailGrid &dependants = m_screen.dependants();
+    ASSERT_EQ(dependants.rows().count(), 1);
+
+    press(m_screen, Qt::Key_F5);
+    EXPECT_EQ(dependants.rows().count(), 0) << "the previous retiree's rows are gone";
+    dependantButton(QStringLiteral("حذف"))->click();
+    dependantButton(QStringLiteral("ثبت"))->click();
+    EXPECT_TRUE(m_prompts.questions.isEmpty());
+
+    typeRetiree(QStringLiteral("501")); // another retiree's number
+    dependantButton(QStringLiteral("جدید"))->click();
+    EXPECT_EQ(m_prompts.failures,
+              QStringList{QStringLiteral("شماره دفتر کل 501 قبلا برای «مینا کاظمی» ثبت شده است")});
+    EXPECT_EQ(dependants.rows().count(), 0);
+
+    type(box("sh_daftar_kol"), QStringLiteral("502"));
+    dependantButton(QStringLiteral("جدید"))->click();
+    EXPECT_EQ(m_screen.mode(), Mode::Edit);
+    EXPECT_EQ(rows("moshakhasat_ashkhas", {}).size(), 2) << "stored before its first dependant";
+    typeIntoCell(dependants.grid(), QStringLiteral("noe"), QStringLiteral("همسر"));
+    typeIntoCell(dependants.grid(), QStringLiteral("cod_meli"), QStringLiteral("2"));
+    press(m_screen, Qt::Key_F2);
+    EXPECT_EQ(m_screen.mode(), Mode::Browse);
+    QList<qint64> ledgers;
+    for (const Record &row : rows("farzandan", {QStringLiteral("sh_daftar_kol")}))
+        ledgers << row.value(QStringLiteral("sh_daftar_kol")).toLongLong();
+    EXPECT_EQ(ledgers, (QList<qint64>{501, 502}));
+}
+
+TEST_P(RetireesScreenTest, DependantsAreDeletedOnlyWithTheDeleteRight)
+{
+    storedRetiree(QStringLiteral("مینا"), 501);
+    insert("farzandan", {{QStringLiteral("sh_daftar_kol"), 501},
+                         {QStringLiteral("noe"), QStringLiteral("فرزند")},
+                         {QStringLiteral("cod_meli"), QStringLiteral("1")}});
+    app::SignedInUser clerk;
+    clerk.id = 2;
+    clerk.rights.mayInsert = true;
+    m_session.setUser(clerk);
+    showActive(m_screen);
+    press(m_screen, Qt::Key_F6);
+    dependantButton(QStringLiteral("حذف"))->click();
+    EXPECT_EQ(m_prompts.failures, QStringList{data::deleteRefused});
+    EXPECT_TRUE(m_prompts.questions.isEmpty());
+    EXPECT_EQ(rows("farzandan", {}).size(), 1);
 }
 
 TEST_P(RetireesScreenTest, EnterRunsTheFillOnItsFieldsAndDoesNothingOnTheLast)
