@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLayout>
 #include <QSettings>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -45,13 +46,18 @@ inline QApplication &ensureApplication()
 inline void expectFitsSmallestDesktop(QWidget &widget, const QString &state)
 {
     const QSize available(1366, 768 - 40);
-    const QWidget &window = *widget.window();
+    QWidget &window = *widget.window();
+    if (QLayout *layout = window.layout())
+        layout->activate();
     QSize frame = window.frameGeometry().size() - window.size();
     if (frame.width() <= 0 || frame.height() <= 0)
         frame = QSize(8, 34); // a title bar and borders, where the platform draws none
     const QSize needed = window.minimumSize().expandedTo(window.minimumSizeHint()) + frame;
-    EXPECT_LE(needed.width(), available.width()) << state.toStdString() << " is too wide";
-    EXPECT_LE(needed.height(), available.height()) << state.toStdString() << " is too tall";
+    const QSize shown = window.size() + frame;
+    for (const auto &[what, size] : {std::pair{"at its smallest", needed}, std::pair{"as shown", shown}}) {
+        EXPECT_LE(size.width(), available.width()) << state.toStdString() << " is too wide " << what;
+        EXPECT_LE(size.height(), available.height()) << state.toStdString() << " is too tall " << what;
+    }
 }
 
 // The screenshot tour (scripts/screenshots): with PENSION_SCREENSHOT_DIR set, saves `widget` as

@@ -116,14 +116,20 @@ KeyHelpPanel::KeyHelpPanel(const QList<KeyHelpLine> &lines, QWidget *parent)
         label->setFont(font);
         return label;
     };
-    table->addWidget(bold(QStringLiteral("كليد")), 0, 0);
-    table->addWidget(bold(QStringLiteral("فرمان")), 0, 1);
-    for (int row = 0; row < m_lines.size(); ++row) {
+    // A long list runs on in further columns, so the panel stays within a small screen.
+    constexpr int linesPerColumn = 16;
+    for (int line = 0; line < m_lines.size(); ++line) {
+        const int row = line % linesPerColumn;
+        const int column = line / linesPerColumn * 2;
+        if (row == 0) {
+            table->addWidget(bold(QStringLiteral("كليد")), 0, column);
+            table->addWidget(bold(QStringLiteral("فرمان")), 0, column + 1);
+        }
         // Keys are Latin: kept left to right inside the right-to-left panel.
-        auto *keys = new QLabel(m_lines.at(row).keys, this);
+        auto *keys = new QLabel(m_lines.at(line).keys, this);
         keys->setTextFormat(Qt::PlainText);
-        table->addWidget(keys, row + 1, 0);
-        table->addWidget(new QLabel(m_lines.at(row).command, this), row + 1, 1);
+        table->addWidget(keys, row + 1, column);
+        table->addWidget(new QLabel(m_lines.at(line).command, this), row + 1, column + 1);
     }
     layout->addLayout(table);
     auto *close = new QPushButton(QStringLiteral("خروج Esc"), this);

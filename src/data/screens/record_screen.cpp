@@ -188,7 +188,12 @@ RecordScreen::RecordScreen(app::Session &session, QWidget *parent)
     installKeyHelp(*this, [this] { return buttonKeyHelpLines(*this); });
 }
 
-RecordScreen::~RecordScreen() = default;
+RecordScreen::~RecordScreen()
+{
+    // The grid may still ask its model for rows while the window is hidden on its way out; the
+    // record set it reads goes first.
+    delete m_model;
+}
 
 QAction *RecordScreen::addKeyAction(const QKeySequence &key, void (RecordScreen::*command)())
 {
@@ -256,8 +261,12 @@ QWidget *RecordScreen::addField(const Field &field)
             edit->setMaxLength(width);
         }
         fitBox(*edit, visibleCharacters(field.kind, *column));
-        if (field.kind == FieldKind::Date)
+        if (field.kind == FieldKind::Date) {
+            // Year first, read left to right like the date it holds, blanks included.
             edit->setInputMask(QStringLiteral("9999/99/99;_"));
+            edit->setLayoutDirection(Qt::LeftToRight);
+            edit->setAlignment(Qt::AlignRight);
+        }
         box = edit;
         break;
     }
@@ -586,14 +595,18 @@ void RecordScreen::enterMode(Mode mode)
     background.setColor(QPalette::Window, editing ? editBackground : browseBackground);
     setPalette(background);
     m_grid->setEnabled(!editing);
-    m_commandBar->setVisible(mode == Mode::Browse);
-    m_confirmBar->setVisible(mode != Mode::Browse);
+    // What leaves is hidden before what comes is shown: a window never grows for both at once.
+    (mode == Mode::Browse ? m_confirmBar : m_commandBar)->hide();
+    (mode == Mode::Browse ? m_commandBar : m_confirmBar)->show();
     m_storeButton->setText(mode == Mode::Search ? m_selectCaption : QStringLiteral(" F2 ثبت "));
     m_cancelButton->setText(mode == Mode::Search ? m_leaveCaption : QStringLiteral(" Escانصراف"));
-    m_filterPanel->setVisible(mode == Mode::Search);
+    if (mode != Mode::Search)
+        m_filterPanel->hide();
     loadBoxes();
     updateCounter();
     modeEntered(mode);
+    if (mode == Mode::Search)
+        m_filterPanel->show();
 
     switch (mode) {
     case Mode::Browse:

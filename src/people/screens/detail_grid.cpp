@@ -93,7 +93,10 @@ DetailGrid::DetailGrid(app::Session &session, const QString &base, const QString
     setEditable(false);
 }
 
-DetailGrid::~DetailGrid() = default;
+DetailGrid::~DetailGrid()
+{
+    delete m_model; // reads the rows, which go first
+}
 
 QPushButton *DetailGrid::addButton(const QString &caption)
 {

@@ -604,8 +604,9 @@ TEST_P(RecordScreenTest, DigitsAreShownInPersianAndStoredInAscii)
         << m_prompts.failures.join(u'\n').toStdString();
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT shahr FROM shahr WHERE cod = 12")).toString(),
               QStringLiteral("اهواز 2 و 3"));
-    EXPECT_EQ(name->text(), QStringLiteral("اهواز ۲ و ۳"));
-    EXPECT_EQ(grid->model()->index(0, 1).data().toString(), QStringLiteral("اهواز ۲ و ۳"));
+    // A text shows its digits as stored: in "همسر1" a Persian one would read as alef.
+    EXPECT_EQ(name->text(), QStringLiteral("اهواز 2 و 3"));
+    EXPECT_EQ(grid->model()->index(0, 1).data().toString(), QStringLiteral("اهواز 2 و 3"));
 
     // The search boxes take either style too.
     QTest::keyClick(&screen, Qt::Key_F9);

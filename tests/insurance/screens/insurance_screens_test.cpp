@@ -123,11 +123,13 @@ TEST_P(InsuranceScreensTest, TheMonthIsShownByKindWithApprovedRowsGrey)
     QCoreApplication::processEvents();
     EXPECT_EQ(screen->grid().currentIndex(), model->index(0, 10));
 
+    // Every command is listed, those without a key too.
     EXPECT_EQ(testing::pressF1(*screen, QStringLiteral("insurance-list-help")),
-              (QStringList{QStringLiteral("F2 ثبت"), QStringLiteral("F5 جديد"),
-                           QStringLiteral("F7 حذف"), QStringLiteral("F9 جستجو"),
-                           QStringLiteral("F12 چاپ"), QStringLiteral("Esc خروج"),
-                           QStringLiteral("F1 راهنما")}));
+              (QStringList{QStringLiteral("ایجاد لیست بیمه"), QStringLiteral("F2 ثبت"),
+                           QStringLiteral("F5 جديد"), QStringLiteral("F7 حذف"),
+                           QStringLiteral("F9 جستجو"), QStringLiteral("F12 چاپ"),
+                           QStringLiteral("خروجی در فایل"), QStringLiteral("تائید نهایی"),
+                           QStringLiteral("Esc خروج"), QStringLiteral("F1 راهنما")}));
 }
 
 TEST_P(InsuranceScreensTest, NewAndDeleteAreRefusedOnAnApprovedMonthWhateverTheCurrentRow)

@@ -340,7 +340,8 @@ TEST_P(SalaryListScreenTest, TheGridMenuFillsNationalCodesFromTheRegisters)
     EXPECT_TRUE(m_prompts.informed.first().startsWith(QStringLiteral("عملیات با موفقیت انجام شد")));
     EXPECT_TRUE(onLedger(101));
     EXPECT_EQ(cell(m_screen->rows().position(), QStringLiteral("کد ملی")),
-              data::displayDigits(QStringLiteral("0099887766")));
+              QStringLiteral("0099887766"))
+        << "a code is a text: its digits shown as stored";
 }
 
 TEST_P(SalaryListScreenTest, ApprovalAsksThePasswordThenTheQuestion)
@@ -549,6 +550,12 @@ TEST_P(SalaryListScreenTest, KeysOpenTheReportsAndTheFilePanelsOverTheGrid)
     const QStringList help =
         pension::testing::pressF1(*m_screen, QStringLiteral("salary-list-help"));
     EXPECT_TRUE(help.filter(QStringLiteral("جستجو")).size() == 1) << help.join(u'|').toStdString();
+    // F1 lists what the screen does, the commands without a key and the grid's menu too.
+    for (const QString &command :
+         {QStringLiteral("ایجاد لیست حقوق"), QStringLiteral("خروجی در فایل"),
+          QStringLiteral("خروجی اکسل"), QStringLiteral("تائید نهایی"), QStringLiteral("محاسبه"),
+          QStringLiteral("ویرایش رکورد"), QStringLiteral("اعمال کد ملی")})
+        EXPECT_TRUE(help.contains(command)) << command.toStdString();
 }
 
 PENSION_BACKEND_TESTS(SalaryListScreenTest);
