@@ -26,17 +26,25 @@ public:
     // A null key watches nothing before the change (an insert).
     RowHistory(Database &database, const QString &table, const QVariant &key,
                const QString &keyColumn = QStringLiteral("ID"));
-    // `key` names the rows after the change: the new ID of an insert, or the same key.
-    void write(const QVariant &key);
+    // Every row of `table`, over the `columns` a run over many rows writes (and the ledger
+    // number); each row that differs is recorded under the run's `action`.
+    RowHistory(Database &database, const QString &table, const QStringList &columns,
+               const QString &action);
+    // `key` names the rows after the change: the new ID of an insert, or the same key; unused
+    // when every row is watched.
+    void write(const QVariant &key = {});
 
 private:
     using Rows = std::map<qint64, QVariantList>; // by ID, values in m_columns order
+    RowHistory(Database &database, const QString &table);
+    void watch(const Column &column);
     Rows read(const QVariant &key);
     QJsonArray differences(const QVariantList *before, const QVariantList *after) const;
 
     Database &m_database;
     QString m_table;
-    QString m_keyColumn;
+    QString m_keyColumn; // empty: every row
+    QString m_action;    // empty: insert, edit or delete, as the row went
     QList<const Column *> m_columns; // ID first
     qsizetype m_ledgerAt = -1;
     Rows m_before;
