@@ -5,11 +5,12 @@
 #include "data/solar_date.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSqlQuery>
 #include <QSysInfo>
+#include <pwd.h>
+#include <unistd.h>
 
 namespace pension::data {
 
@@ -50,17 +51,10 @@ QString actionOfRow(bool inserted, bool deleted)
     return deleted ? QStringLiteral("حذف") : QStringLiteral("ویرایش");
 }
 
-// The system user on the command line; the signed-in user in the application.
+// The signed-in user in the application, the marked system account on the command line.
 QString userOf(const Database &database)
 {
-    if (!database.userName().isEmpty())
-        return database.userName();
-    for (const char *variable : {"USER", "USERNAME", "LOGNAME"}) {
-        const QString user = qEnvironmentVariable(variable);
-        if (!user.isEmpty())
-            return user;
-    }
-    return QDir::home().dirName(); // a service account may have none of them
+    return database.userName().isEmpty() ? systemAccount() : database.userName();
 }
 
 struct HistoryRow {
@@ -111,6 +105,15 @@ QJsonArray change(const QString &column, const QVariant &before, const QVariant 
 }
 
 } // namespace
+
+// The environment is whatever the caller typed; the account database is the system's own.
+QString systemAccount()
+{
+    const uid_t user = getuid();
+    if (const passwd *account = getpwuid(user))
+        return QString::fromLocal8Bit(account->pw_name);
+    return QString::number(user);
+}
 
 void createHistoryTable(Database &database)
 {

@@ -13,6 +13,9 @@
 
 namespace pension::data {
 
+// The operating-system account running the program, as the system knows it.
+QString systemAccount();
+
 // The history table with the triggers that refuse to change or delete its rows; running it again
 // changes nothing.
 void createHistoryTable(Database &database);
