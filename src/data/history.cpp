@@ -244,7 +244,10 @@ void recordOperation(Database &database, const OperationRecord &operation)
     };
     if (!operation.month.isEmpty())
         add(QStringLiteral("mah"), operation.month);
-    add(QStringLiteral("sal"), operation.year);
+    if (!operation.year.isEmpty())
+        add(QStringLiteral("sal"), operation.year);
+    if (!operation.source.isEmpty())
+        add(QStringLiteral("منبع"), operation.source);
     add(QStringLiteral("محدوده"),
         operation.ledger ? QStringLiteral("یک شماره دفتر کل") : QStringLiteral("همه"));
     for (const auto &[name, count] : operation.counts)

@@ -53,15 +53,17 @@ private:
     Rows m_before;
 };
 
-// One run over many rows (a month's creation, approval, a bulk update): one history row naming
-// the run, its month and year, its scope and its counts, instead of a row per row it wrote.
+// One run over many rows (a month's creation, approval, a bulk update, an import): one history
+// row naming the run, its month and year, its scope, its source and its counts, instead of a row
+// per row it wrote.
 struct OperationRecord {
     QString action; // as the history shows it, e.g. "ایجاد لیست حقوق"
-    QString table;  // the table it rewrote
+    QString table;  // the table it rewrote; empty for a run over many tables
     QString month;  // empty for a run over the registers
-    QString year;
+    QString year;   // empty for a run over many years
     std::optional<qint64> ledger; // ledger mode: the one ledger number
     QList<std::pair<QString, qint64>> counts;
+    QString source = {}; // where the rows came from, for an import
 };
 void recordOperation(Database &database, const OperationRecord &operation);
 

@@ -3,6 +3,7 @@
 #include "app/passwords.h"
 #include "app/working_year.h"
 #include "data/error.h"
+#include "data/history.h"
 #include "data/schema.h"
 #include "data/year_setup.h"
 #include "import/source_values.h"
@@ -390,6 +391,21 @@ void createMissingYears(data::Database &target, const QList<PlannedTable> &table
     }
 }
 
+// The import in the history beside the rows it brought: from where, how many, by whom.
+void recordImport(data::Database &target, const QString &source, const QList<PlannedTable> &tables)
+{
+    QList<std::pair<QString, qint64>> counts;
+    for (const PlannedTable &table : tables)
+        counts.append({table.target, table.count.written});
+    data::recordOperation(target, {.action = QStringLiteral("ورود اطلاعات از پایگاه قدیم"),
+                                   .table = {},
+                                   .month = {},
+                                   .year = {},
+                                   .ledger = std::nullopt,
+                                   .counts = counts,
+                                   .source = source});
+}
+
 void tell(const ImportOptions &options, const QString &line)
 {
     if (options.progress)
@@ -418,6 +434,7 @@ ImportReport importDatabase(ImportSource &source, data::Database &target,
                               QString::number(table.count.written) + QStringLiteral(" ردیف نوشته شد"));
         }
         report.amounts = amountSums(target, tables, true);
+        recordImport(target, source.description(), tables);
         transaction.commit();
         report.written = true;
     } else {

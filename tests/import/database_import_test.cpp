@@ -2,6 +2,7 @@
 
 #include "app/passwords.h"
 #include "data/error.h"
+#include "data/history.h"
 #include "data/schema.h"
 #include "data/year_setup.h"
 #include "support/command_line.h"
@@ -130,9 +131,13 @@ protected:
 
     void expectSameTables()
     {
-        for (const auto &[table, definition] : everyTable(kYears))
-            EXPECT_EQ(rowsOf(db(), table, *definition), rowsOf(*m_source, table, *definition))
-                << table.toStdString();
+        for (const auto &[table, definition] : everyTable(kYears)) {
+            std::vector<std::string> imported = rowsOf(db(), table, *definition);
+            // The import's own history row follows the rows it brought.
+            if (table == data::historyTableName() && !imported.empty())
+                imported.pop_back();
+            EXPECT_EQ(imported, rowsOf(*m_source, table, *definition)) << table.toStdString();
+        }
     }
 
     qint64 rows(const QString &table)
@@ -148,6 +153,7 @@ protected:
 
 TEST_P(DatabaseImportTest, EveryTableComesBackFromCsvWithItsIdsAndAmounts)
 {
+    db().setUserName(QStringLiteral("مریم"));
     const ImportReport report = importFrom(QStringLiteral("csv:") + m_csv);
     EXPECT_TRUE(report.written);
     EXPECT_TRUE(report.problems.isEmpty()) << report.problems.join(u'\n').toStdString();
@@ -157,6 +163,17 @@ TEST_P(DatabaseImportTest, EveryTableComesBackFromCsvWithItsIdsAndAmounts)
     EXPECT_FALSE(report.amounts.isEmpty());
     for (const TableCount &table : report.tables)
         EXPECT_EQ(table.read, table.written) << table.table.toStdString();
+
+    // The import itself is in the history: its source, its counts and its user.
+    const data::HistoryEntry run = data::readHistory(db(), {}).last();
+    EXPECT_EQ(run.action, QStringLiteral("ورود اطلاعات از پایگاه قدیم"));
+    EXPECT_EQ(run.user, QStringLiteral("مریم"));
+    QStringList changes;
+    for (const data::HistoryChange &change : run.changes)
+        changes << change.column + u'=' + change.after.toString();
+    EXPECT_TRUE(changes.contains(QStringLiteral("منبع=") + m_csv)) << changes.join(u' ').toStdString();
+    EXPECT_TRUE(changes.contains(QStringLiteral("moshakhasat_ashkhas_1397=2")));
+    EXPECT_EQ(changes.size(), report.tables.size() + 2); // source, scope and one count per table
 
     // A new row continues after the highest ID imported.
     db().exec(QStringLiteral("INSERT INTO shahr (cod, shahr) VALUES (9, 'تازه')"));
