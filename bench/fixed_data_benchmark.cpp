@@ -1,4 +1,5 @@
-// Applying the fixed data to a year of 40,000 retirees and 10,000 movazafin cases on SQLite.
+// Applying the fixed data to a year of 40,000 retirees and 10,000 movazafin cases on SQLite, and
+// the history rows it writes.
 
 #include "data/database.h"
 #include "data/history.h"
@@ -134,6 +135,12 @@ void BM_ApplyFixedDataToAll(benchmark::State &state)
 {
     Database &db = yearDatabase();
     static qint64 coefficient = 1000;
+    const auto historyRows = [&] {
+        return db.scalar(QStringLiteral("SELECT COUNT(*) FROM ") +
+                         db.quote(pension::data::historyTableName()))
+            .toLongLong();
+    };
+    qint64 recorded = 0;
     for (auto _ : state) {
         // A new coefficient each round, so that the allowances change and are written again.
         state.PauseTiming();
@@ -141,10 +148,15 @@ void BM_ApplyFixedDataToAll(benchmark::State &state)
         db.exec(QStringLiteral("UPDATE ") + db.quote(table("Data_sabet")) +
                     QStringLiteral(" SET zarib_salane = ?"),
                 {coefficient});
+        const qint64 before = historyRows();
         state.ResumeTiming();
         pension::payroll::FixedDataUpdates(db, kYear).applyToAll();
+        state.PauseTiming();
+        recorded = historyRows() - before;
+        state.ResumeTiming();
     }
     state.counters["records"] = kRetirees + kCases;
+    state.counters["history rows"] = double(recorded);
 }
 
 BENCHMARK(BM_ApplyFixedDataToAll)

@@ -8,15 +8,17 @@
 
 namespace pension::app {
 
-// Where the embedded database's automatic backups go and how many are kept.
+// Where the embedded database's automatic backups go, how many daily copies are kept and for how
+// many days the copies taken before runs are.
 struct BackupPolicy {
     QString folder;
     int keep = 30;
+    int runDays = 7;
 };
 
-// connection.ini's [backups] folder (relative to the settings folder) and keep; by default a
-// "backups" folder beside the database and 30 kept. Throws Error for a keep that is not a
-// positive whole number.
+// connection.ini's [backups] folder (relative to the settings folder), keep and runDays; by
+// default a "backups" folder beside the database, 30 daily copies and 7 days. Throws Error for a
+// keep or runDays that is not a positive whole number.
 BackupPolicy readBackupPolicy(const QString &settingsFolder, const QString &databasePath);
 
 struct BackupFile {
@@ -25,9 +27,11 @@ struct BackupFile {
     qint64 size = 0;
 };
 
-// The automatic backups of the embedded database: dated copies in the policy's folder, of which
-// the newest `keep` are kept. While it lives, every run that rewrites many rows on its connection
-// takes one first. On a server database it does nothing: those backups are the office's job.
+// The automatic backups of the embedded database: dated copies in the policy's folder, of two
+// kinds kept apart, so that runs never push out a day's copy: a daily copy, of which the newest
+// `keep` are kept, and a copy before each run that rewrites many rows on its connection (while
+// this lives), kept for `runDays` days. On a server database it does nothing: those backups are
+// the office's job.
 class AutomaticBackups {
 public:
     AutomaticBackups(data::Database &database, BackupPolicy policy);
@@ -35,16 +39,17 @@ public:
     AutomaticBackups(const AutomaticBackups &) = delete;
     AutomaticBackups &operator=(const AutomaticBackups &) = delete;
 
-    // On a sign-in: a backup unless the folder holds one of today already. Returns the file
+    // On a sign-in: a daily copy unless the folder holds one of today already. Returns the file
     // written, or an empty text when none was due.
     QString takeDaily();
-    // Returns the file written (empty on a server database).
+    // Before a run. Returns the file written (empty on a server database).
     QString takeNow();
-    // Newest first.
+    // Both kinds, newest first.
     QList<BackupFile> files() const;
 
 private:
     bool isEmbedded() const;
+    QString take(const QString &prefix);
 
     data::Database &m_database;
     BackupPolicy m_policy;

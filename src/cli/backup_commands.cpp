@@ -26,8 +26,10 @@ void backup(Context &context)
 {
     Arguments &args = context.args();
     if (const auto file = args.option(QStringLiteral("--out"))) {
+        const bool replace = args.flag(QStringLiteral("--replace"));
         args.finish();
-        data::backupDatabase(context.database(), *file);
+        data::backupDatabase(context.database(), *file,
+                             replace ? data::ExistingFile::Replace : data::ExistingFile::Refuse);
         context.out() << QStringLiteral("پشتیبان در ") << quoted(*file)
                       << QStringLiteral(" نوشته شد") << '\n';
         return;
@@ -52,9 +54,10 @@ void restore(Context &context)
 
 QList<Command> backupCommands()
 {
-    return {{QStringLiteral("backup"), QStringLiteral("--out FILE | verify FILE"), backup,
-             QStringLiteral("Write a consistent copy of the database while others work, or check "
-                            "a copy and print its tables' row counts.")},
+    return {{QStringLiteral("backup"), QStringLiteral("--out FILE [--replace] | verify FILE"), backup,
+             QStringLiteral("Write a consistent copy of the database while others work (an "
+                            "existing file is replaced only with --replace), or check a copy and "
+                            "print its tables' row counts.")},
             {QStringLiteral("restore"), QStringLiteral("FILE"), restore,
              QStringLiteral("Restore a backup into the --db target, which must be a new SQLite "
                             "file or an empty PostgreSQL database.")}};

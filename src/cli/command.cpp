@@ -16,6 +16,7 @@
 #include "cli/salary_commands.h"
 #include "cli/words_command.h"
 #include "data/error.h"
+#include "data/history.h"
 
 namespace pension::cli {
 
@@ -76,9 +77,11 @@ Context::~Context() = default;
 
 data::Database &Context::database(data::Database::IfMissing ifMissing)
 {
-    if (!m_database)
+    if (!m_database) {
         m_database = m_databaseUrl.isEmpty() ? app::openDefaultFile(ifMissing)
                                              : data::Database::open(m_databaseUrl, ifMissing);
+        m_database->setUserName(data::systemAccount() + QStringLiteral(" (خط فرمان)"));
+    }
     return *m_database;
 }
 

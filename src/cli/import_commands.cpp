@@ -53,6 +53,8 @@ void printReport(QTextStream &out, QTextStream &err, const import::ImportReport 
     for (const import::AmountSum &sum : report.amounts)
         out << sum.table << '\t' << sum.column << '\t' << sum.source << '\t'
             << (report.written ? sum.target : QStringLiteral("-")) << '\n';
+    for (const QString &line : report.notes)
+        out << line << '\n';
 }
 
 void importDatabase(Context &context)

@@ -3,6 +3,7 @@
 #include "data/error.h"
 #include "data/schema.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -43,6 +44,57 @@ BackupKind kindOf(const QString &file)
                 QStringLiteral(" پشتیبان پایگاه داده نیست"));
 }
 
+// Every backup ends with a line holding the SHA-256 of the bytes before it, written when it is
+// taken. SQLite and pg_restore both read a file by the lengths it states and never reach it.
+constexpr QByteArrayView kSealMark = "\n-- pension backup sha256 ";
+constexpr qint64 kSealSize = kSealMark.size() + 64 + 1;
+
+QByteArray digestOf(QFile &backup, qint64 length)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    backup.seek(0);
+    while (length > 0) {
+        const QByteArray block = backup.read(std::min<qint64>(length, 1 << 20));
+        if (block.isEmpty())
+            break;
+        hash.addData(block);
+        length -= block.size();
+    }
+    return hash.result().toHex();
+}
+
+void seal(const QString &file)
+{
+    QFile backup(file);
+    if (!backup.open(QIODevice::ReadWrite))
+        throw Error(QStringLiteral("فایل ") + quoted(file) + QStringLiteral(" نوشته نشد: ") +
+                    backup.errorString());
+    const QByteArray line = kSealMark.toByteArray() + digestOf(backup, backup.size()) + '\n';
+    backup.seek(backup.size());
+    if (backup.write(line) != line.size() || !backup.flush())
+        throw Error(QStringLiteral("فایل ") + quoted(file) + QStringLiteral(" نوشته نشد: ") +
+                    backup.errorString());
+}
+
+// A copy changed after it was taken (one digit of an account number is enough) is no backup.
+void requireSealed(const QString &file)
+{
+    QFile backup(file);
+    if (!backup.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("فایل پشتیبان ") + quoted(file) + QStringLiteral(" خوانده نشد"));
+    const qint64 content = backup.size() - kSealSize;
+    QByteArray line;
+    if (content > 0 && backup.seek(content))
+        line = backup.read(kSealSize);
+    if (!line.startsWith(kSealMark))
+        throw Error(QStringLiteral("پشتیبان ") + quoted(file) +
+                    QStringLiteral(" چکیده محتوا ندارد؛ ناقص است یا با این برنامه گرفته نشده است"));
+    if (line.mid(kSealMark.size(), 64) != digestOf(backup, content))
+        throw Error(QStringLiteral("محتوای پشتیبان ") + quoted(file) +
+                    QStringLiteral(" با چکیده‌ای که هنگام گرفتن آن نوشته شد نمی‌خواند؛ پس از آن "
+                                   "تغییر کرده است"));
+}
+
 bool isSchemaTable(const QString &name)
 {
     try {
@@ -72,8 +124,6 @@ QList<TableRows> requireWholeSchema(const QString &file, const std::map<QString,
 std::unique_ptr<QTemporaryFile> temporaryBeside(const QString &file)
 {
     const QFileInfo info(file);
-    if (info.isDir())
-        throw Error(quoted(file) + QStringLiteral(" یک پوشه است؛ نام یک فایل را بدهید"));
     const QString folder = info.absolutePath();
     if (!QFileInfo(folder).isDir())
         throw Error(QStringLiteral("پوشه ") + quoted(folder) + QStringLiteral(" وجود ندارد"));
@@ -270,6 +320,7 @@ void requireEmptySqliteTarget(const QString &path)
 void restoreSqlite(const QString &file, const QString &path)
 {
     requireEmptySqliteTarget(path);
+    requireReplaceableTarget(path, ExistingFile::Replace);
     auto temporary = temporaryBeside(path);
     {
         const ReadOnlySqlite backup(file);
@@ -295,8 +346,9 @@ void restorePostgres(const QString &file, const QString &url)
 
 } // namespace
 
-void backupDatabase(Database &database, const QString &file)
+void backupDatabase(Database &database, const QString &file, ExistingFile existing)
 {
+    requireReplaceableTarget(file, existing);
     auto temporary = temporaryBeside(file);
     if (database.dialect().kind() == Dialect::Kind::Sqlite)
         database.exec(QStringLiteral("VACUUM INTO ?"), {temporary->fileName()});
@@ -306,12 +358,15 @@ void backupDatabase(Database &database, const QString &file)
                     QStringList{QStringLiteral("--format=custom"),
                                 QStringLiteral("--file=") + temporary->fileName()},
                 QStringLiteral("پشتیبان گیری انجام نشد"));
+    seal(temporary->fileName());
     putInPlace(*temporary, file);
 }
 
 QList<TableRows> verifyBackup(const QString &file)
 {
-    return kindOf(file) == BackupKind::Sqlite ? verifySqlite(file) : verifyPostgresArchive(file);
+    const BackupKind kind = kindOf(file);
+    requireSealed(file);
+    return kind == BackupKind::Sqlite ? verifySqlite(file) : verifyPostgresArchive(file);
 }
 
 void restoreBackup(const QString &file, const QString &targetUrl)

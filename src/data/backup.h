@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/database.h"
+#include "data/safe_file_writer.h"
 
 #include <QList>
 #include <QString>
@@ -14,12 +15,16 @@ struct TableRows {
 
 // Writes a consistent copy of the database to `file` while others keep working: SQLite through
 // VACUUM INTO, PostgreSQL through pg_dump's custom format. The copy is written under a temporary
-// name in the same folder and then renamed over `file`, so a failure leaves no half-written file.
-// Refuses a folder that does not exist or cannot be written.
-void backupDatabase(Database &database, const QString &file);
+// name in the same folder, given a checksum of its content, and then renamed over `file`, so a
+// failure leaves no half-written file.
+// Refuses a folder that does not exist or cannot be written, and any `file` that
+// requireReplaceableTarget refuses.
+void backupDatabase(Database &database, const QString &file,
+                    ExistingFile existing = ExistingFile::Refuse);
 
-// Checks a backup: a SQLite file that passes its integrity check, or an archive pg_restore reads
-// through; every plain table of the schema present. Returns the rows of each table of the schema
+// Checks a backup: its content matches the checksum written when it was taken; a SQLite file that
+// passes its integrity check, or an archive pg_restore reads through; every plain table of the
+// schema present. Returns the rows of each table of the schema
 // it holds, by name. Throws Error naming what is wrong.
 QList<TableRows> verifyBackup(const QString &file);
 

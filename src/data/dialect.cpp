@@ -41,38 +41,49 @@ public:
     {
         return expression + QStringLiteral(" LIKE ? ESCAPE '\\'");
     }
+    // REPLACE (and INSERT or UPDATE OR REPLACE) deletes the row holding the key without firing
+    // its delete triggers, whatever connection runs it; the insert and update triggers refuse a
+    // key held by a row that must stay.
     QStringList approvedRowGuard(const QString &table,
                                  const GuardMessages &messages) const override
     {
         const QString approved = QStringLiteral("OLD.taid_nahai = 1");
         const QString name = table + QStringLiteral("_approved_");
-        return {abortTrigger(table, name, QStringLiteral("INSERT"), approvedMonth(table),
-                             messages.insert),
-                abortTrigger(table, name, QStringLiteral("UPDATE"), approved, messages.update),
-                abortTrigger(table, name, QStringLiteral("DELETE"), approved, messages.remove)};
+        return abortTrigger(table, name, QStringLiteral("INSERT"),
+                            approvedMonth(table) + QStringLiteral(" OR ") +
+                                keyHeld(table, QStringLiteral("taid_nahai = 1")),
+                            messages.insert) +
+               abortTrigger(table, name, QStringLiteral("UPDATE"),
+                            approved + QStringLiteral(" OR ") + movedAcrossApproval(table),
+                            messages.update) +
+               abortTrigger(table, name, QStringLiteral("DELETE"), approved, messages.remove);
     }
     QStringList appendOnlyGuard(const QString &table,
                                 const GuardMessages &messages) const override
     {
         const QString name = table + QStringLiteral("_append_only_");
-        return {abortTrigger(table, name, QStringLiteral("UPDATE"), {}, messages.update),
-                abortTrigger(table, name, QStringLiteral("DELETE"), {}, messages.remove)};
+        return abortTrigger(table, name, QStringLiteral("INSERT"), keyHeld(table, {}),
+                            messages.update) +
+               abortTrigger(table, name, QStringLiteral("UPDATE"), {}, messages.update) +
+               abortTrigger(table, name, QStringLiteral("DELETE"), {}, messages.remove);
     }
 
     // AUTOINCREMENT keeps its counter at the highest ID ever inserted, given or not.
     QString idCounterPastHighest(const QString &) const override { return {}; }
 
 private:
-    // A trigger refusing `event` on `table` (when `condition` holds, or always) with `message`.
-    QString abortTrigger(const QString &table, const QString &namePrefix, const QString &event,
-                         const QString &condition, const QString &message) const
+    // A trigger refusing `event` on `table` (when `condition` holds, or always) with `message`,
+    // in place of one of the same name that an older version made.
+    QStringList abortTrigger(const QString &table, const QString &namePrefix, const QString &event,
+                             const QString &condition, const QString &message) const
     {
-        return QStringLiteral("CREATE TRIGGER IF NOT EXISTS ") +
-               quote(namePrefix + event.toLower()) + QStringLiteral(" BEFORE ") + event +
-               QStringLiteral(" ON ") + quote(table) +
-               (condition.isEmpty() ? QString() : QStringLiteral(" WHEN ") + condition) +
-               QStringLiteral(" BEGIN SELECT RAISE(ABORT, ") + sqlText(message) +
-               QStringLiteral("); END");
+        const QString name = quote(namePrefix + event.toLower());
+        return {QStringLiteral("DROP TRIGGER IF EXISTS ") + name,
+                QStringLiteral("CREATE TRIGGER ") + name + QStringLiteral(" BEFORE ") + event +
+                    QStringLiteral(" ON ") + quote(table) +
+                    (condition.isEmpty() ? QString() : QStringLiteral(" WHEN ") + condition) +
+                    QStringLiteral(" BEGIN SELECT RAISE(ABORT, ") + sqlText(message) +
+                    QStringLiteral("); END")};
     }
 };
 
@@ -114,16 +125,23 @@ public:
                                  const GuardMessages &messages) const override
     {
         return guardTrigger(
-            table, QStringLiteral("_approved"), QStringLiteral("INSERT OR UPDATE OR DELETE"),
-            QStringLiteral("IF TG_OP = 'INSERT' THEN IF ") + approvedMonth(table) +
-                QStringLiteral(" THEN RAISE EXCEPTION '%', ") + sqlText(messages.insert) +
-                QStringLiteral("; END IF; RETURN NEW; END IF; "
-                               "IF OLD.taid_nahai = 1 THEN IF TG_OP = 'DELETE' THEN "
-                               "RAISE EXCEPTION '%', ") +
-                sqlText(messages.remove) + QStringLiteral("; END IF; RAISE EXCEPTION '%', ") +
-                sqlText(messages.update) +
-                QStringLiteral("; END IF; IF TG_OP = 'DELETE' THEN RETURN OLD; END IF; "
-                               "RETURN NEW;"));
+                   table, QStringLiteral("_approved"), QStringLiteral("INSERT OR UPDATE OR DELETE"),
+                   QStringLiteral("IF TG_OP = 'INSERT' THEN IF ") + approvedMonth(table) +
+                       QStringLiteral(" THEN RAISE EXCEPTION '%', ") + sqlText(messages.insert) +
+                       QStringLiteral("; END IF; RETURN NEW; END IF; "
+                                      "IF OLD.taid_nahai = 1 THEN IF TG_OP = 'DELETE' THEN "
+                                      "RAISE EXCEPTION '%', ") +
+                       sqlText(messages.remove) +
+                       QStringLiteral("; END IF; RAISE EXCEPTION '%', ") +
+                       sqlText(messages.update) +
+                       QStringLiteral("; END IF; IF TG_OP = 'DELETE' THEN RETURN OLD; END IF; "
+                                      "IF ") +
+                       movedAcrossApproval(table) + QStringLiteral(" THEN RAISE EXCEPTION '%', ") +
+                       sqlText(messages.update) + QStringLiteral("; END IF; RETURN NEW;")) +
+               truncateGuard(table, QStringLiteral("_approved"),
+                             QStringLiteral("EXISTS (SELECT 1 FROM ") + quote(table) +
+                                 QStringLiteral(" WHERE taid_nahai = 1)"),
+                             messages.remove);
     }
     QStringList appendOnlyGuard(const QString &table,
                                 const GuardMessages &messages) const override
@@ -133,7 +151,9 @@ public:
                             QStringLiteral("IF TG_OP = 'DELETE' THEN RAISE EXCEPTION '%', ") +
                                 sqlText(messages.remove) +
                                 QStringLiteral("; END IF; RAISE EXCEPTION '%', ") +
-                                sqlText(messages.update) + QLatin1Char(';'));
+                                sqlText(messages.update) + QLatin1Char(';')) +
+               truncateGuard(table, QStringLiteral("_append_only"), QStringLiteral("TRUE"),
+                             messages.remove);
     }
 
     QString idCounterPastHighest(const QString &table) const override
@@ -158,16 +178,51 @@ private:
                     QStringLiteral(" FOR EACH ROW EXECUTE FUNCTION ") + function +
                     QStringLiteral("()")};
     }
+    // TRUNCATE fires no row trigger: a statement trigger refuses it while `condition` holds.
+    QStringList truncateGuard(const QString &table, const QString &suffix,
+                              const QString &condition, const QString &message) const
+    {
+        const QString name = suffix + QStringLiteral("_truncate");
+        const QString function = quote(table + name + QStringLiteral("_guard"));
+        return {QStringLiteral("CREATE OR REPLACE FUNCTION ") + function +
+                    QStringLiteral("() RETURNS trigger LANGUAGE plpgsql AS $guard$ BEGIN IF ") +
+                    condition + QStringLiteral(" THEN RAISE EXCEPTION '%', ") + sqlText(message) +
+                    QStringLiteral("; END IF; RETURN NULL; END $guard$"),
+                QStringLiteral("CREATE OR REPLACE TRIGGER ") + quote(table + name) +
+                    QStringLiteral(" BEFORE TRUNCATE ON ") + quote(table) +
+                    QStringLiteral(" FOR EACH STATEMENT EXECUTE FUNCTION ") + function +
+                    QStringLiteral("()")};
+    }
 };
 
 } // namespace
 
-// The new row's month already has an approved row; the monthly index on (sal, mah, taid_nahai)
-// keeps this a lookup while a month of thousands of rows is written.
-QString Dialect::approvedMonth(const QString &table) const
+// The monthly index on (sal, mah, taid_nahai) keeps this a lookup while a month of thousands of
+// rows is written.
+QString Dialect::approvedMonth(const QString &table, const QString &row) const
 {
-    return QStringLiteral("EXISTS (SELECT 1 FROM ") + quote(table) +
-           QStringLiteral(" WHERE sal = NEW.sal AND mah = NEW.mah AND taid_nahai = 1)");
+    return QStringLiteral("EXISTS (SELECT 1 FROM ") + quote(table) + QStringLiteral(" WHERE sal = ") +
+           row + QStringLiteral(".sal AND mah = ") + row +
+           QStringLiteral(".mah AND taid_nahai = 1)");
+}
+
+QString Dialect::movedAcrossApproval(const QString &table) const
+{
+    const QString id = quote(QStringLiteral("ID"));
+    return QStringLiteral("((NEW.sal IS DISTINCT FROM OLD.sal OR NEW.mah IS DISTINCT FROM "
+                          "OLD.mah) AND (") +
+           approvedMonth(table, QStringLiteral("OLD")) + QStringLiteral(" OR ") +
+           approvedMonth(table, QStringLiteral("NEW")) + QStringLiteral(")) OR (NEW.") + id +
+           QStringLiteral(" IS DISTINCT FROM OLD.") + id + QStringLiteral(" AND ") +
+           keyHeld(table, QStringLiteral("taid_nahai = 1")) + u')';
+}
+
+QString Dialect::keyHeld(const QString &table, const QString &holder) const
+{
+    const QString id = quote(QStringLiteral("ID"));
+    return QStringLiteral("EXISTS (SELECT 1 FROM ") + quote(table) + QStringLiteral(" WHERE ") +
+           id + QStringLiteral(" = NEW.") + id +
+           (holder.isEmpty() ? QString() : QStringLiteral(" AND ") + holder) + u')';
 }
 
 QString Dialect::createTable(const QString &name, const TableDef &table) const

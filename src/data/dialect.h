@@ -24,9 +24,11 @@ public:
     virtual QString tableExistsQuery() const = 0; // one bound value: the table name
     // The SQL expression that compares `expression` case-insensitively like `pattern` (bound).
     virtual QString likeExpression(const QString &expression) const = 0;
-    // Statements that make the database itself refuse to add a row to a month (mah, sal) of
-    // `table` that has a row whose stored taid_nahai is 1, and to update or delete such a row,
-    // with the given messages; running them again changes nothing.
+    // Statements that make the database itself, whatever connection writes, refuse to add a row to
+    // a month (mah, sal) of `table` that has a row whose stored taid_nahai is 1, to update or
+    // delete such a row, to move a row into or out of such a month, to replace such a row by its
+    // key and to empty the table while it holds one, with the given messages; running them again
+    // changes nothing.
     struct GuardMessages {
         QString insert;
         QString update;
@@ -34,8 +36,8 @@ public:
     };
     virtual QStringList approvedRowGuard(const QString &table,
                                          const GuardMessages &messages) const = 0;
-    // Statements that make the database refuse every update and delete of `table`'s rows (the
-    // insert message is not used).
+    // Statements that make the database refuse every update, delete, replace and truncate of
+    // `table`'s rows (the insert message is not used).
     virtual QStringList appendOnlyGuard(const QString &table,
                                         const GuardMessages &messages) const = 0;
 
@@ -48,8 +50,14 @@ public:
     static std::unique_ptr<Dialect> create(Kind kind);
 
 protected:
-    // The condition, in a row trigger, that the new row's month has an approved row.
-    QString approvedMonth(const QString &table) const;
+    // The condition, in a row trigger, that the month of `row` (NEW or OLD) has an approved row.
+    QString approvedMonth(const QString &table, const QString &row = QStringLiteral("NEW")) const;
+    // The condition, in an update trigger, that the row's month or key changes to or from an
+    // approved month or onto an approved row's key.
+    QString movedAcrossApproval(const QString &table) const;
+    // The condition, in an insert or update trigger, that the new row's key is held by a row
+    // that `holder` (a condition on it, or empty for any) describes.
+    QString keyHeld(const QString &table, const QString &holder) const;
 };
 
 } // namespace pension::data

@@ -5,11 +5,12 @@
 #include "data/solar_date.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSqlQuery>
 #include <QSysInfo>
+#include <pwd.h>
+#include <unistd.h>
 
 namespace pension::data {
 
@@ -50,17 +51,10 @@ QString actionOfRow(bool inserted, bool deleted)
     return deleted ? QStringLiteral("حذف") : QStringLiteral("ویرایش");
 }
 
-// The system user on the command line; the signed-in user in the application.
+// The signed-in user in the application, the marked system account on the command line.
 QString userOf(const Database &database)
 {
-    if (!database.userName().isEmpty())
-        return database.userName();
-    for (const char *variable : {"USER", "USERNAME", "LOGNAME"}) {
-        const QString user = qEnvironmentVariable(variable);
-        if (!user.isEmpty())
-            return user;
-    }
-    return QDir::home().dirName(); // a service account may have none of them
+    return database.userName().isEmpty() ? systemAccount() : database.userName();
 }
 
 struct HistoryRow {
@@ -71,18 +65,39 @@ struct HistoryRow {
     QJsonArray changes; // [column, old, new] triples
 };
 
-void insertHistoryRow(Database &database, const HistoryRow &row)
-{
-    const QDateTime now = QDateTime::currentDateTime();
-    database.exec(QStringLiteral("INSERT INTO ") + database.quote(historyTableName()) +
-                      QStringLiteral(" (tarikh, saat, karbar, istgah, jadval, id_radif, "
-                                     "sh_daftar_kol, amal, taghirat) VALUES (?, ?, ?, ?, ?, ?, ?, "
-                                     "?, ?)"),
-                  {formatSolarDate(solarDate(now.date())),
-                   now.time().toString(QStringLiteral("HH:mm:ss")), userOf(database),
-                   QSysInfo::machineHostName(), row.table, row.rowId, row.ledger, row.action,
-                   QString::fromUtf8(QJsonDocument(row.changes).toJson(QJsonDocument::Compact))});
-}
+// History rows written at one moment by one user through one prepared statement: a run over the
+// registers writes one per person it changed.
+class HistoryWriter {
+public:
+    explicit HistoryWriter(Database &database)
+        : m_database(database),
+          m_query(database.prepare(
+              QStringLiteral("INSERT INTO ") + database.quote(historyTableName()) +
+              QStringLiteral(" (tarikh, saat, karbar, istgah, jadval, id_radif, sh_daftar_kol, "
+                             "amal, taghirat) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")))
+    {
+        const QDateTime now = QDateTime::currentDateTime();
+        m_query.bindValue(0, formatSolarDate(solarDate(now.date())));
+        m_query.bindValue(1, now.time().toString(QStringLiteral("HH:mm:ss")));
+        m_query.bindValue(2, userOf(database));
+        m_query.bindValue(3, QSysInfo::machineHostName());
+    }
+
+    void write(const HistoryRow &row)
+    {
+        m_query.bindValue(4, row.table);
+        m_query.bindValue(5, row.rowId);
+        m_query.bindValue(6, row.ledger);
+        m_query.bindValue(7, row.action);
+        m_query.bindValue(
+            8, QString::fromUtf8(QJsonDocument(row.changes).toJson(QJsonDocument::Compact)));
+        m_database.run(m_query);
+    }
+
+private:
+    Database &m_database;
+    QSqlQuery m_query;
+};
 
 QJsonArray change(const QString &column, const QVariant &before, const QVariant &after)
 {
@@ -90,6 +105,15 @@ QJsonArray change(const QString &column, const QVariant &before, const QVariant 
 }
 
 } // namespace
+
+// The environment is whatever the caller typed; the account database is the system's own.
+QString systemAccount()
+{
+    const uid_t user = getuid();
+    if (const passwd *account = getpwuid(user))
+        return QString::fromLocal8Bit(account->pw_name);
+    return QString::number(user);
+}
 
 void createHistoryTable(Database &database)
 {
@@ -102,40 +126,66 @@ void createHistoryTable(Database &database)
         database.exec(statement);
 }
 
-RowHistory::RowHistory(Database &database, const QString &table, const QVariant &key,
-                       const QString &keyColumn)
+RowHistory::RowHistory(Database &database, const QString &table)
     : m_database(database), m_table(table)
 {
-    const TableDef &definition = Schema::instance().table(table);
     // A table without ID (sal_load) cannot name its rows; its changes go unrecorded.
-    if (definition.indexOf(kId) < 0)
+    if (const Column *id = Schema::instance().table(table).column(kId))
+        m_columns << id;
+}
+
+void RowHistory::watch(const Column &column)
+{
+    if (column.name == kLedger)
+        m_ledgerAt = m_columns.size();
+    m_columns << &column;
+}
+
+RowHistory::RowHistory(Database &database, const QString &table, const QVariant &key,
+                       const QString &keyColumn)
+    : RowHistory(database, table)
+{
+    if (m_columns.isEmpty())
         return;
+    const TableDef &definition = Schema::instance().table(table);
     m_keyColumn = definition.column(keyColumn)->name;
     for (const Column &column : definition.columns) {
-        if (column.type == ColumnType::Id)
-            m_columns.prepend(&column);
-        else if (column.type != ColumnType::Blob)
-            m_columns << &column;
-    }
-    for (qsizetype i = 0; i < m_columns.size(); ++i) {
-        if (m_columns.at(i)->name == kLedger)
-            m_ledgerAt = i;
+        if (column.type != ColumnType::Id && column.type != ColumnType::Blob)
+            watch(column);
     }
     m_before = read(key);
 }
 
+RowHistory::RowHistory(Database &database, const QString &table, const QStringList &columns,
+                       const QString &action)
+    : RowHistory(database, table)
+{
+    m_action = action;
+    if (m_columns.isEmpty())
+        return;
+    const TableDef &definition = Schema::instance().table(table);
+    for (const Column &column : definition.columns) {
+        if (columns.contains(column.name) || column.name == kLedger)
+            watch(column);
+    }
+    m_before = read({});
+}
+
 RowHistory::Rows RowHistory::read(const QVariant &key)
 {
-    if (key.isNull() || m_columns.isEmpty())
+    const bool everyRow = m_keyColumn.isEmpty();
+    if ((key.isNull() && !everyRow) || m_columns.isEmpty())
         return {};
     QStringList columns;
     for (const Column *column : std::as_const(m_columns))
         columns << m_database.quote(column->name);
-    QSqlQuery query = m_database.exec(
-        QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
-            m_database.quote(m_table) + QStringLiteral(" WHERE ") + m_database.quote(m_keyColumn) +
-            QStringLiteral(" = ?"),
-        {key});
+    const QString select = QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) +
+                           QStringLiteral(" FROM ") + m_database.quote(m_table);
+    QSqlQuery query = everyRow ? m_database.exec(select)
+                               : m_database.exec(select + QStringLiteral(" WHERE ") +
+                                                     m_database.quote(m_keyColumn) +
+                                                     QStringLiteral(" = ?"),
+                                                 {key});
     Rows rows;
     while (query.next()) {
         QVariantList values;
@@ -169,17 +219,20 @@ void RowHistory::write(const QVariant &key)
         rows[id].first = &values;
     for (const auto &[id, values] : after)
         rows[id].second = &values;
+    std::optional<HistoryWriter> writer;
     for (const auto &[id, pair] : rows) {
         const auto [before, now] = pair;
         const QJsonArray changes = differences(before, now);
         if (before && now && changes.isEmpty())
             continue;
+        if (!writer)
+            writer.emplace(m_database);
         const QVariantList &row = now ? *now : *before;
-        insertHistoryRow(m_database, {.table = m_table,
-                                      .rowId = id,
-                                      .ledger = m_ledgerAt < 0 ? QVariant() : row.at(m_ledgerAt),
-                                      .action = actionOfRow(!before, !now),
-                                      .changes = changes});
+        writer->write({.table = m_table,
+                       .rowId = id,
+                       .ledger = m_ledgerAt < 0 ? QVariant() : row.at(m_ledgerAt),
+                       .action = m_action.isEmpty() ? actionOfRow(!before, !now) : m_action,
+                       .changes = changes});
     }
 }
 
@@ -191,17 +244,20 @@ void recordOperation(Database &database, const OperationRecord &operation)
     };
     if (!operation.month.isEmpty())
         add(QStringLiteral("mah"), operation.month);
-    add(QStringLiteral("sal"), operation.year);
+    if (!operation.year.isEmpty())
+        add(QStringLiteral("sal"), operation.year);
+    if (!operation.source.isEmpty())
+        add(QStringLiteral("منبع"), operation.source);
     add(QStringLiteral("محدوده"),
         operation.ledger ? QStringLiteral("یک شماره دفتر کل") : QStringLiteral("همه"));
     for (const auto &[name, count] : operation.counts)
         add(name, count);
-    insertHistoryRow(database,
-                     {.table = operation.table,
-                      .rowId = {},
-                      .ledger = operation.ledger ? QVariant(*operation.ledger) : QVariant(),
-                      .action = operation.action,
-                      .changes = changes});
+    HistoryWriter(database).write({.table = operation.table,
+                                   .rowId = {},
+                                   .ledger = operation.ledger ? QVariant(*operation.ledger)
+                                                              : QVariant(),
+                                   .action = operation.action,
+                                   .changes = changes});
 }
 
 qint64 historyLedger(const QString &text)

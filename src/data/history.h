@@ -13,6 +13,9 @@
 
 namespace pension::data {
 
+// The operating-system account running the program, as the system knows it.
+QString systemAccount();
+
 // The history table with the triggers that refuse to change or delete its rows; running it again
 // changes nothing.
 void createHistoryTable(Database &database);
@@ -26,31 +29,41 @@ public:
     // A null key watches nothing before the change (an insert).
     RowHistory(Database &database, const QString &table, const QVariant &key,
                const QString &keyColumn = QStringLiteral("ID"));
-    // `key` names the rows after the change: the new ID of an insert, or the same key.
-    void write(const QVariant &key);
+    // Every row of `table`, over the `columns` a run over many rows writes (and the ledger
+    // number); each row that differs is recorded under the run's `action`.
+    RowHistory(Database &database, const QString &table, const QStringList &columns,
+               const QString &action);
+    // `key` names the rows after the change: the new ID of an insert, or the same key; unused
+    // when every row is watched.
+    void write(const QVariant &key = {});
 
 private:
     using Rows = std::map<qint64, QVariantList>; // by ID, values in m_columns order
+    RowHistory(Database &database, const QString &table);
+    void watch(const Column &column);
     Rows read(const QVariant &key);
     QJsonArray differences(const QVariantList *before, const QVariantList *after) const;
 
     Database &m_database;
     QString m_table;
-    QString m_keyColumn;
+    QString m_keyColumn; // empty: every row
+    QString m_action;    // empty: insert, edit or delete, as the row went
     QList<const Column *> m_columns; // ID first
     qsizetype m_ledgerAt = -1;
     Rows m_before;
 };
 
-// One run over many rows (a month's creation, approval, a bulk update): one history row naming
-// the run, its month and year, its scope and its counts, instead of a row per row it wrote.
+// One run over many rows (a month's creation, approval, a bulk update, an import): one history
+// row naming the run, its month and year, its scope, its source and its counts, instead of a row
+// per row it wrote.
 struct OperationRecord {
     QString action; // as the history shows it, e.g. "ایجاد لیست حقوق"
-    QString table;  // the table it rewrote
+    QString table;  // the table it rewrote; empty for a run over many tables
     QString month;  // empty for a run over the registers
-    QString year;
+    QString year;   // empty for a run over many years
     std::optional<qint64> ledger; // ledger mode: the one ledger number
     QList<std::pair<QString, qint64>> counts;
+    QString source = {}; // where the rows came from, for an import
 };
 void recordOperation(Database &database, const OperationRecord &operation);
 

@@ -8,11 +8,20 @@ class QIODevice;
 
 namespace pension::data {
 
+// Whether a regular file already at a path may be replaced.
+enum class ExistingFile { Refuse, Replace };
+
+// Refuses, naming the path, a place a finished file must never be renamed over: a folder, a
+// symbolic link, a device or other special file, or a database file some running program holds
+// open (this one's own included); an existing regular file too, unless `existing` is Replace.
+void requireReplaceableTarget(const QString &path, ExistingFile existing);
+
 // Writes a file so that it appears under its name only when complete: the content goes to a
 // temporary file beside it, which replaces the old file on commit(). A failed write is kept and
 // reported by commit() with the system's message; a writer destroyed without a successful commit
 // leaves the old file (or none) in place. A device or pipe such as /dev/stdout cannot be replaced,
-// so it is written directly, with the same checks.
+// so it is written directly, with the same checks; any other path must pass
+// requireReplaceableTarget.
 class SafeFileWriter {
 public:
     // Throws Error naming the file when it cannot be opened for writing.

@@ -25,11 +25,17 @@ CsvReader::CsvReader(QIODevice &device, QString place)
     m_stream.setAutoDetectUnicode(true);
 }
 
+// The stream puts U+FFFD in place of bytes that are not UTF-8 (a Windows-1256 export, say);
+// such a text would be stored with every name lost.
 bool CsvReader::readLine(QString &line)
 {
     if (!m_stream.readLineInto(&line))
         return false;
     ++m_line;
+    if (line.contains(QChar::ReplacementCharacter))
+        throw Error(m_place + QStringLiteral("، سطر ") + QString::number(m_line) +
+                    QStringLiteral(": متن UTF-8 یا UTF-16 معتبر نیست؛ فایل را با کدگذاری UTF-8 "
+                                   "ذخیره کنید"));
     return true;
 }
 

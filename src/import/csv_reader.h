@@ -10,7 +10,8 @@ namespace pension::import {
 // Reads a table exported as delimited text: UTF-8 with or without a byte-order mark, or UTF-16
 // with one; fields separated by commas, or by tabs when the header line holds a tab; a field in
 // double quotes may hold separators, line breaks and doubled quotes. An unquoted empty field is
-// NULL; a quoted one ("") is an empty text.
+// NULL; a quoted one ("") is an empty text. A line that is not valid text in its encoding is
+// refused, naming the place and the line.
 class CsvReader {
 public:
     explicit CsvReader(QIODevice &device, QString place);

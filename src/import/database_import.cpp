@@ -3,6 +3,7 @@
 #include "app/passwords.h"
 #include "app/working_year.h"
 #include "data/error.h"
+#include "data/history.h"
 #include "data/schema.h"
 #include "data/year_setup.h"
 #include "import/source_values.h"
@@ -73,6 +74,30 @@ std::optional<PlannedTable> schemaTableFor(const QString &name)
     return std::nullopt;
 }
 
+// Without these a row means something else: an amount, a date, a key or the month it is of.
+bool mustBeInSource(const data::Column &column)
+{
+    return column.type == data::ColumnType::Id || column.type == data::ColumnType::Dec ||
+           column.isDate || column.name == QStringLiteral("sal") ||
+           column.name == QStringLiteral("mah");
+}
+
+// The table's columns the source lacks: those that must be there are problems, the others notes.
+void reportMissingColumns(const PlannedTable &table, const QString &place, ImportReport &report)
+{
+    for (const data::Column &column : table.definition->columns) {
+        if (std::any_of(table.columns.cbegin(), table.columns.cend(),
+                        [&](const data::Column &kept) { return kept.name == column.name; }))
+            continue;
+        if (mustBeInSource(column))
+            report.problems << place + QStringLiteral(": ستون ") + column.name +
+                                   QStringLiteral(" در فایل نیست");
+        else
+            report.notes << place + QStringLiteral(": ستون ") + column.name +
+                                QStringLiteral(" در فایل نیست و خالی می‌ماند");
+    }
+}
+
 // Matches the source's columns to the table's, letter case ignored; unknown ones are skipped.
 void mapColumns(PlannedTable &table, const QStringList &sourceColumns, QStringList &skipped,
                 const QString &place)
@@ -134,7 +159,14 @@ QList<PlannedTable> plan(ImportSource &source, const ImportOptions &options, Imp
                 continue;
         }
         const std::unique_ptr<SourceTable> rows = source.open(name);
+        // Older export tools write an empty table as an empty file.
+        if (rows->columns().isEmpty()) {
+            report.notes << rows->place() +
+                                QStringLiteral(": فایل خالی است؛ جدولی بی ردیف خوانده شد");
+            continue;
+        }
         mapColumns(*table, rows->columns(), report.skipped, rows->place());
+        reportMissingColumns(*table, rows->place(), report);
         tables << *table;
     }
     for (const QString &year : options.years) {
@@ -197,6 +229,12 @@ void requireEmptyTarget(data::Database &target, const QList<PlannedTable> &table
                     holding.join(QStringLiteral("، ")));
 }
 
+// A value as a message can show it: a NUL would end the line on a terminal.
+QString shown(QString value)
+{
+    return value.replace(QChar::Null, QStringLiteral("\\0"));
+}
+
 QString rowLabel(const PlannedTable &table, const QVariantList &raw, qint64 rowNumber)
 {
     if (table.idIndex >= 0)
@@ -222,8 +260,8 @@ qint64 readRows(ImportSource &source, const PlannedTable &table, QStringList &pr
             if (!checked.problem.isEmpty()) {
                 problems << table.target + QStringLiteral("، ") + rowLabel(table, raw, rowNumber) +
                                 QStringLiteral("، ستون ") + table.columns.at(i).name +
-                                QStringLiteral(": «") + value.toString() + QStringLiteral("» ") +
-                                checked.problem;
+                                QStringLiteral(": «") + shown(value.toString()) +
+                                QStringLiteral("» ") + checked.problem;
                 kept = false;
             }
             values[i] = std::move(checked.value);
@@ -236,9 +274,20 @@ qint64 readRows(ImportSource &source, const PlannedTable &table, QStringList &pr
 
 void checkTable(ImportSource &source, PlannedTable &table, ImportReport &report)
 {
+    QSet<qint64> ids;
+    QSet<qint64> duplicated;
     table.count.read = readRows(source, table, report.problems, [&](const QVariantList &values) {
         for (int k = 0; k < table.amountIndexes.size(); ++k)
             table.sourceSums[k] += values.at(table.amountIndexes.at(k)).toLongLong();
+        if (table.idIndex < 0)
+            return;
+        const qint64 id = values.at(table.idIndex).toLongLong();
+        if (ids.contains(id) && !duplicated.contains(id)) {
+            duplicated.insert(id);
+            report.problems << table.target + QStringLiteral("، ID ") + QString::number(id) +
+                                   QStringLiteral(": در چند ردیف آمده است");
+        }
+        ids.insert(id);
     });
 }
 
@@ -342,6 +391,21 @@ void createMissingYears(data::Database &target, const QList<PlannedTable> &table
     }
 }
 
+// The import in the history beside the rows it brought: from where, how many, by whom.
+void recordImport(data::Database &target, const QString &source, const QList<PlannedTable> &tables)
+{
+    QList<std::pair<QString, qint64>> counts;
+    for (const PlannedTable &table : tables)
+        counts.append({table.target, table.count.written});
+    data::recordOperation(target, {.action = QStringLiteral("ورود اطلاعات از پایگاه قدیم"),
+                                   .table = {},
+                                   .month = {},
+                                   .year = {},
+                                   .ledger = std::nullopt,
+                                   .counts = counts,
+                                   .source = source});
+}
+
 void tell(const ImportOptions &options, const QString &line)
 {
     if (options.progress)
@@ -370,6 +434,7 @@ ImportReport importDatabase(ImportSource &source, data::Database &target,
                               QString::number(table.count.written) + QStringLiteral(" ردیف نوشته شد"));
         }
         report.amounts = amountSums(target, tables, true);
+        recordImport(target, source.description(), tables);
         transaction.commit();
         report.written = true;
     } else {

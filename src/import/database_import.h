@@ -34,7 +34,9 @@ struct ImportReport {
     QList<TableCount> tables;
     QList<AmountSum> amounts;
     QStringList skipped;  // source tables and columns the schema does not know
-    QStringList problems; // values that do not fit: table, ID, column and value
+    QStringList notes;    // for the summary: empty files, columns the source lacks
+    QStringList problems; // values that do not fit (table, ID, column and value), duplicated
+                          // IDs, and missing columns of amounts, dates or keys
     bool written = false;
 };
 

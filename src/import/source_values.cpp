@@ -1,5 +1,7 @@
 #include "import/source_values.h"
 
+#include "data/solar_date.h"
+
 #include <QByteArray>
 #include <cmath>
 #include <limits>
@@ -73,10 +75,12 @@ bool isDigits(QStringView text)
     return true;
 }
 
+// "yyyy/mm/dd" naming a day of the Solar Hijri calendar: 1397/13/45 has the shape only.
 bool isDate(QStringView text)
 {
     return text.size() == 10 && text[4] == u'/' && text[7] == u'/' && isDigits(text.mid(0, 4)) &&
-           isDigits(text.mid(5, 2)) && isDigits(text.mid(8, 2));
+           isDigits(text.mid(5, 2)) && isDigits(text.mid(8, 2)) &&
+           data::parseSolarDate(text).has_value();
 }
 
 ColumnValue numberValue(const QVariant &raw, const data::Column &column)
@@ -93,11 +97,14 @@ ColumnValue numberValue(const QVariant &raw, const data::Column &column)
 ColumnValue textValue(const QVariant &raw, const data::Column &column)
 {
     const QString text = raw.toString();
+    // The database would keep the text only up to it.
+    if (text.contains(QChar::Null))
+        return refused(QStringLiteral("نویسه NUL دارد"));
     if (text.size() > column.width)
         return refused(QStringLiteral("بلندتر از ") + QString::number(column.width) +
                        QStringLiteral(" نویسه ستون است"));
     if (column.isDate && !text.trimmed().isEmpty() && !isDate(text))
-        return refused(QStringLiteral("تاریخ به شکل yyyy/mm/dd نیست"));
+        return refused(QStringLiteral("تاریخ شمسی معتبری به شکل yyyy/mm/dd نیست"));
     return {text, {}};
 }
 

@@ -1,6 +1,7 @@
 #include "payroll/fixed_data_updates.h"
 
 #include "data/error.h"
+#include "data/history.h"
 #include "data/many_rows.h"
 #include "data/money.h"
 #include "data/persian_text.h"
@@ -79,18 +80,25 @@ QStringList withNames(const QStringList &columns)
 enum class Scope { Retirees, Movazafin, Both };
 
 // One bulk update: the registers read in one go inside its transaction, changed in memory and
-// written back row by row.
+// written back row by row; each person's changes go into the history under the run's `action`,
+// beside the run's own row.
 class Pass {
 public:
-    Pass(data::Database &database, const QString &year, const Progress &progress, Scope scope)
-        : m_database(database), m_tables(database, year),
+    Pass(data::Database &database, const QString &year, const Progress &progress, Scope scope,
+         const QString &action)
+        : m_database(database), m_year(year), m_action(action), m_tables(database, year),
           m_transaction(database, registersLockKey(year)),
           m_fixed(people::readFixedData(database, m_tables.fixedData)), m_progress(progress)
     {
-        if (scope != Scope::Movazafin)
+        if (scope != Scope::Movazafin) {
             readRetirees();
-        if (scope != Scope::Retirees)
+            watch(m_tables.retirees, people::retireeComputedColumns());
+        }
+        if (scope != Scope::Retirees) {
             readCases();
+            watch(m_tables.movazafin, people::movazafinComputedColumns());
+            watch(m_tables.heirs, people::heirComputedColumns());
+        }
         m_total = int(m_retirees.size() + m_cases.size());
     }
 
@@ -127,11 +135,19 @@ public:
 
     QString commit(const QString &successText)
     {
+        for (data::RowHistory &history : m_histories)
+            history.write();
+        recordFixedDataUpdate(m_database, m_action, m_year, m_total);
         m_transaction.commit();
         return successText;
     }
 
 private:
+    void watch(const QString &table, const QStringList &columns)
+    {
+        m_histories.emplace_back(m_database, table, columns, m_action);
+    }
+
     void readRetirees()
     {
         m_retirees = people::readRows(m_database, m_tables.retirees,
@@ -159,6 +175,8 @@ private:
     }
 
     data::Database &m_database;
+    QString m_year;
+    QString m_action;
     people::RegisterTables m_tables;
     // Locked for the year: another bulk update reading the rows before this one stores them would
     // write its stale copy back over this one's changes.
@@ -171,6 +189,7 @@ private:
     QHash<qint64, QList<Record>> m_heirs; // in table order
     int m_done = 0;
     int m_total = 0;
+    std::vector<data::RowHistory> m_histories;
 };
 
 // The first row of the earlier list for a retiree (by ledger number) or a heir (by national code),
@@ -297,7 +316,8 @@ QString FixedDataUpdates::applyToAll()
 {
     m_refusals = {};
     data::beforeManyRows(m_database);
-    Pass pass(m_database, m_year, m_progress, Scope::Both);
+    Pass pass(m_database, m_year, m_progress, Scope::Both,
+              QStringLiteral("اعمال اطلاعات ثابت بر کلیه رکوردها"));
     const FixedData &fixed = pass.fixed();
     pass.eachRetiree([&](Record &retiree, DependantCounts counts) {
         const bool premiums = people::applyChanges(
@@ -308,8 +328,6 @@ QString FixedDataUpdates::applyToAll()
         return premiums || allowances;
     });
     pass.eachCase([&](MovazafinCase &saved) { saveCase(saved, fixed); });
-    recordFixedDataUpdate(m_database, QStringLiteral("اعمال اطلاعات ثابت بر کلیه رکوردها"),
-                          m_year, pass.total());
     m_records = pass.total();
     return pass.commit(appliedText());
 }
@@ -320,7 +338,8 @@ QString FixedDataUpdates::clearAllowanceArrears()
                          {QStringLiteral("moavaghe_olad"), qint64(0)}};
     m_refusals = {};
     data::beforeManyRows(m_database);
-    Pass pass(m_database, m_year, m_progress, Scope::Both);
+    Pass pass(m_database, m_year, m_progress, Scope::Both,
+              QStringLiteral("صفر کردن معوقه عائله مندی و حق اولاد"));
     const FixedData &fixed = pass.fixed();
     pass.eachRetiree([&](Record &retiree, DependantCounts counts) {
         const bool arrears = people::applyChanges(retiree, cleared);
@@ -337,8 +356,6 @@ QString FixedDataUpdates::clearAllowanceArrears()
             saved.saveHeirs(fixed);
         saveCase(saved, fixed);
     });
-    recordFixedDataUpdate(m_database, QStringLiteral("صفر کردن معوقه عائله مندی و حق اولاد"),
-                          m_year, pass.total());
     m_records = pass.total();
     return pass.commit(QStringLiteral("عملیات با موفقیت به پایان رسید"));
 }
@@ -346,7 +363,8 @@ QString FixedDataUpdates::clearAllowanceArrears()
 QString FixedDataUpdates::retireeHealthArrears(const EarlierList &earlierList, bool onlyZeroArrears)
 {
     data::beforeManyRows(m_database);
-    Pass pass(m_database, m_year, m_progress, Scope::Retirees);
+    Pass pass(m_database, m_year, m_progress, Scope::Retirees,
+              QStringLiteral("معوقه بیمه درمان بازنشستگان"));
     const FixedData &fixed = pass.fixed();
     const EarlierAmounts earlier(m_database, earlierList);
     pass.eachRetiree([&](Record &retiree, DependantCounts counts) {
@@ -362,8 +380,6 @@ QString FixedDataUpdates::retireeHealthArrears(const EarlierList &earlierList, b
                         "moavaghe_bime"));
         return people::applyChanges(retiree, changes);
     });
-    recordFixedDataUpdate(m_database, QStringLiteral("معوقه بیمه درمان بازنشستگان"),
-                          m_year, pass.total());
     m_records = pass.total();
     return pass.commit(appliedText());
 }
@@ -371,7 +387,8 @@ QString FixedDataUpdates::retireeHealthArrears(const EarlierList &earlierList, b
 QString FixedDataUpdates::movazafinHealthArrears(const EarlierList &earlierList)
 {
     data::beforeManyRows(m_database);
-    Pass pass(m_database, m_year, m_progress, Scope::Movazafin);
+    Pass pass(m_database, m_year, m_progress, Scope::Movazafin,
+              QStringLiteral("معوقه بیمه درمان موظفین"));
     const FixedData &fixed = pass.fixed();
     const EarlierAmounts earlier(m_database, earlierList);
     pass.eachCase([&](MovazafinCase &saved) {
@@ -387,8 +404,6 @@ QString FixedDataUpdates::movazafinHealthArrears(const EarlierList &earlierList)
         }
         saved.apply(people::movazafinArrears(saved.record(), fixed, saved.heirs()));
     });
-    recordFixedDataUpdate(m_database, QStringLiteral("معوقه بیمه درمان موظفین"),
-                          m_year, pass.total());
     m_records = pass.total();
     return pass.commit(appliedText());
 }
@@ -396,7 +411,8 @@ QString FixedDataUpdates::movazafinHealthArrears(const EarlierList &earlierList)
 QString FixedDataUpdates::retireeDependantsArrears(const EarlierList &earlierList, qint64 months)
 {
     data::beforeManyRows(m_database);
-    Pass pass(m_database, m_year, m_progress, Scope::Retirees);
+    Pass pass(m_database, m_year, m_progress, Scope::Retirees,
+              QStringLiteral("معوقه بیمه تبعی بازنشستگان"));
     const EarlierAmounts earlier(m_database, earlierList);
     pass.eachRetiree([&](Record &retiree, DependantCounts) {
         const Record paid = earlier.ofRetiree(retiree);
@@ -414,8 +430,6 @@ QString FixedDataUpdates::retireeDependantsArrears(const EarlierList &earlierLis
         classArrears("tabai_3_mablagh", "tabai_3", "moavaghe_tabai_3");
         return people::applyChanges(retiree, changes);
     });
-    recordFixedDataUpdate(m_database, QStringLiteral("معوقه بیمه تبعی بازنشستگان"),
-                          m_year, pass.total());
     m_records = pass.total();
     return pass.commit(appliedText());
 }
@@ -423,7 +437,8 @@ QString FixedDataUpdates::retireeDependantsArrears(const EarlierList &earlierLis
 QString FixedDataUpdates::movazafinDependantsArrears(const EarlierList &earlierList, qint64 months)
 {
     data::beforeManyRows(m_database);
-    Pass pass(m_database, m_year, m_progress, Scope::Movazafin);
+    Pass pass(m_database, m_year, m_progress, Scope::Movazafin,
+              QStringLiteral("معوقه بیمه تبعی موظفین"));
     const EarlierAmounts earlier(m_database, earlierList);
     pass.eachCase([&](MovazafinCase &saved) {
         for (qsizetype i = 0; i < saved.heirs().size(); ++i) {
@@ -437,8 +452,6 @@ QString FixedDataUpdates::movazafinDependantsArrears(const EarlierList &earlierL
                                            heir, "moavaghe_tabai_3")}});
         }
     });
-    recordFixedDataUpdate(m_database, QStringLiteral("معوقه بیمه تبعی موظفین"),
-                          m_year, pass.total());
     m_records = pass.total();
     return pass.commit(appliedText());
 }

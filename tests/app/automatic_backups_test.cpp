@@ -71,21 +71,41 @@ TEST_F(AutomaticBackupsTest, ABackupIsTakenRightBeforeAMonthIsReplaced)
     EXPECT_GT(files.first().size, 0);
 }
 
-TEST_F(AutomaticBackupsTest, TheNewestAreKeptAndTheDailyOneIsTakenOnce)
+TEST_F(AutomaticBackupsTest, DailyCopiesAndCopiesBeforeRunsAreKeptApart)
 {
     app::AutomaticBackups backups(*m_database, policy(3));
     const QString daily = backups.takeDaily();
     EXPECT_FALSE(daily.isEmpty());
     EXPECT_TRUE(backups.takeDaily().isEmpty());
+    // Copies of earlier days, as they would have been left.
+    const auto pathOf = [&](const char *name) -> QString {
+        return policy(3).folder + u'/' + QString::fromLatin1(name);
+    };
+    const auto earlier = [&](const char *name) {
+        EXPECT_TRUE(QFile::copy(daily, pathOf(name)));
+        return pathOf(name);
+    };
+    const QString oldRun = earlier("pension-run-20200105-093000-000.backup");
+    const QStringList oldDaily{earlier("pension-20200103-080000-000.backup"),
+                               earlier("pension-20200102-080000-000.backup"),
+                               earlier("pension-20200101-080000-000.backup")};
 
-    QStringList taken{daily};
+    QStringList runs;
     for (int i = 0; i < 4; ++i)
-        taken << backups.takeNow();
+        runs.prepend(backups.takeNow());
     QStringList kept;
     for (const app::BackupFile &file : backups.files())
         kept << file.path;
-    EXPECT_EQ(kept, (QStringList{taken[4], taken[3], taken[2]}));
-    EXPECT_FALSE(QFile::exists(taken[0]));
+    // However many runs a day holds, its daily copy stays; runs of past days go.
+    EXPECT_EQ(kept, runs + QStringList{daily} + oldDaily);
+    EXPECT_FALSE(QFile::exists(oldRun));
+
+    // A new day's copy pushes out only the oldest daily one.
+    ASSERT_TRUE(QFile::rename(daily, pathOf("pension-20200104-080000-000.backup")));
+    const QString next = backups.takeDaily();
+    EXPECT_FALSE(QFile::exists(oldDaily.last()));
+    EXPECT_TRUE(QFile::exists(next));
+    EXPECT_TRUE(QFile::exists(oldDaily.first()));
 }
 
 TEST_F(AutomaticBackupsTest, ThePolicyComesFromTheSettingsOrSitsBesideTheDatabase)
@@ -104,11 +124,15 @@ TEST_F(AutomaticBackupsTest, ThePolicyComesFromTheSettingsOrSitsBesideTheDatabas
     app::BackupPolicy policy = app::readBackupPolicy(settings, database);
     EXPECT_EQ(policy.folder, m_folder.filePath(QStringLiteral("data/backups")));
     EXPECT_EQ(policy.keep, 30);
-    policy = withIni("[backups]\nfolder=saved\nkeep=7\n");
+    EXPECT_EQ(policy.runDays, 7);
+    policy = withIni("[backups]\nfolder=saved\nkeep=7\nrunDays=2\n");
     EXPECT_EQ(policy.folder, settings + QStringLiteral("/saved"));
     EXPECT_EQ(policy.keep, 7);
-    for (const QByteArray &keep : {QByteArray("0"), QByteArray("many")})
-        EXPECT_THROW(withIni("[backups]\nkeep=" + keep + "\n"), Error);
+    EXPECT_EQ(policy.runDays, 2);
+    for (const QByteArray &setting : {QByteArray("keep"), QByteArray("runDays")}) {
+        for (const QByteArray &value : {QByteArray("0"), QByteArray("many")})
+            EXPECT_THROW(withIni("[backups]\n" + setting + '=' + value + "\n"), Error);
+    }
 }
 
 } // namespace

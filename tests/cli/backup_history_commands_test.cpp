@@ -40,6 +40,10 @@ TEST_F(CommandsOnAFileTest, BackupVerifyAndRestoreIntoANewFile)
     const CliResult backup = run(m_url, {QStringLiteral("backup"), QStringLiteral("--out"), file});
     EXPECT_EQ(backup.status, 0) << backup.err.toStdString();
     EXPECT_EQ(backup.out, QStringLiteral("پشتیبان در «") + file + QStringLiteral("» نوشته شد\n"));
+    EXPECT_EQ(run(m_url, {QStringLiteral("backup"), QStringLiteral("--out"), file,
+                          QStringLiteral("--replace")})
+                  .status,
+              0);
 
     const CliResult verify = run(m_url, {QStringLiteral("backup"), QStringLiteral("verify"), file});
     EXPECT_EQ(verify.status, 0) << verify.err.toStdString();
@@ -52,8 +56,10 @@ TEST_F(CommandsOnAFileTest, BackupVerifyAndRestoreIntoANewFile)
     const QString restored = QStringLiteral("sqlite:") + path(QStringLiteral("restored.sqlite"));
     const CliResult restore = run(restored, {QStringLiteral("restore"), file});
     EXPECT_EQ(restore.status, 0) << restore.err.toStdString();
-    const CliResult again = run(restored, {QStringLiteral("backup"), QStringLiteral("verify"),
-                                           path(QStringLiteral("restored.sqlite"))});
+    const QString restoredBackup = path(QStringLiteral("restored.backup"));
+    ASSERT_EQ(run(restored, {QStringLiteral("backup"), QStringLiteral("--out"), restoredBackup}).status, 0);
+    const CliResult again =
+        run(restored, {QStringLiteral("backup"), QStringLiteral("verify"), restoredBackup});
     EXPECT_EQ(again.out.section(u'\n', 0, -3), verify.out.section(u'\n', 0, -3));
 }
 
@@ -78,6 +84,14 @@ TEST_F(CommandsOnAFileTest, BadInputIsRefusedWithStatusOneAndChangesNothing)
           path(QStringLiteral("missing/x.backup"))},
          QStringLiteral("پوشه «") + path(QStringLiteral("missing")) +
              QStringLiteral("» وجود ندارد")},
+        {m_url,
+         {QStringLiteral("backup"), QStringLiteral("--out"), path(QStringLiteral("office.sqlite"))},
+         QStringLiteral("«") + path(QStringLiteral("office.sqlite")) +
+             QStringLiteral("» پایگاه داده‌ای است که باز است و جایگزین نمی‌شود")},
+        {m_url,
+         {QStringLiteral("backup"), QStringLiteral("--out"), file},
+         QStringLiteral("«") + file +
+             QStringLiteral("» از پیش وجود دارد؛ برای جایگزینی آن --replace را بدهید")},
         {fresh,
          {QStringLiteral("restore"), path(QStringLiteral("notes.txt"))},
          QStringLiteral("فایل «") + path(QStringLiteral("notes.txt")) +

@@ -1,9 +1,12 @@
 #include "app/management_password.h"
+#include "data/history.h"
 #include "support/command_line.h"
 #include "support/test_database.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
 
 using namespace pension;
 
@@ -45,6 +48,21 @@ TEST_F(ManagementPasswordCommandTest, SetsThePasswordReadFromStandardInput)
     EXPECT_FALSE(result.out.contains(u"guard"));
     EXPECT_TRUE(verifies(QStringLiteral("guard 1397")));
     EXPECT_FALSE(verifies(QStringLiteral("guard")));
+}
+
+TEST_F(ManagementPasswordCommandTest, HistoryNamesTheSystemsAccountNotWhatTheEnvironmentSays)
+{
+    const QByteArray saved = qgetenv("USER");
+    qputenv("USER", "root'; --");
+    const CliResult result = setPassword("guard 1397\n");
+    qputenv("USER", saved);
+    ASSERT_EQ(result.status, 0) << result.err.toStdString();
+
+    auto database = data::Database::open(m_url);
+    const QList<data::HistoryEntry> history = data::readHistory(*database, {});
+    ASSERT_EQ(history.size(), 1);
+    EXPECT_EQ(history.first().user,
+              QString::fromLocal8Bit(getpwuid(getuid())->pw_name) + QStringLiteral(" (خط فرمان)"));
 }
 
 TEST_F(ManagementPasswordCommandTest, NoPasswordOrAnArgumentIsRefusedAndNothingIsSet)

@@ -7,7 +7,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <sys/stat.h>
 
 using namespace pension;
 using namespace pension::data;
@@ -150,6 +152,112 @@ TEST_P(BackupTest, ABackupIntoAFolderThatIsNotThereWritesNothing)
     EXPECT_TRUE(folderEntries().isEmpty());
 }
 
+TEST_P(BackupTest, ABackupChangedAfterItWasTakenIsRefusedNamingIt)
+{
+    const QString account = QStringLiteral("0101234567890");
+    RecordSet retirees(db(), yearlyTableName(QStringLiteral("moshakhasat_ashkhas"), kYear));
+    retirees.open();
+    retirees.edit();
+    retirees.setValue(QStringLiteral("sh_hesab"), account);
+    retirees.post();
+    const QString file = path(QStringLiteral("office.backup"));
+    backupDatabase(db(), file);
+
+    QFile backup(file);
+    ASSERT_TRUE(backup.open(QIODevice::ReadWrite));
+    QByteArray bytes = backup.readAll();
+    // One digit of the account number where it is stored as it is; a PostgreSQL archive is
+    // compressed, so there one byte of its data.
+    const qsizetype at = GetParam() == Backend::Sqlite ? bytes.indexOf(account.toLatin1()) + 7
+                                                       : bytes.size() / 2;
+    ASSERT_GT(at, 7);
+    bytes[at] = bytes[at] == '5' ? '6' : '5';
+    backup.seek(0);
+    backup.write(bytes);
+    backup.close();
+
+    const QString changed = QStringLiteral("محتوای پشتیبان «") + file +
+                            QStringLiteral("» با چکیده‌ای که هنگام گرفتن آن نوشته شد نمی‌خواند؛ "
+                                           "پس از آن تغییر کرده است");
+    EXPECT_EQ(messageOf([&] { verifyBackup(file); }), changed);
+    TestDatabase target(GetParam());
+    const QString targetUrl =
+        GetParam() == Backend::Sqlite
+            ? QStringLiteral("sqlite:") + path(QStringLiteral("restored.sqlite"))
+            : target.url();
+    EXPECT_EQ(messageOf([&] { restoreBackup(file, targetUrl); }), changed);
+    if (GetParam() == Backend::Sqlite)
+        EXPECT_FALSE(QFile::exists(path(QStringLiteral("restored.sqlite"))));
+    else
+        EXPECT_TRUE(target.db().connection().tables(QSql::Tables).isEmpty());
+}
+
+// What sits at a path: its kind and, for a regular file, its bytes.
+QString stateOf(const QString &path)
+{
+    const QFileInfo info(path);
+    QFile file(path);
+    return QString::number(info.isSymLink()) + QString::number(info.isFile()) +
+           (info.isFile() && file.open(QIODevice::ReadOnly)
+                ? QString::fromLatin1(file.readAll().toHex())
+                : QString());
+}
+
+TEST_P(BackupTest, APlaceThatIsNotANewFileIsRefusedAndKeptAsItWas)
+{
+    // A file another connection holds open, as another program's database would be.
+    const QString open = path(QStringLiteral("open.sqlite"));
+    const auto other = Database::open(QStringLiteral("sqlite:") + open, Database::IfMissing::Create);
+    other->exec(QStringLiteral("CREATE TABLE t (x INTEGER)"));
+    const QString older = path(QStringLiteral("older.backup"));
+    backupDatabase(db(), older);
+    const QString link = path(QStringLiteral("link.backup"));
+    ASSERT_TRUE(QFile::link(older, link));
+    // A named pipe stands in for a device: neither is a regular file, and nothing is written here.
+    const QString device = path(QStringLiteral("device"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(device).constData(), 0600), 0);
+
+    struct Case {
+        QString target;
+        QString why;
+    };
+    QList<Case> cases{
+        {open, QStringLiteral("پایگاه داده‌ای است که باز است و جایگزین نمی‌شود")},
+        {link, QStringLiteral("یک پیوند نمادین است؛ نام خود فایل را بدهید")},
+        {device, QStringLiteral("یک دستگاه یا فایل ویژه است و جایگزین نمی‌شود")},
+    };
+    if (GetParam() == Backend::Sqlite) // the database in use
+        cases.append({m_test.url().mid(7), cases.first().why});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.target.toStdString());
+        const QString before = stateOf(c.target);
+        const QString refused = QStringLiteral("«") + c.target + QStringLiteral("» ") + c.why;
+        EXPECT_EQ(messageOf([&] { backupDatabase(db(), c.target); }), refused);
+        EXPECT_EQ(messageOf([&] { backupDatabase(db(), c.target, ExistingFile::Replace); }),
+                  refused);
+        EXPECT_EQ(stateOf(c.target), before);
+    }
+    EXPECT_EQ(other->scalar(QStringLiteral("SELECT COUNT(*) FROM t")).toInt(), 0);
+
+    // An existing regular file is replaced only when asked.
+    const QString olderBytes = stateOf(older);
+    EXPECT_EQ(messageOf([&] { backupDatabase(db(), older); }),
+              QStringLiteral("«") + older +
+                  QStringLiteral("» از پیش وجود دارد؛ برای جایگزینی آن --replace را بدهید"));
+    EXPECT_EQ(stateOf(older), olderBytes);
+    backupDatabase(db(), older, ExistingFile::Replace);
+    EXPECT_EQ(verifyBackup(older).size(), verifyBackup(link).size());
+    EXPECT_TRUE(QDir(m_folder.path()).entryList({QStringLiteral("*.tmp")}, QDir::Files).isEmpty());
+
+    // Nor is a link or a device a place to restore into.
+    if (GetParam() == Backend::Sqlite) {
+        for (const QString &target : {link, device})
+            EXPECT_TRUE(messageOf([&] {
+                            restoreBackup(older, QStringLiteral("sqlite:") + target);
+                        }).contains(QStringLiteral("«") + target + QStringLiteral("» ")));
+    }
+}
+
 PENSION_BACKEND_TESTS(BackupTest);
 
 class SqliteBackupTest : public ::testing::Test {
@@ -173,6 +281,7 @@ TEST_F(SqliteBackupTest, WhatIsNotAWholeBackupIsRefusedAndNothingIsRestored)
                            Database::IfMissing::Create);
         partial->exec(partial->dialect().createTable(
             QStringLiteral("shahr"), Schema::instance().plainTable(QStringLiteral("shahr"))));
+        backupDatabase(*partial, path(QStringLiteral("partial.backup")));
         auto whole =
             Database::open(QStringLiteral("sqlite:") + path(QStringLiteral("whole.sqlite")),
                            Database::IfMissing::Create);
@@ -191,9 +300,11 @@ TEST_F(SqliteBackupTest, WhatIsNotAWholeBackupIsRefusedAndNothingIsRestored)
     } cases[] = {
         {path(QStringLiteral("notes.txt")), QStringLiteral("پشتیبان پایگاه داده نیست")},
         {path(QStringLiteral("missing.backup")), QStringLiteral("خوانده نشد")},
-        {path(QStringLiteral("partial.sqlite")), QStringLiteral("کامل نیست: جدول «masolin»")},
+        {path(QStringLiteral("partial.backup")), QStringLiteral("کامل نیست: جدول «masolin»")},
+        // A database file as it is, not a backup taken of it.
+        {path(QStringLiteral("whole.sqlite")), QStringLiteral("چکیده محتوا ندارد")},
         {path(QStringLiteral("truncated.backup")), QStringLiteral("truncated.backup")},
-        {path(QStringLiteral("fake.backup")), QStringLiteral("خوانده نشد")},
+        {path(QStringLiteral("fake.backup")), QStringLiteral("چکیده محتوا ندارد")},
     };
     const QString target = path(QStringLiteral("restored.sqlite"));
     for (const auto &c : cases) {

@@ -1,8 +1,10 @@
+#include "data/database.h"
 #include "data/error.h"
 #include "data/safe_file_writer.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <csignal>
 #include <cstring>
@@ -131,6 +133,31 @@ TEST_F(SafeFileWriterTest, AFileThatCannotBeMadeIsRefusedNamingIt)
         EXPECT_TRUE(error.message().contains(inMissingFolder)) << error.what();
     }
     EXPECT_THROW(SafeFileWriter{m_folder.path()}, Error); // a folder
+}
+
+TEST_F(SafeFileWriterTest, NeitherALinkNorAnOpenDatabaseIsRenamedOver)
+{
+    const QString link = m_folder.filePath(QStringLiteral("link.txt"));
+    ASSERT_TRUE(QFile::link(path(), link));
+    const QString database = m_folder.filePath(QStringLiteral("office.sqlite"));
+    const auto open =
+        Database::open(QStringLiteral("sqlite:") + database, Database::IfMissing::Create);
+    open->exec(QStringLiteral("CREATE TABLE t (x INTEGER)"));
+    const QByteArray databaseBytes = contentOf(database);
+
+    for (const QString &target : {link, database}) {
+        try {
+            SafeFileWriter writer(target);
+            writer.write("a report");
+            writer.commit();
+            ADD_FAILURE() << "wrote over " << target.toStdString();
+        } catch (const Error &error) {
+            EXPECT_TRUE(error.message().startsWith(QStringLiteral("«") + target)) << error.what();
+        }
+    }
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(contentOf(path()), "old");
+    EXPECT_EQ(contentOf(database), databaseBytes);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "app/passwords.h"
 #include "data/error.h"
+#include "data/history.h"
 #include "data/schema.h"
 #include "data/year_setup.h"
 #include "support/command_line.h"
@@ -130,9 +131,13 @@ protected:
 
     void expectSameTables()
     {
-        for (const auto &[table, definition] : everyTable(kYears))
-            EXPECT_EQ(rowsOf(db(), table, *definition), rowsOf(*m_source, table, *definition))
-                << table.toStdString();
+        for (const auto &[table, definition] : everyTable(kYears)) {
+            std::vector<std::string> imported = rowsOf(db(), table, *definition);
+            // The import's own history row follows the rows it brought.
+            if (table == data::historyTableName() && !imported.empty())
+                imported.pop_back();
+            EXPECT_EQ(imported, rowsOf(*m_source, table, *definition)) << table.toStdString();
+        }
     }
 
     qint64 rows(const QString &table)
@@ -148,6 +153,7 @@ protected:
 
 TEST_P(DatabaseImportTest, EveryTableComesBackFromCsvWithItsIdsAndAmounts)
 {
+    db().setUserName(QStringLiteral("مریم"));
     const ImportReport report = importFrom(QStringLiteral("csv:") + m_csv);
     EXPECT_TRUE(report.written);
     EXPECT_TRUE(report.problems.isEmpty()) << report.problems.join(u'\n').toStdString();
@@ -157,6 +163,17 @@ TEST_P(DatabaseImportTest, EveryTableComesBackFromCsvWithItsIdsAndAmounts)
     EXPECT_FALSE(report.amounts.isEmpty());
     for (const TableCount &table : report.tables)
         EXPECT_EQ(table.read, table.written) << table.table.toStdString();
+
+    // The import itself is in the history: its source, its counts and its user.
+    const data::HistoryEntry run = data::readHistory(db(), {}).last();
+    EXPECT_EQ(run.action, QStringLiteral("ورود اطلاعات از پایگاه قدیم"));
+    EXPECT_EQ(run.user, QStringLiteral("مریم"));
+    QStringList changes;
+    for (const data::HistoryChange &change : run.changes)
+        changes << change.column + u'=' + change.after.toString();
+    EXPECT_TRUE(changes.contains(QStringLiteral("منبع=") + m_csv)) << changes.join(u' ').toStdString();
+    EXPECT_TRUE(changes.contains(QStringLiteral("moshakhasat_ashkhas_1397=2")));
+    EXPECT_EQ(changes.size(), report.tables.size() + 2); // source, scope and one count per table
 
     // A new row continues after the highest ID imported.
     db().exec(QStringLiteral("INSERT INTO shahr (cod, shahr) VALUES (9, 'تازه')"));
@@ -211,11 +228,39 @@ TEST_P(DatabaseImportTest, OnlyTheYearsAskedForAreImported)
     EXPECT_EQ(rows(QStringLiteral("shahr")), 2);
 }
 
-void writeFile(const QString &path, const QString &text)
+void writeBytes(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text.toUtf8());
+    file.write(bytes);
+}
+
+void writeFile(const QString &path, const QString &text)
+{
+    writeBytes(path, text.toUtf8());
+}
+
+// An export of `table` with every column the schema gives it but `without`; each row names the
+// values it has, the others are empty.
+QString exportOf(const data::TableDef &table, const QList<QHash<QString, QString>> &rows,
+                 const QStringList &without = {})
+{
+    QStringList columns = table.columnNames();
+    for (const QString &column : without)
+        columns.removeAll(column);
+    QString text = columns.join(u',') + u'\n';
+    for (const QHash<QString, QString> &row : rows) {
+        QStringList values;
+        for (const QString &column : columns)
+            values << row.value(column);
+        text += values.join(u',') + u'\n';
+    }
+    return text;
+}
+
+const data::TableDef &retireesTable()
+{
+    return data::Schema::instance().yearlyTable(QStringLiteral("moshakhasat_ashkhas"));
 }
 
 TEST_P(DatabaseImportTest, ValuesThatDoNotFitAreEachNamedAndNothingIsWritten)
@@ -225,7 +270,14 @@ TEST_P(DatabaseImportTest, ValuesThatDoNotFitAreEachNamedAndNothingIsWritten)
     writeFile(QDir(folder).filePath(QStringLiteral("shahr.csv")),
               QStringLiteral("ID,cod,shahr\n1,1,اراک\n2,2,") + QString(51, u'ب') + u'\n');
     writeFile(QDir(folder).filePath(QStringLiteral("moshakhasat_ashkhas_1396.csv")),
-              QStringLiteral("ID,name,khales_hoghogh,t_tavalod\n7,علی,12x,1340/01/01\n8,رضا,5,1340/1/1\n"));
+              exportOf(retireesTable(), {{{QStringLiteral("ID"), QStringLiteral("7")},
+                                          {QStringLiteral("name"), QStringLiteral("علی")},
+                                          {QStringLiteral("khales_hoghogh"), QStringLiteral("12x")},
+                                          {QStringLiteral("t_tavalod"), QStringLiteral("1340/01/01")}},
+                                         {{QStringLiteral("ID"), QStringLiteral("8")},
+                                          {QStringLiteral("name"), QStringLiteral("رضا")},
+                                          {QStringLiteral("khales_hoghogh"), QStringLiteral("5")},
+                                          {QStringLiteral("t_tavalod"), QStringLiteral("1340/1/1")}}}));
     const ImportReport report = importFrom(QStringLiteral("csv:") + folder);
     EXPECT_FALSE(report.written);
     ASSERT_EQ(report.problems.size(), 3) << report.problems.join(u'\n').toStdString();
@@ -241,6 +293,101 @@ TEST_P(DatabaseImportTest, ValuesThatDoNotFitAreEachNamedAndNothingIsWritten)
     }
     EXPECT_EQ(rows(QStringLiteral("shahr")), 0);
     EXPECT_EQ(rows(QStringLiteral("moshakhasat_ashkhas_1396")), 0);
+}
+
+TEST_P(DatabaseImportTest, BadFilesAreRefusedNamingTheFileAndWhatIsWrong)
+{
+    const auto retiree = [](const char *id, const char *born) {
+        return QHash<QString, QString>{{QStringLiteral("ID"), QString::fromLatin1(id)},
+                                       {QStringLiteral("sh_daftar_kol"), QStringLiteral("101")},
+                                       {QStringLiteral("t_tavalod"), QString::fromLatin1(born)}};
+    };
+    const QHash<QString, QString> approvedInsurance{{QStringLiteral("sal"), QStringLiteral("1396")},
+                                                    {QStringLiteral("mah"), QStringLiteral("2")},
+                                                    {QStringLiteral("taid_nahai"), QStringLiteral("1")}};
+    const QString retirees = QStringLiteral("moshakhasat_ashkhas_1396.csv");
+    const QString cities = QStringLiteral("shahr.csv");
+    const struct {
+        const char *what;
+        QList<std::pair<QString, QByteArray>> files;
+        bool written;
+        QStringList said;
+    } cases[] = {
+        {"a Windows-1256 export",
+         {{cities, QStringLiteral("ID,cod,shahr\n1,1,اراک\n2,2,").toUtf8() +
+                       QByteArray::fromHex("cae5d1c7e4") + "\n"}},
+         false,
+         {QStringLiteral("shahr.csv، سطر 3: متن UTF-8 یا UTF-16 معتبر نیست")}},
+        {"an amount column missing",
+         {{retirees, exportOf(retireesTable(), {retiree("7", "1340/01/01")},
+                              {QStringLiteral("khales_hoghogh"), QStringLiteral("adres")})
+                         .toUtf8()}},
+         false,
+         {QStringLiteral("moshakhasat_ashkhas_1396.csv: ستون khales_hoghogh در فایل نیست"),
+          QStringLiteral("moshakhasat_ashkhas_1396.csv: ستون adres در فایل نیست و خالی می‌ماند")}},
+        {"a column of text missing",
+         {{retirees, exportOf(retireesTable(), {retiree("7", "1340/01/01")},
+                              {QStringLiteral("adres")})
+                         .toUtf8()}},
+         true,
+         {QStringLiteral("moshakhasat_ashkhas_1396.csv: ستون adres در فایل نیست و خالی می‌ماند")}},
+        {"approved insurance rows without their IDs",
+         {{QStringLiteral("list_bime_mahane.csv"),
+           exportOf(data::Schema::instance().plainTable(QStringLiteral("list_bime_mahane")),
+                    {approvedInsurance, approvedInsurance}, {QStringLiteral("ID")})
+               .toUtf8()}},
+         false,
+         {QStringLiteral("list_bime_mahane.csv: ستون ID در فایل نیست")}},
+        {"dates that name no day",
+         {{retirees, exportOf(retireesTable(), {retiree("7", "1397/13/45"), retiree("8", "1334/13/45"),
+                                                retiree("9", "0000/00/00"), retiree("10", "1340/06/31")})
+                         .toUtf8()}},
+         false,
+         {QStringLiteral("moshakhasat_ashkhas_1396، ID 7، ستون t_tavalod: «1397/13/45» تاریخ شمسی"),
+          QStringLiteral("moshakhasat_ashkhas_1396، ID 8، ستون t_tavalod: «1334/13/45» تاریخ شمسی"),
+          QStringLiteral("moshakhasat_ashkhas_1396، ID 9، ستون t_tavalod: «0000/00/00» تاریخ شمسی")}},
+        {"an ID in three rows",
+         {{cities, "ID,cod,shahr\n4,1,a\n4,2,b\n5,3,c\n4,4,d\n"}},
+         false,
+         {QStringLiteral("shahr، ID 4: در چند ردیف آمده است")}},
+        {"a NUL inside a text",
+         {{cities, QByteArray("ID,cod,shahr\n1,1,ab\0cd\n", 23)}},
+         false,
+         {QStringLiteral("shahr، ID 1، ستون shahr: «ab\\0cd» نویسه NUL دارد")}},
+        {"an empty table written as an empty file",
+         {{cities, QByteArray()}, {QStringLiteral("bank.csv"), "ID,onvan_bank,sh_hesab,sh_shaba,cod_shobe,onvan_shobe\n1,a,,,,\n"}},
+         true,
+         {QStringLiteral("shahr.csv: فایل خالی است؛ جدولی بی ردیف خوانده شد")}},
+    };
+    int folderNumber = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString folder = m_folder.filePath(QStringLiteral("bad-") + QString::number(++folderNumber));
+        QDir().mkpath(folder);
+        for (const auto &[name, bytes] : c.files)
+            writeBytes(QDir(folder).filePath(name), bytes);
+        QStringList said;
+        bool written = false;
+        try {
+            const ImportReport report = importFrom(QStringLiteral("csv:") + folder);
+            said = report.problems + report.notes;
+            written = report.written;
+        } catch (const Error &error) {
+            said << error.message();
+        }
+        EXPECT_EQ(written, c.written) << said.join(u'\n').toStdString();
+        EXPECT_EQ(said.size(), c.said.size()) << said.join(u'\n').toStdString();
+        for (const QString &part : c.said)
+            EXPECT_TRUE(said.join(u'\n').contains(part))
+                << part.toStdString() << "\nin\n" << said.join(u'\n').toStdString();
+        if (!written) {
+            EXPECT_EQ(rows(QStringLiteral("shahr")), 0);
+            EXPECT_EQ(rows(QStringLiteral("moshakhasat_ashkhas_1396")), 0);
+            EXPECT_EQ(rows(QStringLiteral("list_bime_mahane")), 0);
+        }
+        db().exec(QStringLiteral("DELETE FROM moshakhasat_ashkhas_1396"));
+        db().exec(QStringLiteral("DELETE FROM bank"));
+    }
 }
 
 TEST_P(DatabaseImportTest, SourcesThatCannotBeUsedAreRefusedNamingThePlace)
@@ -307,6 +454,8 @@ TEST_P(DatabaseImportTest, TheCommandPrintsTheCountsAndSumsAndFailsOnBadValues)
                                                     QStringLiteral("--from"), QStringLiteral("csv:") + m_csv});
     EXPECT_EQ(bad.status, 1);
     EXPECT_TRUE(bad.err.contains(QStringLiteral("چیزی وارد نشد"))) << bad.err.toStdString();
+    EXPECT_TRUE(bad.out.contains(QStringLiteral("shahr.csv: ستون shahr در فایل نیست و خالی می‌ماند\n")))
+        << bad.out.toStdString();
     EXPECT_FALSE(db().tableExists(QStringLiteral("masolin_1397")));
     EXPECT_EQ(rows(QStringLiteral("moshakhasat_ashkhas_1396")), 0);
 }

@@ -58,12 +58,84 @@ TEST_P(SalaryRunHistoryTest, ARefusedRunLeavesNoRow)
 
 class FixedDataHistoryTest : public FixedDataTest {};
 
-TEST_P(FixedDataHistoryTest, ABulkUpdateWritesOneRowForTheWholeRun)
+// A null value reads as no text, as the history keeps it.
+QString textOf(const QVariant &value)
 {
+    return value.isNull() ? QString() : value.toString();
+}
+
+// "table ID column: old -> new" for each column that differs between two readings of the
+// registers, over the rows present in both.
+QStringList differences(const QHash<QString, QList<people::Record>> &before,
+                        const QHash<QString, QList<people::Record>> &after)
+{
+    QStringList lines;
+    for (auto table = after.cbegin(); table != after.cend(); ++table) {
+        for (const people::Record &now : table.value()) {
+            const QVariant id = now.value(QStringLiteral("ID"));
+            for (const people::Record &old : before.value(table.key())) {
+                if (old.value(QStringLiteral("ID")) != id)
+                    continue;
+                for (qsizetype i = 0; i < now.size(); ++i) {
+                    const QVariant was = old.value(now.columnAt(i));
+                    const QVariant &value = now.valueAt(i);
+                    if (was.toString() != value.toString() || was.isNull() != value.isNull())
+                        lines << table.key() + u' ' + id.toString() + u' ' + now.columnAt(i) +
+                                     QStringLiteral(": ") + textOf(was) + QStringLiteral(" -> ") +
+                                     textOf(value);
+                }
+            }
+        }
+    }
+    lines.sort();
+    return lines;
+}
+
+TEST_P(FixedDataHistoryTest, EachPersonsChangesAreRecordedWithTheRunsRow)
+{
+    const auto registers = [&] {
+        QHash<QString, QList<people::Record>> rows;
+        for (const char *base : {"moshakhasat_ashkhas", "moshakhasat_movazafin", "zir_form_movazafin"})
+            rows.insert(table(base), this->rows(base));
+        return rows;
+    };
+    const auto before = registers();
     FixedDataUpdates(db(), year).applyToAll();
-    EXPECT_EQ(historyOf(db()),
-              QStringList{QStringLiteral("اعمال اطلاعات ثابت بر کلیه رکوردها Data_sabet_1397  | "
-                                         "sal=1397 محدوده=همه رکورد=5")});
+    const auto after = registers();
+    const QStringList changed = differences(before, after);
+    ASSERT_FALSE(changed.isEmpty());
+
+    // Every row but the run's own names a person: what changed in a row still there, or a row
+    // the run deleted.
+    const QList<data::HistoryEntry> history = data::readHistory(db(), {});
+    QStringList recorded;
+    QStringList deleted;
+    for (const data::HistoryEntry &entry : history.mid(0, history.size() - 1)) {
+        EXPECT_EQ(entry.action, QStringLiteral("اعمال اطلاعات ثابت بر کلیه رکوردها"));
+        EXPECT_FALSE(entry.ledger.isNull()) << entry.table.toStdString();
+        const QString row = entry.table + u' ' + entry.rowId.toString();
+        const QList<people::Record> rows = after.value(entry.table);
+        if (std::none_of(rows.cbegin(), rows.cend(), [&](const people::Record &kept) {
+                return kept.value(QStringLiteral("ID")).toString() == entry.rowId.toString();
+            })) {
+            deleted << row;
+            continue;
+        }
+        for (const data::HistoryChange &change : entry.changes)
+            recorded << row + u' ' + change.column + QStringLiteral(": ") +
+                            change.before.toString() + QStringLiteral(" -> ") +
+                            change.after.toString();
+    }
+    recorded.sort();
+    EXPECT_EQ(recorded.join(u'\n').toStdString(), changed.join(u'\n').toStdString());
+    EXPECT_EQ(deleted, QStringList{table("zir_form_movazafin") + u' ' + QString::number(m_blank)});
+    EXPECT_EQ(historyOf(db()).last(),
+              QStringLiteral("اعمال اطلاعات ثابت بر کلیه رکوردها Data_sabet_1397  | "
+                             "sal=1397 محدوده=همه رکورد=5"));
+    // What the history command shows for one person.
+    data::HistoryFilter filter;
+    filter.ledger = 2;
+    EXPECT_FALSE(data::readHistory(db(), filter).isEmpty());
 }
 
 PENSION_BACKEND_TESTS(SalaryRunHistoryTest);

@@ -111,7 +111,10 @@ bool BackupDialog::backUpTo(const QString &file)
     QElapsedTimer took;
     took.start();
     const bool written =
-        m_prompts.attempt(this, [&] { data::backupDatabase(m_session.database(), file); });
+        m_prompts.attempt(this, [&] {
+            // The file dialog has already asked before choosing a file that exists.
+            data::backupDatabase(m_session.database(), file, data::ExistingFile::Replace);
+        });
     if (written)
         m_prompts.warn(this, QStringLiteral("پشتیبان در فایل «") + QDir::toNativeSeparators(file) +
                                  QStringLiteral("» نوشته شد؛ زمان: ") + shownSeconds(took.elapsed()) +

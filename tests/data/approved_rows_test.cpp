@@ -1,0 +1,156 @@
+#include "data/history.h"
+#include "data/year_setup.h"
+#include "support/test_database.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QUrl>
+#include <QUuid>
+
+using namespace pension;
+using namespace pension::data;
+using pension::testing::Backend;
+
+namespace {
+
+// A connection of Qt's own to the test database, with none of the program's settings: what the
+// sqlite3 shell or psql would be.
+class PlainConnection {
+public:
+    explicit PlainConnection(const QString &url)
+        : m_name(QUuid::createUuid().toString(QUuid::Id128))
+    {
+        const bool sqlite = url.startsWith(QStringLiteral("sqlite:"));
+        QSqlDatabase db = QSqlDatabase::addDatabase(
+            sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"), m_name);
+        if (sqlite) {
+            db.setDatabaseName(url.mid(7));
+        } else {
+            const QUrl parsed(url);
+            db.setHostName(parsed.host());
+            db.setPort(parsed.port(5432));
+            db.setUserName(parsed.userName());
+            db.setDatabaseName(parsed.path().mid(1));
+        }
+        db.open();
+    }
+    ~PlainConnection()
+    {
+        QSqlDatabase::database(m_name, false).close();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+
+    bool run(const QString &sql) { return QSqlQuery(QSqlDatabase::database(m_name)).exec(sql); }
+
+    QString rows(const QString &sql)
+    {
+        QSqlQuery query(QSqlDatabase::database(m_name));
+        query.exec(sql);
+        QStringList rows;
+        while (query.next()) {
+            QStringList values;
+            for (int i = 0; i < 4; ++i)
+                values << query.value(i).toString();
+            rows << values.join(u',');
+        }
+        return rows.join(u' ');
+    }
+
+private:
+    QString m_name;
+};
+
+class ApprovedRowsTest : public pension::testing::DatabaseTest {
+protected:
+    void SetUp() override
+    {
+        initialiseDatabase(db(), QStringLiteral("1397"));
+        // IDs 1 and 2 approved in 1397/5; 4 waits beside them, 3 in 1397/6 and 5 in 1398/5.
+        for (const QString &table : kLists) {
+            for (const char *row :
+                 {"1, 1397, 5", "2, 1397, 5", "3, 1397, 6", "4, 1397, 5", "5, 1398, 5"})
+                db().exec(QStringLiteral("INSERT INTO ") + table +
+                          QStringLiteral(" (\"ID\", sal, mah, taid_nahai) VALUES (") +
+                          QString::fromLatin1(row) + QStringLiteral(", 0)"));
+            db().exec(QStringLiteral("UPDATE ") + table +
+                      QStringLiteral(" SET taid_nahai = 1 WHERE \"ID\" IN (1, 2)"));
+        }
+        db().exec(QStringLiteral("INSERT INTO ") + historyTableName() +
+                  QStringLiteral(" (karbar) VALUES ('مریم')"));
+    }
+
+    const QStringList kLists{QStringLiteral("hoghogh_mahane"), QStringLiteral("list_bime_mahane")};
+};
+
+TEST_P(ApprovedRowsTest, PlainSqlFromAnyConnectionCannotRewriteApprovedMonthsOrHistory)
+{
+    const bool sqlite = GetParam() == Backend::Sqlite;
+    const QString history = historyTableName();
+    struct Statement {
+        QString sql;
+        bool refused;
+        bool onSqlite;
+        bool onPostgres;
+    };
+    QList<Statement> statements;
+    for (const QString &list : kLists) {
+        const auto add = [&](const QString &sql, bool refused, bool onSqlite, bool onPostgres) {
+            statements.append({sql.arg(list), refused, onSqlite, onPostgres});
+        };
+        add(QStringLiteral("INSERT OR REPLACE INTO %1 (\"ID\", sal, mah, taid_nahai) "
+                           "VALUES (1, 1397, 9, 0)"),
+            true, true, false);
+        add(QStringLiteral("REPLACE INTO %1 (\"ID\", sal, mah) VALUES (2, 1397, 9)"), true, true,
+            false);
+        add(QStringLiteral("UPDATE OR REPLACE %1 SET \"ID\" = 1 WHERE \"ID\" = 3"), true, true,
+            false);
+        add(QStringLiteral("UPDATE %1 SET mah = '5' WHERE \"ID\" = 3"), true, true, true);
+        add(QStringLiteral("UPDATE %1 SET sal = 1397 WHERE \"ID\" = 5"), true, true, true);
+        add(QStringLiteral("UPDATE %1 SET mah = 6 WHERE \"ID\" = 4"), true, true, true);
+        add(QStringLiteral("UPDATE %1 SET mah = 7 WHERE \"ID\" = 1"), true, true, true);
+        add(QStringLiteral("DELETE FROM %1 WHERE taid_nahai = 1"), true, true, true);
+        add(QStringLiteral("TRUNCATE %1"), true, false, true);
+        // Rows outside an approved month still move freely.
+        add(QStringLiteral("UPDATE %1 SET mah = 8 WHERE \"ID\" = 3"), false, true, true);
+    }
+    const auto add = [&](const QString &sql, bool refused, bool onSqlite, bool onPostgres) {
+        statements.append({sql.arg(history), refused, onSqlite, onPostgres});
+    };
+    add(QStringLiteral("INSERT OR REPLACE INTO %1 (\"ID\", karbar) VALUES (1, 'forged')"), true,
+        true, false);
+    add(QStringLiteral("REPLACE INTO %1 (\"ID\", karbar) VALUES (1, 'forged')"), true, true, false);
+    add(QStringLiteral("UPDATE %1 SET karbar = 'forged'"), true, true, true);
+    add(QStringLiteral("DELETE FROM %1"), true, true, true);
+    add(QStringLiteral("TRUNCATE %1"), true, false, true);
+    add(QStringLiteral("INSERT INTO %1 (karbar) VALUES ('رضا')"), false, true, true);
+
+    PlainConnection plain(m_test.url());
+    const auto everything = [&]() -> QString {
+        QString text;
+        for (const QString &list : kLists)
+            text += plain.rows(QStringLiteral("SELECT \"ID\", sal, mah, taid_nahai FROM ") + list +
+                               QStringLiteral(" ORDER BY \"ID\"")) +
+                    u'\n';
+        return text + plain.rows(QStringLiteral("SELECT \"ID\", karbar, '', '' FROM ") + history +
+                                 QStringLiteral(" ORDER BY \"ID\""));
+    };
+    int run = 0;
+    for (const Statement &statement : statements) {
+        if (!(sqlite ? statement.onSqlite : statement.onPostgres))
+            continue;
+        SCOPED_TRACE(statement.sql.toStdString());
+        const QString before = everything();
+        EXPECT_EQ(plain.run(statement.sql), !statement.refused);
+        if (statement.refused)
+            EXPECT_EQ(everything(), before);
+        ++run;
+    }
+    EXPECT_EQ(run, sqlite ? 23 : 18);
+    EXPECT_EQ(plain.rows(QStringLiteral("SELECT \"ID\", karbar, '', '' FROM ") + history +
+                         QStringLiteral(" WHERE \"ID\" = 1")),
+              QStringLiteral("1,مریم,,"));
+}
+
+PENSION_BACKEND_TESTS(ApprovedRowsTest);
+
+} // namespace
