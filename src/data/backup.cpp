@@ -77,7 +77,9 @@ void seal(const QString &file)
 }
 
 // A copy changed after it was taken (one digit of an account number is enough) is no backup.
-void requireSealed(const QString &file)
+// A copy without the line was taken before backups carried one: the office's older backups stay
+// usable, checked as they always were.
+void requireUnchanged(const QString &file)
 {
     QFile backup(file);
     if (!backup.open(QIODevice::ReadOnly))
@@ -87,8 +89,7 @@ void requireSealed(const QString &file)
     if (content > 0 && backup.seek(content))
         line = backup.read(kSealSize);
     if (!line.startsWith(kSealMark))
-        throw Error(QStringLiteral("پشتیبان ") + quoted(file) +
-                    QStringLiteral(" چکیده محتوا ندارد؛ ناقص است یا با این برنامه گرفته نشده است"));
+        return;
     if (line.mid(kSealMark.size(), 64) != digestOf(backup, content))
         throw Error(QStringLiteral("محتوای پشتیبان ") + quoted(file) +
                     QStringLiteral(" با چکیده‌ای که هنگام گرفتن آن نوشته شد نمی‌خواند؛ پس از آن "
@@ -365,7 +366,7 @@ void backupDatabase(Database &database, const QString &file, ExistingFile existi
 QList<TableRows> verifyBackup(const QString &file)
 {
     const BackupKind kind = kindOf(file);
-    requireSealed(file);
+    requireUnchanged(file);
     return kind == BackupKind::Sqlite ? verifySqlite(file) : verifyPostgresArchive(file);
 }
 

@@ -301,10 +301,8 @@ TEST_F(SqliteBackupTest, WhatIsNotAWholeBackupIsRefusedAndNothingIsRestored)
         {path(QStringLiteral("notes.txt")), QStringLiteral("پشتیبان پایگاه داده نیست")},
         {path(QStringLiteral("missing.backup")), QStringLiteral("خوانده نشد")},
         {path(QStringLiteral("partial.backup")), QStringLiteral("کامل نیست: جدول «masolin»")},
-        // A database file as it is, not a backup taken of it.
-        {path(QStringLiteral("whole.sqlite")), QStringLiteral("چکیده محتوا ندارد")},
         {path(QStringLiteral("truncated.backup")), QStringLiteral("truncated.backup")},
-        {path(QStringLiteral("fake.backup")), QStringLiteral("چکیده محتوا ندارد")},
+        {path(QStringLiteral("fake.backup")), QStringLiteral("خوانده نشد")},
     };
     const QString target = path(QStringLiteral("restored.sqlite"));
     for (const auto &c : cases) {
@@ -316,6 +314,8 @@ TEST_F(SqliteBackupTest, WhatIsNotAWholeBackupIsRefusedAndNothingIsRestored)
                     }).contains(c.message));
         EXPECT_FALSE(QFile::exists(target));
     }
+    // A copy taken before backups carried a checksum is still an office's backup.
+    EXPECT_FALSE(verifyBackup(path(QStringLiteral("whole.sqlite"))).isEmpty());
     // A SQLite backup goes into a SQLite file only.
     EXPECT_TRUE(messageOf([&] {
                     restoreBackup(path(QStringLiteral("whole.backup")),
