@@ -85,11 +85,23 @@ std::optional<DeductionsMonth> DeductionsScreen::monthToWorkOn()
     return month;
 }
 
+void DeductionsScreen::reject()
+{
+    if (m_grid->storePending())
+        QDialog::reject();
+}
+
 void DeductionsScreen::load()
 {
     const std::optional<DeductionsMonth> month = chosenMonth();
     if (!month)
         return;
+    if (!m_grid->storePending()) {
+        const QSignalBlocker blocker(m_monthYear);
+        m_monthYear->setSelection({m_rows.value(QStringLiteral("mah")).toInt(),
+                                   m_rows.value(QStringLiteral("sal")).toString()});
+        return;
+    }
     m_prompts.attempt(this, [&] {
         m_rows.close();
         m_rows.setNarrowing(payroll::SalaryMonth::condition(), month->values());
@@ -134,10 +146,7 @@ void DeductionsScreen::newRow()
 
 void DeductionsScreen::deleteRow()
 {
-    if (!m_rows.isOpen() || m_rows.position() < 0 ||
-        !m_prompts.confirm(this, QStringLiteral("آيا رکورد فعلي حذف شود ؟")))
-        return;
-    if (m_prompts.attempt(this, [this] { m_rows.remove(); }))
+    if (m_grid->removeCurrent())
         m_wait->start();
 }
 
@@ -145,6 +154,7 @@ void DeductionsScreen::store()
 {
     if (!m_rows.isOpen() || m_rows.position() < 0)
         return;
+    data::commitOpenEditor(*m_grid);
     m_wait->start();
     m_prompts.attempt(this, [this] {
         stampMonth();

@@ -54,6 +54,7 @@ ExpenseDocumentScreen::ExpenseDocumentScreen(app::Session &session, data::Screen
     m_grid->horizontalHeader()->setStretchLastSection(false);
     m_grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     m_grid->onEnter = [this] { m_document.recomputeCurrentLine(); };
+    m_grid->onStore = [this] { m_document.storeCurrentLine(); };
     m_recipient->setMaxLength(150);
 
     QLabel *heading = frameScreen(*this, kTitle, QSize(860, 560));
@@ -188,7 +189,7 @@ void ExpenseDocumentScreen::newDocument()
 
 void ExpenseDocumentScreen::newLine()
 {
-    if (!m_document.isOpen() || m_number->text().trimmed().isEmpty())
+    if (!m_document.isOpen() || m_number->text().trimmed().isEmpty() || !m_grid->storePending())
         return;
     m_prompts.attempt(this, [this] { m_document.appendLine(m_recipient->text().trimmed()); });
     m_grid->setEditable(true);
@@ -206,6 +207,7 @@ void ExpenseDocumentScreen::store()
 {
     if (!m_document.isOpen())
         return;
+    data::commitOpenEditor(*m_grid);
     const std::optional<qint64> typed = typedNumber();
     if (!typed)
         return;
@@ -224,17 +226,14 @@ void ExpenseDocumentScreen::store()
 
 void ExpenseDocumentScreen::deleteLine()
 {
-    data::RecordSet &lines = m_document.lines();
-    if (!lines.isOpen() || lines.position() < 0 ||
-        !m_prompts.confirm(this, QStringLiteral("آيا رکورد فعلي حذف شود ؟")))
-        return;
-    if (m_prompts.attempt(this, [&] {
-            if (lines.state() == data::RecordSet::State::Insert)
-                lines.cancel();
-            else
-                lines.remove();
-        }))
+    if (m_grid->removeCurrent())
         m_wait->start();
+}
+
+void ExpenseDocumentScreen::reject()
+{
+    if (m_grid->storePending())
+        QDialog::reject();
 }
 
 void ExpenseDocumentScreen::preview(
@@ -258,9 +257,10 @@ void ExpenseDocumentScreen::printDocument()
 
 void ExpenseDocumentScreen::printPaymentOrder()
 {
-    const QString description = m_document.lines().value(QStringLiteral("sharh")).toString();
-    preview([&description](const DocumentHeading &heading, const DocumentContent &content) {
-        return paymentOrderReport(heading, content, description);
+    // The description is read once the line is stored, with what was typed into it.
+    preview([this](const DocumentHeading &heading, const DocumentContent &content) {
+        return paymentOrderReport(heading, content,
+                                  m_document.lines().value(QStringLiteral("sharh")).toString());
     });
 }
 
