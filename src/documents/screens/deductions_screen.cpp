@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -65,6 +66,21 @@ void DeductionsScreen::showEvent(QShowEvent *event)
         return;
     m_grid->setEditable(false);
     m_monthYear->clearMonth();
+}
+
+void DeductionsScreen::keyPressEvent(QKeyEvent *event)
+{
+    // Enter moves from the month box to the year box and on to the grid; only F12 prints.
+    const auto holdsFocus = [this](const QWidget *box) {
+        return box == focusWidget() || box->isAncestorOf(focusWidget());
+    };
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && holdsFocus(m_monthYear->monthBox()))
+        m_monthYear->yearBox()->setFocus();
+    else if (enter && holdsFocus(m_monthYear->yearBox()))
+        m_grid->setFocus();
+    else
+        QDialog::keyPressEvent(event);
 }
 
 std::optional<DeductionsMonth> DeductionsScreen::chosenMonth() const

@@ -76,8 +76,8 @@ ExpenseDocumentScreen::ExpenseDocumentScreen(app::Session &session, data::Screen
     addCommand(*bar, QStringLiteral("F6 ويرايش"), Qt::Key_F6, [this] { edit(); });
     addCommand(*bar, QStringLiteral(" F2 ثبت "), Qt::Key_F2, [this] { store(); });
     addCommand(*bar, QStringLiteral("F7 حذف "), Qt::Key_F7, [this] { deleteLine(); });
-    addCommand(*bar, QStringLiteral("چاپ سند"), Qt::Key_F12, [this] { printDocument(); });
-    addCommand(*bar, QStringLiteral("چاپ حواله"), Qt::Key_F11, [this] { printPaymentOrder(); });
+    addCommand(*bar, QStringLiteral("F12 چاپ سند"), Qt::Key_F12, [this] { printDocument(); });
+    addCommand(*bar, QStringLiteral("F11 چاپ حواله"), Qt::Key_F11, [this] { printPaymentOrder(); });
     addCommand(*bar, QStringLiteral("Esc  خروج "), Qt::Key_Escape, [this] { reject(); });
 
     auto *layout = new QVBoxLayout(this);

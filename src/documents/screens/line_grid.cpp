@@ -181,6 +181,7 @@ QPushButton *addCommand(QBoxLayout &bar, const QString &caption, const QKeySeque
                         const std::function<void()> &run)
 {
     auto *button = new QPushButton(caption);
+    button->setAutoDefault(false); // Enter moves through the boxes; only the key runs a command
     auto *action = new QAction(caption, button);
     action->setShortcut(key);
     action->setShortcutContext(Qt::WindowShortcut);

@@ -629,6 +629,10 @@ TEST_F(SignedInShellTest, NewUserReturnsToAClearedSignInAndExitAsksFirst)
     QTest::keyClick(menu(), Qt::Key_Escape);
     EXPECT_EQ(exits.count(), 1);
     EXPECT_EQ(ended.count(), 1);
+    const qsizetype asked = m_prompts.questions.size();
+    m_prompts.answer = false;
+    EXPECT_TRUE(menu()->close()) << "ending the program closes its windows without a question";
+    EXPECT_EQ(m_prompts.questions.size(), asked);
 }
 
 TEST_F(SignedInShellTest, OfficialsEditTheLastRowOfTheWorkingYear)

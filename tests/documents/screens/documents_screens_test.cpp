@@ -221,6 +221,18 @@ TEST_P(DocumentsScreensTest, ARowTypedIntoTheDeductionsGridIsStoredBeforeAnyComm
     }
 }
 
+TEST_P(DocumentsScreensTest, EnterInTheDeductionsMonthBoxesMovesOnAndOnlyF12Prints)
+{
+    DeductionsScreen screen(m_session, m_prompts, nullptr);
+    showActive(screen);
+    typeKeys(QStringLiteral("5"));
+    EXPECT_FALSE(previewOf([] { pressEnter(QApplication::focusWidget()); }, {}));
+    EXPECT_EQ(QApplication::focusWidget(), screen.monthYear().yearBox());
+    EXPECT_FALSE(previewOf([] { pressEnter(QApplication::focusWidget()); }, {}));
+    EXPECT_EQ(QApplication::focusWidget(), &screen.grid());
+    EXPECT_TRUE(previewOf([] { press(Qt::Key_F12); }, {}));
+}
+
 TEST_P(DocumentsScreensTest, ADeductionsRowRefusedKeepsItsMonthAndTheScreen)
 {
     DeductionsScreen screen(m_session, m_prompts, nullptr);
@@ -283,6 +295,7 @@ TEST_P(DocumentsScreensTest, ExpenseDocumentKeepsItsNumberAndRefusesABlankRecipi
 
     pressEnter(&screen.numberBox());
     EXPECT_EQ(m_prompts.warnings, QStringList{QStringLiteral("لطفا شماره سند را وارد کنید")});
+    EXPECT_EQ(testing::buttonsHidingTheirKeys(screen).join(u',').toStdString(), "");
 
     screen.numberBox().setText(QStringLiteral("12"));
     pressEnter(&screen.numberBox());
