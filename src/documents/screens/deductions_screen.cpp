@@ -18,6 +18,7 @@ namespace {
 
 const QString kTitle = QStringLiteral("نماینده کسورات");
 const QString kChooseMonth = QStringLiteral("لطفا ماه و سال را انتخاب کنید");
+constexpr int TitleColumn = 1;
 
 } // namespace
 
@@ -34,6 +35,7 @@ DeductionsScreen::DeductionsScreen(app::Session &session, data::ScreenPrompts &p
                           {QStringLiteral("onvan"), QStringLiteral("عنوان و شرح کسور")},
                           {QStringLiteral("mablagh"), QStringLiteral("مبلغ")}});
     m_grid->onEnter = [this] { stampMonth(); };
+    m_grid->setStretchColumn(TitleColumn);
 
     QLabel *heading = frameScreen(*this, kTitle, QSize(800, 560));
 
@@ -124,7 +126,7 @@ void DeductionsScreen::load()
         m_rows.open();
         m_rows.first();
     });
-    data::fitGridColumns(*m_grid);
+    m_grid->fitColumns();
 }
 
 void DeductionsScreen::stampMonth()

@@ -11,7 +11,6 @@
 #include <QCursor>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -50,9 +49,7 @@ ExpenseDocumentScreen::ExpenseDocumentScreen(app::Session &session, data::Screen
          {QStringLiteral("kosorat"), QStringLiteral("کسورات"), data::GridColumn::Display::Money},
          {QStringLiteral("jam"), QStringLiteral("مبلغ پرداختی"),
           data::GridColumn::Display::Money}});
-    // The description is the long text of a line; the amounts keep their fitted widths.
-    m_grid->horizontalHeader()->setStretchLastSection(false);
-    m_grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    m_grid->setStretchColumn(DescriptionColumn);
     m_grid->onEnter = [this] { m_document.recomputeCurrentLine(); };
     m_grid->onStore = [this] { m_document.storeCurrentLine(); };
     m_recipient->setMaxLength(150);

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QBoxLayout>
 #include <QDialog>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -70,6 +71,21 @@ void LineGrid::dropOpenEditor()
 {
     if (QWidget *editor = indexWidget(currentIndex()))
         closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+void LineGrid::setStretchColumn(int column)
+{
+    m_stretchColumn = column;
+    fitColumns();
+}
+
+void LineGrid::fitColumns()
+{
+    data::fitGridColumns(*this);
+    if (m_stretchColumn < 0)
+        return;
+    horizontalHeader()->setStretchLastSection(false);
+    horizontalHeader()->setSectionResizeMode(m_stretchColumn, QHeaderView::Stretch);
 }
 
 bool LineGrid::storePending()

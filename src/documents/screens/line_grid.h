@@ -36,6 +36,10 @@ public:
     bool isEditable() const { return m_editable; }
     // Puts the cursor on `column` of the current row.
     void focusColumn(int column);
+    // The long text column: it takes the width left, the others keep their fitted widths.
+    void setStretchColumn(int column);
+    // Sizes the columns to the rows read, the stretched one over the width left.
+    void fitColumns();
     // Stores the row being typed, the open cell's text included; false (the message shown) when
     // it is refused. Every command of the two screens that acts on their rows calls it first.
     bool storePending();
@@ -63,6 +67,7 @@ private:
     data::RecordSet *m_records = nullptr;
     data::RecordTableModel *m_model = nullptr;
     bool m_editable = false;
+    int m_stretchColumn = -1;
 };
 
 // What the two screens share around their boxes: the caption, right to left, the F1 help of

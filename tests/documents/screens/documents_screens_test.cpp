@@ -233,6 +233,25 @@ TEST_P(DocumentsScreensTest, EnterInTheDeductionsMonthBoxesMovesOnAndOnlyF12Prin
     EXPECT_TRUE(previewOf([] { press(Qt::Key_F12); }, {}));
 }
 
+TEST_P(DocumentsScreensTest, TheDeductionsTitleTakesTheWidthTheAmountKeepsItsOwn)
+{
+    const QString title =
+        QStringLiteral("حق عضویت کانون بازنشستگان کشوری استان و صندوق قرض الحسنه");
+    db().exec(QStringLiteral("INSERT INTO kosorat (mah, sal, shomare_hesab, onvan, mablagh) "
+                             "VALUES ('5', '1397', '4455', ?, 1250000)"),
+              {title});
+    DeductionsScreen screen(m_session, m_prompts, nullptr);
+    showActive(screen);
+    screen.monthYear().setSelection({5, QStringLiteral("1397")});
+    const LineGrid &grid = screen.grid();
+    EXPECT_GT(grid.columnWidth(1), grid.fontMetrics().horizontalAdvance(title))
+        << "the title is not cut";
+    EXPECT_LT(grid.columnWidth(2), grid.columnWidth(1));
+    EXPECT_EQ(grid.columnWidth(0) + grid.columnWidth(1) + grid.columnWidth(2),
+              grid.viewport()->width());
+    testing::screenshot(screen, QStringLiteral("deductions-long-title"));
+}
+
 TEST_P(DocumentsScreensTest, ADeductionsRowRefusedKeepsItsMonthAndTheScreen)
 {
     DeductionsScreen screen(m_session, m_prompts, nullptr);

@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -233,6 +234,26 @@ TEST_P(InsuranceScreensTest, TheDialogAsksBeforeReplacingAndKeepsItsValues)
     EXPECT_TRUE(m_prompts.questions.isEmpty());
     EXPECT_TRUE(m_prompts.failures.last().contains(QStringLiteral("تائید نهایی شده است")));
     EXPECT_EQ(count(), 2);
+}
+
+TEST_P(InsuranceScreensTest, AfterCreationTheScreenShowsTheMonthJustBuilt)
+{
+    addRetiree(101, QStringLiteral("علی"));
+    auto screen = openScreen(0);
+    QTimer::singleShot(0, [&] {
+        InsuranceListDialog &dialog = screen->creationDialog();
+        dialog.monthYear().setSelection({7, kYear});
+        dialog.create();
+        dialog.reject();
+    });
+    QPushButton *create = nullptr;
+    for (auto *button : screen->findChildren<QPushButton *>())
+        if (button->text() == u"ایجاد لیست بیمه")
+            create = button;
+    ASSERT_NE(create, nullptr);
+    create->click();
+    EXPECT_EQ(screen->monthYear().monthBox()->currentText(), QStringLiteral("۷"));
+    EXPECT_EQ(shownNames(*screen), QStringList{QStringLiteral("علی")});
 }
 
 TEST_P(InsuranceScreensTest, ApprovalAsksThePasswordAndClosesTheWholeMonth)
