@@ -2,6 +2,7 @@
 
 #include "data/digits.h"
 #include "data/schema.h"
+#include "data/schema_captions.h"
 #include "data/screens/key_help_panel.h"
 #include "data/screens/screen_prompts.h"
 
@@ -21,6 +22,17 @@ namespace {
 QString shown(const QVariant &value)
 {
     return value.isNull() ? QString() : data::displayDigits(value.toString());
+}
+
+// Grid columns that hold a table's or a column's name.
+constexpr int TableColumn = 4;
+constexpr int ColumnColumn = 8;
+
+// A name of the database shown by its caption, the name itself in the tooltip.
+void showCaption(QStandardItem &item, const QString &caption)
+{
+    item.setToolTip(item.text());
+    item.setText(shown(caption));
 }
 
 } // namespace
@@ -144,6 +156,8 @@ void HistoryScreen::list(const QList<data::HistoryEntry> &entries)
             for (const QString &text : head + QStringList{change.column, shown(change.before),
                                                           shown(change.after)})
                 row << new QStandardItem(text);
+            showCaption(*row.at(TableColumn), data::tableCaption(entry.table));
+            showCaption(*row.at(ColumnColumn), data::columnCaption(entry.table, change.column));
             m_model->appendRow(row);
         }
     }
