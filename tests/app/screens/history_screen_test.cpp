@@ -6,6 +6,7 @@
 #include "support/test_database.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
@@ -95,6 +96,7 @@ TEST_P(HistoryScreenTest, ShowsOldAndNewValuesSideBySideAndALedgerNarrowsThem)
     EXPECT_EQ(cell(screen, edited, kLedger), u"۲۰۲");
     const QStringList ledgers = columnOf(screen, kLedger);
     EXPECT_TRUE(ledgers.contains(QStringLiteral("۱۰۱")));
+    EXPECT_FALSE(screen.grid().verticalHeader()->isVisible()) << "no Latin row numbers";
     pension::testing::screenshot(screen, QStringLiteral("history"));
 
     enter(screen, HistoryScreen::Ledger, QStringLiteral("۲۰۲"));
