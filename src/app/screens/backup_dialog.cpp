@@ -113,9 +113,10 @@ bool BackupDialog::backUpTo(const QString &file)
     const bool written =
         m_prompts.attempt(this, [&] { data::backupDatabase(m_session.database(), file); });
     if (written)
-        m_prompts.warn(this, QStringLiteral("پشتیبان در فایل «") + QDir::toNativeSeparators(file) +
-                                 QStringLiteral("» نوشته شد؛ زمان: ") + shownSeconds(took.elapsed()) +
-                                 QStringLiteral(" ثانیه"));
+        m_prompts.inform(this, QStringLiteral("پشتیبان در فایل «") +
+                                   QDir::toNativeSeparators(file) +
+                                   QStringLiteral("» نوشته شد؛ زمان: ") +
+                                   shownSeconds(took.elapsed()) + QStringLiteral(" ثانیه"));
     return written;
 }
 

@@ -315,7 +315,11 @@ TEST_P(InsuranceScreensTest, TheFilePanelProposesTheNameAndWritesExactlyThere)
     InsuranceFilePanel &panel = screen->filePanel();
     ASSERT_TRUE(panel.isVisible());
     QStringList opened;
-    panel.openWritten = [&](const QString &path) { opened << path; };
+    bool opens = true; // as when the desktop has a program for the sheet
+    panel.setOpener([&](const QString &path) {
+        opened << path;
+        return opens;
+    });
 
     panel.createFile();
     EXPECT_EQ(m_prompts.warnings.last(), QStringLiteral("لطفا مسير ايجاد فايل را مشخص کنيد"));
@@ -335,6 +339,15 @@ TEST_P(InsuranceScreensTest, TheFilePanelProposesTheNameAndWritesExactlyThere)
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files),
               QStringList{QFileInfo(retirees).fileName()});
     EXPECT_EQ(QDir::fromNativeSeparators(opened.value(0)), retirees);
+    EXPECT_EQ(m_prompts.informed.last(), QStringLiteral("ايجاد فايل با موفقيت به پايان رسيد"));
+
+    // With no program for it, where the sheet lies is said.
+    opens = false;
+    const qsizetype warned = m_prompts.warnings.size();
+    panel.createFile();
+    ASSERT_EQ(m_prompts.warnings.size(), warned + 1);
+    EXPECT_TRUE(
+        m_prompts.warnings.last().contains(u'«' + QDir::toNativeSeparators(retirees) + u'»'));
 }
 
 } // namespace

@@ -108,7 +108,7 @@ TEST_P(FilePanelTest, EachOpeningProposesThePathOfItsOwnMonth)
                              "VALUES ('6', '1397', 1, 102, '0012345679', 600000, 0)"));
     SalaryFilePanel salaryPanel(m_session, m_prompts);
     LifeInsuranceFilePanel lifePanel(m_session, m_prompts);
-    lifePanel.setOpener([](const QString &) {});
+    lifePanel.setOpener([](const QString &) { return true; });
     const struct {
         MonthFilePanel *panel;
         QString month5;
@@ -165,7 +165,10 @@ TEST_P(LifeInsuranceFilePanelTest, TheSheetOfTheChosenShareIsWrittenAndOpened)
     db().exec(QStringLiteral("UPDATE hoghogh_mahane SET bime_omr_dastgah = 70000"));
     LifeInsuranceFilePanel panel(m_session, m_prompts);
     QStringList opened;
-    panel.setOpener([&](const QString &path) { opened << path; });
+    panel.setOpener([&](const QString &path) {
+        opened << path;
+        return true;
+    });
     QSignalSpy written(&panel, &LifeInsuranceFilePanel::written);
     panel.open(month());
     EXPECT_EQ(panel.share(), LifeInsuranceShare::Employee);
