@@ -90,6 +90,8 @@ QString BackgroundFolder::storedName(const QString &path) const
 
 QString BackgroundFolder::path(const QString &stored) const
 {
+    if (stored.isEmpty())
+        return {};
     if (!written.isEmpty())
         return stored.startsWith(written) ? prefix + stored.mid(written.size()) : stored;
     return QFileInfo(stored).isRelative() ? prefix + stored : stored;

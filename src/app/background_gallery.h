@@ -24,7 +24,7 @@ struct BackgroundFolder {
 
     // What user_pas.image keeps for the picture file `path`; any other file keeps its path.
     QString storedName(const QString &path) const;
-    // The picture file a stored name stands for.
+    // The picture file a stored name stands for; none for an empty name (no picture chosen).
     QString path(const QString &stored) const;
 };
 

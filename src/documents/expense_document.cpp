@@ -82,7 +82,7 @@ void ExpenseDocument::appendLine(const QString &recipient)
 {
     if (!isOpen())
         return;
-    m_lines.post(); // the line being typed, as when the cursor leaves it
+    storeCurrentLine();
     m_lines.append();
     m_lines.setValue(QStringLiteral("sh_sanad"), number());
     m_lines.setValue(QStringLiteral("girande"), recipient);
@@ -103,6 +103,15 @@ void ExpenseDocument::recomputeCurrentLine()
         stampCurrentLine(number());
 }
 
+void ExpenseDocument::storeCurrentLine()
+{
+    if (m_lines.state() != data::RecordSet::State::Edit &&
+        m_lines.state() != data::RecordSet::State::Insert)
+        return;
+    stampCurrentLine(number());
+    m_lines.post();
+}
+
 void ExpenseDocument::store(const QString &recipient, std::optional<qint64> moveTo)
 {
     if (!isOpen())
@@ -116,7 +125,7 @@ void ExpenseDocument::store(const QString &recipient, std::optional<qint64> move
         if (target != number() && exists(m_database, target))
             throw Error(QStringLiteral("سند شماره ") + QString::number(target) +
                         QStringLiteral(" وجود دارد"));
-        m_lines.post(); // the line being typed, before the cursor leaves it
+        storeCurrentLine();
         for (int i = 0; i < m_lines.count(); ++i) {
             m_lines.setPosition(i);
             stampCurrentLine(target);

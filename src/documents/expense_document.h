@@ -56,6 +56,9 @@ public:
     void appendLine(const QString &recipient);
     // Puts the current line in edit with its paid amount recomputed and the document's number.
     void recomputeCurrentLine();
+    // Stores the line being typed, its paid amount recomputed: a line is never stored with
+    // another `jam` than `mablagh` − `kosorat`.
+    void storeCurrentLine();
     // Stores every line with the paid amount recomputed, the recipient and the document's
     // number (or `moveTo`, which must not be another document's), in one transaction. A blank
     // recipient is refused; a failure stores nothing and reads the lines again.

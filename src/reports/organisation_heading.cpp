@@ -32,6 +32,7 @@ OrganisationHeading OrganisationHeading::read(data::Database &database, const QS
 void OrganisationHeading::applyTo(ReportDocument &document) const
 {
     document.organisationLines = names;
+    document.organisationUnnamed = names.isEmpty();
     document.logo = logo;
     document.date = date;
 }

@@ -83,6 +83,8 @@ struct ReportDocument {
     // Title band, on the first page: the organisation's logo and name lines.
     QImage logo;
     QStringList organisationLines;
+    // The organisation record was read for the title band and names no organisation yet.
+    bool organisationUnnamed = false;
 
     // Page header, on every page: the title, lines under it, ": صفحه" and the page number, and
     // with showPageCount ": از" and the number of pages.

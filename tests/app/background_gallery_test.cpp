@@ -80,6 +80,9 @@ TEST(BackgroundGallery, StoredNamesUseTheWrittenPrefix)
     }
     // A full path stored before names its file as it is.
     EXPECT_EQ(written.path(QStringLiteral("/old/place/5.jpg")), u"/old/place/5.jpg");
+    // Nothing stored is no picture, not the folder.
+    for (const app::BackgroundFolder *folder : {&written, &beside})
+        EXPECT_EQ(folder->path({}), QString()) << folder->prefix.toStdString();
 }
 
 class UserRowTest : public pension::testing::DatabaseTest {};

@@ -7,6 +7,8 @@
 #include "data/screens/key_help_panel.h"
 #include "data/screens/screen_prompts.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QLayout>
@@ -97,6 +99,20 @@ inline QStringList pressF1(QWidget &screen, const QString &shot = {})
     screen.window()->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(screen.window()));
     return shown;
+}
+
+// The captions of the buttons on `screen` that do not show the key that runs them.
+inline QStringList buttonsHidingTheirKeys(const QWidget &screen)
+{
+    QStringList hiding;
+    for (const QAbstractButton *button : screen.findChildren<QAbstractButton *>()) {
+        QKeySequence key = button->shortcut();
+        for (const QAction *action : button->actions())
+            key = key.isEmpty() ? action->shortcut() : key;
+        if (!key.isEmpty() && !button->text().contains(key.toString(QKeySequence::PortableText)))
+            hiding << button->text();
+    }
+    return hiding;
 }
 
 // Answers every question with `answer` and keeps what the screen said.

@@ -116,9 +116,10 @@ bool BackupDialog::backUpTo(const QString &file)
             data::backupDatabase(m_session.database(), file, data::ExistingFile::Replace);
         });
     if (written)
-        m_prompts.warn(this, QStringLiteral("پشتیبان در فایل «") + QDir::toNativeSeparators(file) +
-                                 QStringLiteral("» نوشته شد؛ زمان: ") + shownSeconds(took.elapsed()) +
-                                 QStringLiteral(" ثانیه"));
+        m_prompts.inform(this, QStringLiteral("پشتیبان در فایل «") +
+                                   QDir::toNativeSeparators(file) +
+                                   QStringLiteral("» نوشته شد؛ زمان: ") +
+                                   shownSeconds(took.elapsed()) + QStringLiteral(" ثانیه"));
     return written;
 }
 

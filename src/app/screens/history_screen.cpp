@@ -2,6 +2,7 @@
 
 #include "data/digits.h"
 #include "data/schema.h"
+#include "data/schema_captions.h"
 #include "data/screens/key_help_panel.h"
 #include "data/screens/screen_prompts.h"
 
@@ -21,6 +22,17 @@ namespace {
 QString shown(const QVariant &value)
 {
     return value.isNull() ? QString() : data::displayDigits(value.toString());
+}
+
+// Grid columns that hold a table's or a column's name.
+constexpr int TableColumn = 4;
+constexpr int ColumnColumn = 8;
+
+// A name of the database shown by its caption, the name itself in the tooltip.
+void showCaption(QStandardItem &item, const QString &caption)
+{
+    item.setToolTip(item.text());
+    item.setText(shown(caption));
 }
 
 } // namespace
@@ -63,6 +75,7 @@ HistoryScreen::HistoryScreen(data::Database &database, data::ScreenPrompts &prom
     m_grid->setModel(m_model);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->verticalHeader()->hide(); // its row numbers would be Latin digits
     m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_grid->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(m_grid, 1);
@@ -144,6 +157,8 @@ void HistoryScreen::list(const QList<data::HistoryEntry> &entries)
             for (const QString &text : head + QStringList{change.column, shown(change.before),
                                                           shown(change.after)})
                 row << new QStandardItem(text);
+            showCaption(*row.at(TableColumn), data::tableCaption(entry.table));
+            showCaption(*row.at(ColumnColumn), data::columnCaption(entry.table, change.column));
             m_model->appendRow(row);
         }
     }

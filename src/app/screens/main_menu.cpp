@@ -704,6 +704,8 @@ void MainMenu::exitProgram()
 
 void MainMenu::closeEvent(QCloseEvent *event)
 {
+    if (m_ending)
+        return;
     // Declining keeps the menu shown rather than leaving the program without a window.
     event->ignore();
     if (m_prompts.confirm(this, QStringLiteral("آيا ميخواهيد بصورت کامل از برنامه خارج شويد ؟")))
@@ -712,6 +714,7 @@ void MainMenu::closeEvent(QCloseEvent *event)
 
 void MainMenu::endProgram()
 {
+    m_ending = true;
     m_clock.stop();
     showMinimized();
     Q_EMIT exitRequested();

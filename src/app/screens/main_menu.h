@@ -148,6 +148,7 @@ private:
     QStatusBar *m_statusBar = nullptr;
     QList<QLabel *> m_statusPanels;
     QTimer m_clock;
+    bool m_ending = false; // the exit was answered: the close that ends the program asks nothing
     WaitDialog *m_wait = nullptr;
     const AutomaticBackups *m_automaticBackups = nullptr;
 };

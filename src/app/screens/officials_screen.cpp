@@ -40,10 +40,12 @@ OfficialsScreen::OfficialsScreen(Session &session, const MaintenanceAccount &mai
 {
     setWindowTitle(QStringLiteral("مشخصات مسئولين"));
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(addBox(QStringLiteral("nam_dasgah1"), false));
-    layout->addWidget(addBox(QStringLiteral("nam_dasgah2"), false));
-
     auto *form = new QFormLayout;
+    // The name lines open only after Ctrl+Shift+F12 and the administrator's password.
+    form->addRow(QStringLiteral("نام دستگاه - سطر اول :"),
+                 addBox(QStringLiteral("nam_dasgah1"), false));
+    form->addRow(QStringLiteral("نام دستگاه - سطر دوم :"),
+                 addBox(QStringLiteral("nam_dasgah2"), false));
     const auto pair = [this](const QString &first, const QString &second) {
         auto *row = new QHBoxLayout;
         row->addWidget(addBox(first, true));

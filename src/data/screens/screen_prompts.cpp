@@ -1,11 +1,13 @@
 #include "data/screens/screen_prompts.h"
 
+#include "data/digits.h"
 #include "data/error.h"
 
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QRegularExpression>
 
 namespace pension::data {
 
@@ -19,28 +21,48 @@ std::optional<QString> input(QWidget *parent, const QString &caption, const QStr
     return ok ? std::optional<QString>(typed) : std::nullopt;
 }
 
+// Isolates a run as left to right inside the right-to-left message.
+QString leftToRight(QStringView run)
+{
+    return QChar(0x2066) + run.toString() + QChar(0x2069);
+}
+
 } // namespace
+
+QString ScreenPrompts::shown(const QString &message)
+{
+    static const QRegularExpression path(QStringLiteral("«([^«»]*[/\\\\][^«»]*)»"));
+    QString result;
+    qsizetype from = 0;
+    for (QRegularExpressionMatchIterator it = path.globalMatch(message); it.hasNext();) {
+        const QRegularExpressionMatch found = it.next();
+        result += displayDigits(QStringView(message).mid(from, found.capturedStart() - from)) +
+                  u'«' + leftToRight(found.capturedView(1)) + u'»';
+        from = found.capturedEnd();
+    }
+    return result + displayDigits(QStringView(message).mid(from));
+}
 
 bool ScreenPrompts::confirm(QWidget *parent, const QString &question)
 {
-    return QMessageBox::warning(parent, QStringLiteral("هشدار"), question,
+    return QMessageBox::warning(parent, QStringLiteral("هشدار"), shown(question),
                                 QMessageBox::Yes | QMessageBox::No,
                                 QMessageBox::No) == QMessageBox::Yes;
 }
 
 void ScreenPrompts::warn(QWidget *parent, const QString &message)
 {
-    QMessageBox::warning(parent, QStringLiteral("هشدار"), message);
+    QMessageBox::warning(parent, QStringLiteral("هشدار"), shown(message));
 }
 
 void ScreenPrompts::fail(QWidget *parent, const QString &message)
 {
-    QMessageBox::critical(parent, QStringLiteral("خطا"), message);
+    QMessageBox::critical(parent, QStringLiteral("خطا"), shown(message));
 }
 
 void ScreenPrompts::inform(QWidget *parent, const QString &message)
 {
-    QMessageBox::information(parent, QStringLiteral("پیام"), message);
+    QMessageBox::information(parent, QStringLiteral("پیام"), shown(message));
 }
 
 std::optional<QString> ScreenPrompts::askPassword(QWidget *parent, const QString &caption,

@@ -38,6 +38,10 @@ public:
 
     // The message boxes every screen uses unless it is given others.
     static ScreenPrompts &standard();
+
+    // A message as its box shows it: digits in the Persian style, except in a path, a text in
+    // «» with a folder separator, which keeps its own and reads left to right as one run.
+    static QString shown(const QString &message);
 };
 
 } // namespace pension::data

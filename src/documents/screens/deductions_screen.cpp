@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -17,6 +18,7 @@ namespace {
 
 const QString kTitle = QStringLiteral("نماینده کسورات");
 const QString kChooseMonth = QStringLiteral("لطفا ماه و سال را انتخاب کنید");
+constexpr int TitleColumn = 1;
 
 } // namespace
 
@@ -33,6 +35,7 @@ DeductionsScreen::DeductionsScreen(app::Session &session, data::ScreenPrompts &p
                           {QStringLiteral("onvan"), QStringLiteral("عنوان و شرح کسور")},
                           {QStringLiteral("mablagh"), QStringLiteral("مبلغ")}});
     m_grid->onEnter = [this] { stampMonth(); };
+    m_grid->setStretchColumn(TitleColumn);
 
     QLabel *heading = frameScreen(*this, kTitle, QSize(800, 560));
 
@@ -67,6 +70,21 @@ void DeductionsScreen::showEvent(QShowEvent *event)
     m_monthYear->clearMonth();
 }
 
+void DeductionsScreen::keyPressEvent(QKeyEvent *event)
+{
+    // Enter moves from the month box to the year box and on to the grid; only F12 prints.
+    const auto holdsFocus = [this](const QWidget *box) {
+        return box == focusWidget() || box->isAncestorOf(focusWidget());
+    };
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && holdsFocus(m_monthYear->monthBox()))
+        m_monthYear->yearBox()->setFocus();
+    else if (enter && holdsFocus(m_monthYear->yearBox()))
+        m_grid->setFocus();
+    else
+        QDialog::keyPressEvent(event);
+}
+
 std::optional<DeductionsMonth> DeductionsScreen::chosenMonth() const
 {
     const std::optional<app::MonthYear> chosen = m_monthYear->selection();
@@ -85,18 +103,30 @@ std::optional<DeductionsMonth> DeductionsScreen::monthToWorkOn()
     return month;
 }
 
+void DeductionsScreen::reject()
+{
+    if (m_grid->storePending())
+        QDialog::reject();
+}
+
 void DeductionsScreen::load()
 {
     const std::optional<DeductionsMonth> month = chosenMonth();
     if (!month)
         return;
+    if (!m_grid->storePending()) {
+        const QSignalBlocker blocker(m_monthYear);
+        m_monthYear->setSelection({m_rows.value(QStringLiteral("mah")).toInt(),
+                                   m_rows.value(QStringLiteral("sal")).toString()});
+        return;
+    }
     m_prompts.attempt(this, [&] {
         m_rows.close();
         m_rows.setNarrowing(payroll::SalaryMonth::condition(), month->values());
         m_rows.open();
         m_rows.first();
     });
-    data::fitGridColumns(*m_grid);
+    m_grid->fitColumns();
 }
 
 void DeductionsScreen::stampMonth()
@@ -134,10 +164,7 @@ void DeductionsScreen::newRow()
 
 void DeductionsScreen::deleteRow()
 {
-    if (!m_rows.isOpen() || m_rows.position() < 0 ||
-        !m_prompts.confirm(this, QStringLiteral("آيا رکورد فعلي حذف شود ؟")))
-        return;
-    if (m_prompts.attempt(this, [this] { m_rows.remove(); }))
+    if (m_grid->removeCurrent())
         m_wait->start();
 }
 
@@ -145,6 +172,7 @@ void DeductionsScreen::store()
 {
     if (!m_rows.isOpen() || m_rows.position() < 0)
         return;
+    data::commitOpenEditor(*m_grid);
     m_wait->start();
     m_prompts.attempt(this, [this] {
         stampMonth();

@@ -34,10 +34,15 @@ public:
     void carryOver();
     void print();
 
+    // "Esc  خروج ": the row being typed is stored first; a row refused keeps the screen open.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // Reads the chosen month once the row being typed is stored; a row refused keeps its month.
     void load();
     std::optional<DeductionsMonth> chosenMonth() const;
     // The chosen month with the row being typed stored; nullopt (the warning shown) without one.

@@ -11,7 +11,6 @@
 #include <QCursor>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -50,10 +49,9 @@ ExpenseDocumentScreen::ExpenseDocumentScreen(app::Session &session, data::Screen
          {QStringLiteral("kosorat"), QStringLiteral("کسورات"), data::GridColumn::Display::Money},
          {QStringLiteral("jam"), QStringLiteral("مبلغ پرداختی"),
           data::GridColumn::Display::Money}});
-    // The description is the long text of a line; the amounts keep their fitted widths.
-    m_grid->horizontalHeader()->setStretchLastSection(false);
-    m_grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    m_grid->setStretchColumn(DescriptionColumn);
     m_grid->onEnter = [this] { m_document.recomputeCurrentLine(); };
+    m_grid->onStore = [this] { m_document.storeCurrentLine(); };
     m_recipient->setMaxLength(150);
 
     QLabel *heading = frameScreen(*this, kTitle, QSize(860, 560));
@@ -75,8 +73,8 @@ ExpenseDocumentScreen::ExpenseDocumentScreen(app::Session &session, data::Screen
     addCommand(*bar, QStringLiteral("F6 ويرايش"), Qt::Key_F6, [this] { edit(); });
     addCommand(*bar, QStringLiteral(" F2 ثبت "), Qt::Key_F2, [this] { store(); });
     addCommand(*bar, QStringLiteral("F7 حذف "), Qt::Key_F7, [this] { deleteLine(); });
-    addCommand(*bar, QStringLiteral("چاپ سند"), Qt::Key_F12, [this] { printDocument(); });
-    addCommand(*bar, QStringLiteral("چاپ حواله"), Qt::Key_F11, [this] { printPaymentOrder(); });
+    addCommand(*bar, QStringLiteral("F12 چاپ سند"), Qt::Key_F12, [this] { printDocument(); });
+    addCommand(*bar, QStringLiteral("F11 چاپ حواله"), Qt::Key_F11, [this] { printPaymentOrder(); });
     addCommand(*bar, QStringLiteral("Esc  خروج "), Qt::Key_Escape, [this] { reject(); });
 
     auto *layout = new QVBoxLayout(this);
@@ -188,7 +186,7 @@ void ExpenseDocumentScreen::newDocument()
 
 void ExpenseDocumentScreen::newLine()
 {
-    if (!m_document.isOpen() || m_number->text().trimmed().isEmpty())
+    if (!m_document.isOpen() || m_number->text().trimmed().isEmpty() || !m_grid->storePending())
         return;
     m_prompts.attempt(this, [this] { m_document.appendLine(m_recipient->text().trimmed()); });
     m_grid->setEditable(true);
@@ -206,6 +204,7 @@ void ExpenseDocumentScreen::store()
 {
     if (!m_document.isOpen())
         return;
+    data::commitOpenEditor(*m_grid);
     const std::optional<qint64> typed = typedNumber();
     if (!typed)
         return;
@@ -224,17 +223,14 @@ void ExpenseDocumentScreen::store()
 
 void ExpenseDocumentScreen::deleteLine()
 {
-    data::RecordSet &lines = m_document.lines();
-    if (!lines.isOpen() || lines.position() < 0 ||
-        !m_prompts.confirm(this, QStringLiteral("آيا رکورد فعلي حذف شود ؟")))
-        return;
-    if (m_prompts.attempt(this, [&] {
-            if (lines.state() == data::RecordSet::State::Insert)
-                lines.cancel();
-            else
-                lines.remove();
-        }))
+    if (m_grid->removeCurrent())
         m_wait->start();
+}
+
+void ExpenseDocumentScreen::reject()
+{
+    if (m_grid->storePending())
+        QDialog::reject();
 }
 
 void ExpenseDocumentScreen::preview(
@@ -258,9 +254,10 @@ void ExpenseDocumentScreen::printDocument()
 
 void ExpenseDocumentScreen::printPaymentOrder()
 {
-    const QString description = m_document.lines().value(QStringLiteral("sharh")).toString();
-    preview([&description](const DocumentHeading &heading, const DocumentContent &content) {
-        return paymentOrderReport(heading, content, description);
+    // The description is read once the line is stored, with what was typed into it.
+    preview([this](const DocumentHeading &heading, const DocumentContent &content) {
+        return paymentOrderReport(heading, content,
+                                  m_document.lines().value(QStringLiteral("sharh")).toString());
     });
 }
 

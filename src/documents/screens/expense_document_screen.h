@@ -40,6 +40,8 @@ public:
     void deleteLine();
     void printDocument();
     void printPaymentOrder();
+    // "Esc  خروج ": the line being typed is stored first; a line refused keeps the screen open.
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QBoxLayout>
 #include <QDialog>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -38,8 +39,7 @@ void LineGrid::show(data::RecordSet &records, const QList<data::GridColumn> &col
 
 void LineGrid::release()
 {
-    if (QWidget *editor = indexWidget(currentIndex()))
-        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    dropOpenEditor();
     setModel(nullptr);
     m_records = nullptr;
     m_model = nullptr;
@@ -67,14 +67,71 @@ void LineGrid::focusColumn(int column)
         setCurrentIndex(m_model->index(m_records->position(), column));
 }
 
+void LineGrid::dropOpenEditor()
+{
+    if (QWidget *editor = indexWidget(currentIndex()))
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+void LineGrid::setStretchColumn(int column)
+{
+    m_stretchColumn = column;
+    fitColumns();
+}
+
+void LineGrid::fitColumns()
+{
+    data::fitGridColumns(*this);
+    if (m_stretchColumn < 0)
+        return;
+    horizontalHeader()->setStretchLastSection(false);
+    horizontalHeader()->setSectionResizeMode(m_stretchColumn, QHeaderView::Stretch);
+}
+
 bool LineGrid::storePending()
 {
-    return !m_records || m_prompts.attempt(this, [this] {
+    if (!m_records)
+        return true;
+    data::commitOpenEditor(*this);
+    return m_prompts.attempt(this, [this] {
         if (onStore)
             onStore();
         else
             m_records->post();
     });
+}
+
+bool LineGrid::removeCurrent()
+{
+    if (!m_records || !m_records->isOpen() || m_records->position() < 0 ||
+        !m_prompts.confirm(this, QStringLiteral("آيا رکورد فعلي حذف شود ؟")))
+        return false;
+    dropOpenEditor();
+    return m_prompts.attempt(this, [this] {
+        const bool stored = m_records->state() != data::RecordSet::State::Insert;
+        m_records->cancel();
+        if (stored)
+            m_records->remove();
+    });
+}
+
+bool LineGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    if (!QTableView::edit(index, trigger, event))
+        return false;
+    // Installed after the delegate's filter, so it sees the keys first.
+    if (QWidget *editor = indexWidget(index))
+        editor->installEventFilter(this);
+    return true;
+}
+
+bool LineGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    // Left unclaimed, Esc reaches the screen's own Esc instead of the delegate's cancel.
+    if (event->type() == QEvent::ShortcutOverride &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
+        return true;
+    return QTableView::eventFilter(watched, event);
 }
 
 void LineGrid::keyPressEvent(QKeyEvent *event)
@@ -140,6 +197,7 @@ QPushButton *addCommand(QBoxLayout &bar, const QString &caption, const QKeySeque
                         const std::function<void()> &run)
 {
     auto *button = new QPushButton(caption);
+    button->setAutoDefault(false); // Enter moves through the boxes; only the key runs a command
     auto *action = new QAction(caption, button);
     action->setShortcut(key);
     action->setShortcutContext(Qt::WindowShortcut);

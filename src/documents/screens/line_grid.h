@@ -21,6 +21,7 @@ namespace pension::documents {
 // window's face colour until made editable (white). Enter runs the screen's own step for the
 // current row and moves to the next cell (from the last column: the next row's first), Shift+Enter
 // to the previous one; a row is stored before the cursor leaves it, so nothing typed is dropped.
+// Esc in an open cell is the screen's Esc, which stores the row, not a cancel of the cell.
 class LineGrid : public QTableView {
     Q_OBJECT
 public:
@@ -35,16 +36,29 @@ public:
     bool isEditable() const { return m_editable; }
     // Puts the cursor on `column` of the current row.
     void focusColumn(int column);
-    // Stores the row being typed; false (the message shown) when it is refused.
+    // The long text column: it takes the width left, the others keep their fitted widths.
+    void setStretchColumn(int column);
+    // Sizes the columns to the rows read, the stretched one over the width left.
+    void fitColumns();
+    // Stores the row being typed, the open cell's text included; false (the message shown) when
+    // it is refused. Every command of the two screens that acts on their rows calls it first.
     bool storePending();
+    // Deletes the current row once the question is answered Yes, with whatever was typed into
+    // it; a row never stored is only dropped. True when a row went.
+    bool removeCurrent();
+
+    using QTableView::edit;
 
     std::function<void()> onEnter; // runs before Enter moves on
     std::function<void()> onStore; // stores the pending row instead of a plain post
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void dropOpenEditor();
     void enter(bool backwards);
     void followRecords(int row);
     void followGrid(const QModelIndex &current, const QModelIndex &previous);
@@ -53,6 +67,7 @@ private:
     data::RecordSet *m_records = nullptr;
     data::RecordTableModel *m_model = nullptr;
     bool m_editable = false;
+    int m_stretchColumn = -1;
 };
 
 // What the two screens share around their boxes: the caption, right to left, the F1 help of

@@ -3,9 +3,6 @@
 #include "insurance/insurance_sheet.h"
 #include "reports/screens/export_path_box.h"
 
-#include <QDesktopServices>
-#include <QUrl>
-
 namespace pension::insurance {
 
 namespace {
@@ -16,10 +13,7 @@ const QStringList kindWords{QStringLiteral("بیمه_بازنشستگان"), QSt
 
 InsuranceFilePanel::InsuranceFilePanel(app::Session &session, data::ScreenPrompts &prompts,
                                        QWidget *parent)
-    : MonthFilePanel(session, prompts, kindWords, kindWords, QStringLiteral(".xls"), parent),
-      openWritten([](const QString &path) {
-          QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-      })
+    : MonthFilePanel(session, prompts, kindWords, kindWords, QStringLiteral(".xls"), parent)
 {
 }
 
@@ -32,7 +26,7 @@ void InsuranceFilePanel::writeFile(const QString &path)
 {
     const PayeeKind kind = choice() == 0 ? PayeeKind::Retirees : PayeeKind::Movazafin;
     writeInsuranceSheet(session().database(), selection().month, kind, path);
-    openWritten(path);
+    tellAndOpen(path);
 }
 
 } // namespace pension::insurance

@@ -18,9 +18,6 @@ public:
     QRadioButton *retireesChoice() const { return choiceButton(0); }
     QRadioButton *heirsChoice() const { return choiceButton(1); }
 
-    // How a written file is opened: with the system's program for it.
-    std::function<void(const QString &path)> openWritten;
-
 protected:
     void writeFile(const QString &path) override;
     void chosen(int index) override;

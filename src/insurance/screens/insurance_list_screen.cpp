@@ -181,6 +181,9 @@ bool InsuranceListScreen::monthOpen(payroll::ListChange change)
 void InsuranceListScreen::create()
 {
     creationDialog().exec();
+    // The list shows the month the dialog was left on, the one just built.
+    if (const std::optional<app::MonthYear> chosen = creationDialog().monthYear().selection())
+        m_monthYear->setSelection(*chosen);
     load();
 }
 

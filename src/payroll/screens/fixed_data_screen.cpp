@@ -173,7 +173,10 @@ QPushButton *FixedDataScreen::addButton(QWidget *parent, const QString &caption,
                                         const QKeySequence &key,
                                         void (FixedDataScreen::*action)())
 {
-    auto *button = new QPushButton(caption, parent);
+    // The key is shown on the button, as the help lists it.
+    auto *button = new QPushButton(
+        key.isEmpty() ? caption : key.toString(QKeySequence::PortableText) + u' ' + caption,
+        parent);
     button->setShortcut(key);
     button->setAutoDefault(false);
     connect(button, &QPushButton::clicked, this, action);

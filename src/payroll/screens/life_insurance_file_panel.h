@@ -18,14 +18,9 @@ public:
                            QWidget *parent = nullptr);
 
     LifeInsuranceShare share() const { return LifeInsuranceShare(choice()); }
-    // What opens the written sheet; tests put their own in place of the system's program.
-    void setOpener(std::function<void(const QString &path)> opener) { m_open = std::move(opener); }
 
 protected:
     void writeFile(const QString &path) override;
-
-private:
-    std::function<void(const QString &path)> m_open;
 };
 
 } // namespace pension::payroll

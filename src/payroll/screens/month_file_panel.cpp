@@ -4,11 +4,14 @@
 #include "reports/screens/export_path_box.h"
 
 #include <QButtonGroup>
+#include <QDesktopServices>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace pension::payroll {
@@ -16,7 +19,9 @@ namespace pension::payroll {
 MonthFilePanel::MonthFilePanel(app::Session &session, data::ScreenPrompts &prompts,
                                const QStringList &choices, const QStringList &words,
                                const QString &extension, QWidget *parent)
-    : QWidget(parent), m_session(session), m_prompts(prompts)
+    : QWidget(parent), m_session(session), m_prompts(prompts), m_open([](const QString &path) {
+          return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+      })
 {
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("لطفا نوع خروجی فایل را مشخص کنید "), this));
@@ -77,6 +82,19 @@ int MonthFilePanel::choice() const
 void MonthFilePanel::addBox(QWidget *box)
 {
     m_boxes->addWidget(box);
+}
+
+void MonthFilePanel::tellWritten()
+{
+    m_prompts.inform(this, QStringLiteral("ايجاد فايل با موفقيت به پايان رسيد"));
+}
+
+void MonthFilePanel::tellAndOpen(const QString &path)
+{
+    tellWritten();
+    if (!m_open(path))
+        m_prompts.warn(this, QStringLiteral("برنامه ای برای باز کردن فایل «") +
+                                 QDir::toNativeSeparators(path) + QStringLiteral("» پیدا نشد"));
 }
 
 void MonthFilePanel::createFile()

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 
 class QPushButton;
 class QRadioButton;
@@ -35,6 +36,9 @@ public:
     reports::ExportPathBox *pathBox() const { return m_path; }
     QPushButton *createButton() const { return m_create; }
     QPushButton *exitButton() const { return m_exit; }
+    // What opens a written sheet, the desktop's program for it at first; false when nothing
+    // opened it. Tests put their own in its place.
+    void setOpener(std::function<bool(const QString &path)> opener) { m_open = std::move(opener); }
 
     // "ایجاد فایل": with a path, the file of the chosen kind; a failure is shown and leaves no
     // file.
@@ -58,6 +62,10 @@ protected:
     virtual void chosen(int index) { Q_UNUSED(index); }
     // Puts a panel's own box under the choice of kind.
     void addBox(QWidget *box);
+    // "ايجاد فايل با موفقيت به پايان رسيد"
+    void tellWritten();
+    // A sheet written at `path`: told, then opened; when nothing opens it, where it lies is said.
+    void tellAndOpen(const QString &path);
 
     app::Session &session() const { return m_session; }
     data::ScreenPrompts &prompts() const { return m_prompts; }
@@ -72,6 +80,7 @@ private:
     reports::ExportPathBox *m_path = nullptr;
     QPushButton *m_create = nullptr;
     QPushButton *m_exit = nullptr;
+    std::function<bool(const QString &path)> m_open;
 };
 
 } // namespace pension::payroll

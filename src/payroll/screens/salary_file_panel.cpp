@@ -45,7 +45,7 @@ void SalaryFilePanel::writeFile(const QString &path)
                          [&](const app::ProgressCallback &progress) {
                              writeSalaryFile(session().database(), request, path, progress);
                          });
-    prompts().inform(this, QStringLiteral("ايجاد فايل با موفقيت به پايان رسيد"));
+    tellWritten();
 }
 
 } // namespace pension::payroll

@@ -3,6 +3,7 @@
 #include "data/screens/screen_prompts.h"
 #include "reports/export_path.h"
 
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,6 +32,11 @@ void ExportPathBox::setMonth(const QString &year, const QString &month)
 {
     m_year = year;
     m_month = month;
+    // A path kept from another month names that month's file: the name is proposed again.
+    const QString path = m_path->text().trimmed();
+    if (!path.isEmpty())
+        m_path->setText(
+            proposedExportPath(QFileInfo(path).path(), m_word, m_year, m_month, m_extension));
 }
 
 void ExportPathBox::setWord(const QString &word)

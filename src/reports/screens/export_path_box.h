@@ -23,6 +23,7 @@ public:
     ExportPathBox(data::ScreenPrompts &prompts, QStringList words, QString extension,
                   QWidget *parent = nullptr);
 
+    // A path already in the box is proposed again for this month, in its folder.
     void setMonth(const QString &year, const QString &month);
     // The kind chosen: its word replaces the other kinds' words in the path.
     void setWord(const QString &word);

@@ -6,7 +6,9 @@
 #include "reports/report_renderer.h"
 
 #include <QAction>
+#include <QBoxLayout>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPrinter>
 #include <QToolBar>
@@ -28,6 +30,8 @@ ReportPreview::ReportPreview(ReportDocument document, QWidget *parent)
         QAction *save = toolBar->addAction(QStringLiteral("ذخیره PDF"));
         connect(save, &QAction::triggered, this, &ReportPreview::saveAsPdf);
     }
+    if (m_document.organisationUnnamed)
+        sayWhereTheNameIsSet();
     // The toolbar's commands as Qt names them, and Esc, which closes the preview.
     data::installKeyHelp(*this, [toolBar] {
         QList<data::KeyHelpLine> lines =
@@ -35,6 +39,19 @@ ReportPreview::ReportPreview(ReportDocument document, QWidget *parent)
         lines.append({QStringLiteral("Esc"), QStringLiteral("بستن")});
         return lines;
     });
+}
+
+void ReportPreview::sayWhereTheNameIsSet()
+{
+    auto *note = new QLabel(
+        QStringLiteral("نام دستگاه در سربرگ گزارش خالی است؛ آن را در «مشخصات مسئولين» با "
+                       "کلیدهای Ctrl+Shift+F12 وارد کنید"),
+        this);
+    note->setObjectName(QStringLiteral("organisationNote"));
+    note->setWordWrap(true);
+    note->setStyleSheet(QStringLiteral("background: #FFF3C0; padding: 6px"));
+    if (auto *layout = qobject_cast<QBoxLayout *>(this->layout()))
+        layout->insertWidget(0, note);
 }
 
 void ReportPreview::show(const ReportDocument &document, QWidget *parent)

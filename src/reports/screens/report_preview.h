@@ -17,6 +17,8 @@ public:
     static void show(const ReportDocument &document, QWidget *parent = nullptr);
 
 private:
+    // Over the pages, while the organisation record names no organisation: where to set it.
+    void sayWhereTheNameIsSet();
     void paint(QPrinter *printer);
     void saveAsPdf();
 

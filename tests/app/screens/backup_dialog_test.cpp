@@ -48,8 +48,10 @@ TEST_P(BackupDialogTest, BacksUpToTheChosenFileAndSaysWhere)
 
     ASSERT_TRUE(dialog.backUpTo(file));
     EXPECT_FALSE(data::verifyBackup(file).isEmpty());
-    ASSERT_EQ(m_prompts.warnings.size(), 1);
-    EXPECT_TRUE(m_prompts.warnings.first().contains(QFileInfo(file).fileName()));
+    // Success is information, not a warning.
+    EXPECT_TRUE(m_prompts.warnings.isEmpty());
+    ASSERT_EQ(m_prompts.informed.size(), 1);
+    EXPECT_TRUE(m_prompts.informed.first().contains(u'«' + file + u'»'));
     EXPECT_TRUE(m_prompts.failures.isEmpty());
 }
 

@@ -6,6 +6,7 @@
 #include "support/test_database.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
@@ -16,6 +17,7 @@ namespace {
 const QString kRetirees = QStringLiteral("moshakhasat_ashkhas_1397");
 
 // Grid columns.
+constexpr int kTable = 4;
 constexpr int kLedger = 6;
 constexpr int kColumn = 8;
 constexpr int kBefore = 9;
@@ -49,10 +51,11 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(&screen));
     }
 
-    static QString cell(const HistoryScreen &screen, int row, int column)
+    static QString cell(const HistoryScreen &screen, int row, int column,
+                        int role = Qt::DisplayRole)
     {
         const QAbstractItemModel &model = *screen.grid().model();
-        return model.data(model.index(row, column)).toString();
+        return model.data(model.index(row, column), role).toString();
     }
 
     static QStringList columnOf(const HistoryScreen &screen, int column)
@@ -80,15 +83,20 @@ TEST_P(HistoryScreenTest, ShowsOldAndNewValuesSideBySideAndALedgerNarrowsThem)
     HistoryScreen screen(db(), m_prompts, nullptr);
     open(screen);
 
-    // The edit of ledger 202: its one changed column, old and new, in Persian digits.
+    // The edit of ledger 202: its one changed column, old and new, in Persian digits; the table
+    // and the column by their captions, their names in the tooltips.
     const QStringList columns = columnOf(screen, kColumn);
-    const int edited = int(columns.lastIndexOf(QStringLiteral("khales_hoghogh")));
+    const int edited = int(columns.lastIndexOf(QStringLiteral("حقوق")));
     ASSERT_GE(edited, 0);
+    EXPECT_EQ(cell(screen, edited, kColumn, Qt::ToolTipRole), u"khales_hoghogh");
+    EXPECT_EQ(cell(screen, edited, kTable), u"مشخصات بازنشستگان ۱۳۹۷");
+    EXPECT_EQ(cell(screen, edited, kTable, Qt::ToolTipRole), kRetirees);
     EXPECT_EQ(cell(screen, edited, kBefore), u"۱۰۰۰");
     EXPECT_EQ(cell(screen, edited, kAfter), u"۲۵۰۰");
     EXPECT_EQ(cell(screen, edited, kLedger), u"۲۰۲");
     const QStringList ledgers = columnOf(screen, kLedger);
     EXPECT_TRUE(ledgers.contains(QStringLiteral("۱۰۱")));
+    EXPECT_FALSE(screen.grid().verticalHeader()->isVisible()) << "no Latin row numbers";
     pension::testing::screenshot(screen, QStringLiteral("history"));
 
     enter(screen, HistoryScreen::Ledger, QStringLiteral("۲۰۲"));

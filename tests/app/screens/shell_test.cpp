@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFormLayout>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -629,6 +630,10 @@ TEST_F(SignedInShellTest, NewUserReturnsToAClearedSignInAndExitAsksFirst)
     QTest::keyClick(menu(), Qt::Key_Escape);
     EXPECT_EQ(exits.count(), 1);
     EXPECT_EQ(ended.count(), 1);
+    const qsizetype asked = m_prompts.questions.size();
+    m_prompts.answer = false;
+    EXPECT_TRUE(menu()->close()) << "ending the program closes its windows without a question";
+    EXPECT_EQ(m_prompts.questions.size(), asked);
 }
 
 TEST_F(SignedInShellTest, OfficialsEditTheLastRowOfTheWorkingYear)
@@ -642,6 +647,16 @@ TEST_F(SignedInShellTest, OfficialsEditTheLastRowOfTheWorkingYear)
     EXPECT_EQ(screen.box(QStringLiteral("sal"))->text(), u"۱۳۹۷");
     for (const QString column : {QStringLiteral("modirkol1"), QStringLiteral("nam_dasgah1")})
         EXPECT_FALSE(screen.box(column)->isEnabled());
+    for (const auto &[column, label] :
+         {std::pair{QStringLiteral("nam_dasgah1"), u"نام دستگاه - سطر اول :"},
+          std::pair{QStringLiteral("nam_dasgah2"), u"نام دستگاه - سطر دوم :"}}) {
+        const QLabel *shown = nullptr;
+        for (const QFormLayout *form : screen.findChildren<QFormLayout *>())
+            if (auto *found = qobject_cast<QLabel *>(form->labelForField(screen.box(column))))
+                shown = found;
+        ASSERT_NE(shown, nullptr) << column.toStdString();
+        EXPECT_EQ(shown->text(), QString::fromUtf16(label));
+    }
 
     screen.edit();
     EXPECT_TRUE(screen.box(QStringLiteral("modirkol1"))->isEnabled());

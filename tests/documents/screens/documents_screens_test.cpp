@@ -1,3 +1,4 @@
+#include "app/screens/wait_dialog.h"
 #include "app/session.h"
 #include "app/working_year.h"
 #include "data/year_setup.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -85,6 +87,47 @@ protected:
         QTest::keyClick(widget, Qt::Key_Return);
         QCoreApplication::processEvents();
     }
+    // Keys where the keyboard is, as a clerk presses them: in a grid the first one opens the cell.
+    static void typeKeys(const QString &text)
+    {
+        for (const QChar key : text)
+            QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown,
+                                QString(key), Qt::NoModifier);
+    }
+    static void press(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); }
+    // Once the wait window a command shows has closed itself, the screen has the keyboard again,
+    // as the window manager gives it back.
+    static void settle(QWidget &screen)
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            const auto waits = screen.findChildren<app::WaitDialog *>();
+            return std::none_of(waits.begin(), waits.end(),
+                                [](const QWidget *wait) { return wait->isVisible(); });
+        }));
+        showActive(screen);
+    }
+    static QPushButton *button(QWidget &screen, const QString &caption)
+    {
+        for (auto *button : screen.findChildren<QPushButton *>())
+            if (button->text() == caption)
+                return button;
+        return nullptr;
+    }
+    // F5 and a row typed into the grid of month 5: the account, Enter, the title, Enter, and the
+    // amount left in its open cell.
+    void typeDeductionRow(DeductionsScreen &screen, const QString &account)
+    {
+        showActive(screen);
+        screen.monthYear().setSelection({5, QStringLiteral("1397")});
+        press(Qt::Key_F5);
+        settle(screen);
+        typeKeys(account);
+        pressEnter(QApplication::focusWidget());
+        typeKeys(QStringLiteral("کانون"));
+        pressEnter(QApplication::focusWidget());
+        typeKeys(QStringLiteral("3000"));
+        ASSERT_TRUE(qobject_cast<QLineEdit *>(QApplication::focusWidget())) << "the cell is open";
+    }
 
     app::Session m_session{db()};
     testing::RecordingPrompts m_prompts;
@@ -136,6 +179,131 @@ TEST_P(DocumentsScreensTest, DeductionsRowsAreTypedWithTheBoxesMonthAndCarriedOv
     EXPECT_TRUE(m_prompts.failures.isEmpty()) << m_prompts.failures.join(u'|').toStdString();
 }
 
+TEST_P(DocumentsScreensTest, ARowTypedIntoTheDeductionsGridIsStoredBeforeAnyCommandActs)
+{
+    const QString row = QStringLiteral("5|7788|کانون|3000");
+    const struct {
+        const char *command;
+        std::function<void(DeductionsScreen &)> run;
+        QStringList stored; // the rows of months 5 and 6 afterwards
+    } cases[] = {
+        {"another month chosen",
+         [](DeductionsScreen &screen) { screen.monthYear().monthBox()->setCurrentIndex(5); },
+         {row}},
+        {"Esc", [](DeductionsScreen &) { press(Qt::Key_Escape); }, {row}},
+        {"F12",
+         [](DeductionsScreen &) { EXPECT_TRUE(previewOf([] { press(Qt::Key_F12); }, {})); },
+         {row}},
+        {"F2", [](DeductionsScreen &) { press(Qt::Key_F2); }, {row}},
+        {"F5", [](DeductionsScreen &) { press(Qt::Key_F5); }, {row}},
+        {"carried over",
+         [](DeductionsScreen &screen) {
+             button(screen, QStringLiteral("انتقال به ماه بعد"))->click();
+         },
+         {row, QStringLiteral("6|7788|کانون|3000")}},
+        {"F7", [](DeductionsScreen &) { press(Qt::Key_F7); }, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.command);
+        db().exec(QStringLiteral("DELETE FROM kosorat"));
+        testing::RecordingPrompts prompts;
+        DeductionsScreen screen(m_session, prompts, nullptr);
+        typeDeductionRow(screen, QStringLiteral("7788"));
+        c.run(screen);
+        EXPECT_EQ(column(QStringLiteral("SELECT mah || '|' || shomare_hesab || '|' || onvan || "
+                                        "'|' || mablagh FROM kosorat ORDER BY mah"))
+                      .join(u',')
+                      .toStdString(),
+                  c.stored.join(u',').toStdString());
+        EXPECT_TRUE(prompts.failures.isEmpty()) << prompts.failures.join(u'|').toStdString();
+        if (QString::fromLatin1(c.command) == u"another month chosen")
+            testing::screenshot(screen, QStringLiteral("deductions-month-6"));
+    }
+}
+
+TEST_P(DocumentsScreensTest, EnterInTheDeductionsMonthBoxesMovesOnAndOnlyF12Prints)
+{
+    DeductionsScreen screen(m_session, m_prompts, nullptr);
+    showActive(screen);
+    typeKeys(QStringLiteral("5"));
+    EXPECT_FALSE(previewOf([] { pressEnter(QApplication::focusWidget()); }, {}));
+    EXPECT_EQ(QApplication::focusWidget(), screen.monthYear().yearBox());
+    EXPECT_FALSE(previewOf([] { pressEnter(QApplication::focusWidget()); }, {}));
+    EXPECT_EQ(QApplication::focusWidget(), &screen.grid());
+    EXPECT_TRUE(previewOf([] { press(Qt::Key_F12); }, {}));
+}
+
+TEST_P(DocumentsScreensTest, TheDeductionsTitleTakesTheWidthTheAmountKeepsItsOwn)
+{
+    const QString title =
+        QStringLiteral("حق عضویت کانون بازنشستگان کشوری استان و صندوق قرض الحسنه");
+    db().exec(QStringLiteral("INSERT INTO kosorat (mah, sal, shomare_hesab, onvan, mablagh) "
+                             "VALUES ('5', '1397', '4455', ?, 1250000)"),
+              {title});
+    DeductionsScreen screen(m_session, m_prompts, nullptr);
+    showActive(screen);
+    screen.monthYear().setSelection({5, QStringLiteral("1397")});
+    const LineGrid &grid = screen.grid();
+    EXPECT_GT(grid.columnWidth(1), grid.fontMetrics().horizontalAdvance(title))
+        << "the title is not cut";
+    EXPECT_LT(grid.columnWidth(2), grid.columnWidth(1));
+    EXPECT_EQ(grid.columnWidth(0) + grid.columnWidth(1) + grid.columnWidth(2),
+              grid.viewport()->width());
+    testing::screenshot(screen, QStringLiteral("deductions-long-title"));
+}
+
+TEST_P(DocumentsScreensTest, ADeductionsRowRefusedKeepsItsMonthAndTheScreen)
+{
+    DeductionsScreen screen(m_session, m_prompts, nullptr);
+    typeDeductionRow(screen, QString(31, u'4'));
+    screen.monthYear().monthBox()->setCurrentIndex(5);
+    ASSERT_EQ(m_prompts.failures.size(), 1);
+    EXPECT_TRUE(m_prompts.failures.first().contains(QStringLiteral("shomare_hesab")));
+    EXPECT_EQ(screen.monthYear().monthBox()->currentText(), QStringLiteral("۵"));
+    EXPECT_EQ(screen.rows().state(), data::RecordSet::State::Insert) << "the row is still there";
+
+    showActive(screen);
+    press(Qt::Key_Escape);
+    EXPECT_EQ(m_prompts.failures.size(), 2);
+    EXPECT_TRUE(screen.isVisible());
+    EXPECT_TRUE(column(QStringLiteral("SELECT mah FROM kosorat")).isEmpty());
+}
+
+TEST_P(DocumentsScreensTest, ALineIsStoredWithItsPaidAmountBeforeItIsPrinted)
+{
+    const struct {
+        const char *command;
+        Qt::Key key;
+        bool previewed;
+    } cases[] = {
+        {"چاپ سند", Qt::Key_F12, true},
+        {"چاپ حواله", Qt::Key_F11, true},
+        {"F2", Qt::Key_F2, false},
+        {"Esc", Qt::Key_Escape, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.command);
+        db().exec(QStringLiteral("DELETE FROM sanad_hazine"));
+        addLine(12, QStringLiteral("علی"), 1'000'000, 150'000);
+        ExpenseDocumentScreen screen(m_session, m_prompts, nullptr);
+        showActive(screen);
+        screen.numberBox().setText(QStringLiteral("12"));
+        pressEnter(&screen.numberBox());
+        press(Qt::Key_F6);
+        settle(screen);
+        pressEnter(QApplication::focusWidget()); // from the description to the gross amount
+        typeKeys(QStringLiteral("2000000"));
+        EXPECT_EQ(previewOf([&] { press(c.key); }, {}), c.previewed);
+        EXPECT_EQ(column(QStringLiteral("SELECT mablagh || '|' || jam FROM sanad_hazine"))
+                      .join(u',')
+                      .toStdString(),
+                  "2000000|1850000");
+        if (c.previewed)
+            EXPECT_EQ(screen.document().content().total(), 1'850'000);
+    }
+    EXPECT_TRUE(m_prompts.failures.isEmpty()) << m_prompts.failures.join(u'|').toStdString();
+}
+
 TEST_P(DocumentsScreensTest, ExpenseDocumentKeepsItsNumberAndRefusesABlankRecipient)
 {
     addLine(12, QStringLiteral("علی"), 1'000'000, 150'000);
@@ -146,6 +314,7 @@ TEST_P(DocumentsScreensTest, ExpenseDocumentKeepsItsNumberAndRefusesABlankRecipi
 
     pressEnter(&screen.numberBox());
     EXPECT_EQ(m_prompts.warnings, QStringList{QStringLiteral("لطفا شماره سند را وارد کنید")});
+    EXPECT_EQ(testing::buttonsHidingTheirKeys(screen).join(u',').toStdString(), "");
 
     screen.numberBox().setText(QStringLiteral("12"));
     pressEnter(&screen.numberBox());

@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -237,6 +238,26 @@ TEST_P(InsuranceScreensTest, TheDialogAsksBeforeReplacingAndKeepsItsValues)
     EXPECT_EQ(count(), 2);
 }
 
+TEST_P(InsuranceScreensTest, AfterCreationTheScreenShowsTheMonthJustBuilt)
+{
+    addRetiree(101, QStringLiteral("علی"));
+    auto screen = openScreen(0);
+    QTimer::singleShot(0, [&] {
+        InsuranceListDialog &dialog = screen->creationDialog();
+        dialog.monthYear().setSelection({7, kYear});
+        dialog.create();
+        dialog.reject();
+    });
+    QPushButton *create = nullptr;
+    for (auto *button : screen->findChildren<QPushButton *>())
+        if (button->text() == u"ایجاد لیست بیمه")
+            create = button;
+    ASSERT_NE(create, nullptr);
+    create->click();
+    EXPECT_EQ(screen->monthYear().monthBox()->currentText(), QStringLiteral("۷"));
+    EXPECT_EQ(shownNames(*screen), QStringList{QStringLiteral("علی")});
+}
+
 TEST_P(InsuranceScreensTest, ApprovalAsksThePasswordAndClosesTheWholeMonth)
 {
     addListRow(QStringLiteral("5"), 1, QStringLiteral("علی"), QStringLiteral("0012345678"));
@@ -296,7 +317,11 @@ TEST_P(InsuranceScreensTest, TheFilePanelProposesTheNameAndWritesExactlyThere)
     InsuranceFilePanel &panel = screen->filePanel();
     ASSERT_TRUE(panel.isVisible());
     QStringList opened;
-    panel.openWritten = [&](const QString &path) { opened << path; };
+    bool opens = true; // as when the desktop has a program for the sheet
+    panel.setOpener([&](const QString &path) {
+        opened << path;
+        return opens;
+    });
 
     panel.createFile();
     EXPECT_EQ(m_prompts.warnings.last(), QStringLiteral("لطفا مسير ايجاد فايل را مشخص کنيد"));
@@ -316,6 +341,15 @@ TEST_P(InsuranceScreensTest, TheFilePanelProposesTheNameAndWritesExactlyThere)
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files),
               QStringList{QFileInfo(retirees).fileName()});
     EXPECT_EQ(QDir::fromNativeSeparators(opened.value(0)), retirees);
+    EXPECT_EQ(m_prompts.informed.last(), QStringLiteral("ايجاد فايل با موفقيت به پايان رسيد"));
+
+    // With no program for it, where the sheet lies is said.
+    opens = false;
+    const qsizetype warned = m_prompts.warnings.size();
+    panel.createFile();
+    ASSERT_EQ(m_prompts.warnings.size(), warned + 1);
+    EXPECT_TRUE(
+        m_prompts.warnings.last().contains(u'«' + QDir::toNativeSeparators(retirees) + u'»'));
 }
 
 } // namespace

@@ -92,6 +92,7 @@ TEST_P(FixedDataScreenTest, ShowsTheYearsRecordReadOnlyUntilEdit)
     EXPECT_TRUE(help.contains(QStringLiteral("F8 اعمال بر روی کلیه رکوردها")))
         << help.join(u'\n').toStdString();
     EXPECT_TRUE(help.contains(QStringLiteral("F6 ویرایش")));
+    EXPECT_EQ(pension::testing::buttonsHidingTheirKeys(*m_screen).join(u',').toStdString(), "");
 }
 
 TEST_P(FixedDataScreenTest, StoreKeepsTheTypedValuesAndTheBoxesOpen)

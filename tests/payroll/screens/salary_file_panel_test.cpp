@@ -101,6 +101,48 @@ TEST_P(SalaryFilePanelTest, CreatingWritesTheFileReportsItAndAsksTheListToReload
                                          "300000,0\r\n"));
 }
 
+TEST_P(FilePanelTest, EachOpeningProposesThePathOfItsOwnMonth)
+{
+    db().exec(QStringLiteral("INSERT INTO hoghogh_mahane (mah, sal, noe_list, sh_daftar_kol, "
+                             "cod_meli, vam_2, bime_omr) "
+                             "VALUES ('6', '1397', 1, 102, '0012345679', 600000, 0)"));
+    SalaryFilePanel salaryPanel(m_session, m_prompts);
+    LifeInsuranceFilePanel lifePanel(m_session, m_prompts);
+    lifePanel.setOpener([](const QString &) { return true; });
+    const struct {
+        MonthFilePanel *panel;
+        QString month5;
+        QString month6;
+    } cases[] = {
+        {&salaryPanel, QStringLiteral("مزایا_کسور_sal_1397_Mah_5.txt"),
+         QStringLiteral("مزایا_کسور_sal_1397_Mah_6.txt")},
+        {&lifePanel, QStringLiteral("بیمه_عمر_sal_1397_Mah_5.xls"),
+         QStringLiteral("بیمه_عمر_sal_1397_Mah_6.xls")},
+    };
+    const auto contents = [](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.month5.toStdString());
+        m_prompts.folders << m_folder.path();
+        c.panel->open(month());
+        c.panel->pathBox()->folderButton()->click();
+        c.panel->createButton()->click();
+        const QByteArray month5 = contents(proposed(c.month5));
+        ASSERT_FALSE(month5.isEmpty());
+        c.panel->exitButton()->click();
+
+        c.panel->open(
+            SalaryListSelection::wholeMonth(SalaryMonth::parse(QStringLiteral("6"), year)));
+        EXPECT_EQ(c.panel->pathBox()->pathBox()->text(), proposed(c.month6));
+        c.panel->createButton()->click();
+        EXPECT_FALSE(contents(proposed(c.month6)).isEmpty());
+        EXPECT_EQ(contents(proposed(c.month5)), month5) << "month 5's file stays as it was";
+    }
+    EXPECT_TRUE(m_prompts.failures.isEmpty()) << m_prompts.failures.join(u'|').toStdString();
+}
+
 TEST_P(SalaryFilePanelTest, AFailureIsShownAndNothingIsReloaded)
 {
     SalaryFilePanel panel(m_session, m_prompts);
@@ -123,7 +165,10 @@ TEST_P(LifeInsuranceFilePanelTest, TheSheetOfTheChosenShareIsWrittenAndOpened)
     db().exec(QStringLiteral("UPDATE hoghogh_mahane SET bime_omr_dastgah = 70000"));
     LifeInsuranceFilePanel panel(m_session, m_prompts);
     QStringList opened;
-    panel.setOpener([&](const QString &path) { opened << path; });
+    panel.setOpener([&](const QString &path) {
+        opened << path;
+        return true;
+    });
     QSignalSpy written(&panel, &LifeInsuranceFilePanel::written);
     panel.open(month());
     EXPECT_EQ(panel.share(), LifeInsuranceShare::Employee);
@@ -147,6 +192,7 @@ TEST_P(LifeInsuranceFilePanelTest, TheSheetOfTheChosenShareIsWrittenAndOpened)
               QStringLiteral("0012345678"));
 }
 
+PENSION_BACKEND_TESTS(FilePanelTest);
 PENSION_BACKEND_TESTS(SalaryFilePanelTest);
 PENSION_BACKEND_TESTS(LifeInsuranceFilePanelTest);
 

@@ -1,3 +1,4 @@
+#include "reports/organisation_heading.h"
 #include "reports/screens/report_preview.h"
 
 #include "support/screen_testing.h"
@@ -6,6 +7,7 @@
 #include <QGraphicsItem>
 #include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QLabel>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPrintPreviewWidget>
@@ -142,3 +144,26 @@ TEST(ReportPreviewTest, FOneListsTheToolbarCommandsAndEscape)
 }
 
 } // namespace
+
+// A report headed by an organisation record that names no organisation says where to set it.
+TEST(ReportPreviewTest, AnUnnamedOrganisationIsToldWhereItsNameIsSet)
+{
+    pension::testing::ensureApplication();
+    for (const QStringList &names : {QStringList{}, QStringList{QStringLiteral("اداره کل")}}) {
+        ReportDocument document = citiesReport();
+        OrganisationHeading{.names = names, .logo = {}, .date = {}}.applyTo(document);
+        ReportPreview preview(document);
+        preview.setVisible(true); // show() is the modal preview of a document
+        const auto *note = preview.findChild<QLabel *>(QStringLiteral("organisationNote"));
+        ASSERT_EQ(note != nullptr, names.isEmpty());
+        if (note) {
+            EXPECT_TRUE(note->isVisible());
+            EXPECT_TRUE(note->text().contains(QStringLiteral("«مشخصات مسئولين» با کلیدهای "
+                                                             "Ctrl+Shift+F12")));
+            pension::testing::screenshot(preview, QStringLiteral("report-preview-unnamed"));
+        }
+    }
+    // A report without the organisation's heading has nothing to say.
+    ReportPreview plain(citiesReport());
+    EXPECT_EQ(plain.findChild<QLabel *>(QStringLiteral("organisationNote")), nullptr);
+}
