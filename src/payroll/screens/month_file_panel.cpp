@@ -4,14 +4,11 @@
 #include "reports/screens/export_path_box.h"
 
 #include <QButtonGroup>
-#include <QDesktopServices>
-#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace pension::payroll {
@@ -19,9 +16,7 @@ namespace pension::payroll {
 MonthFilePanel::MonthFilePanel(app::Session &session, data::ScreenPrompts &prompts,
                                const QStringList &choices, const QStringList &words,
                                const QString &extension, QWidget *parent)
-    : QWidget(parent), m_session(session), m_prompts(prompts), m_open([](const QString &path) {
-          return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-      })
+    : QWidget(parent), m_session(session), m_prompts(prompts), m_open(reports::desktopOpener())
 {
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("لطفا نوع خروجی فایل را مشخص کنید "), this));
@@ -92,9 +87,7 @@ void MonthFilePanel::tellWritten()
 void MonthFilePanel::tellAndOpen(const QString &path)
 {
     tellWritten();
-    if (!m_open(path))
-        m_prompts.warn(this, QStringLiteral("برنامه ای برای باز کردن فایل «") +
-                                 QDir::toNativeSeparators(path) + QStringLiteral("» پیدا نشد"));
+    reports::openWrittenFile(m_open, m_prompts, this, path);
 }
 
 void MonthFilePanel::createFile()

@@ -2,6 +2,7 @@
 
 #include "app/session.h"
 #include "payroll/salary_list_selection.h"
+#include "reports/screens/export_path_box.h"
 
 #include <QList>
 #include <QStringList>
@@ -14,10 +15,6 @@ class QVBoxLayout;
 
 namespace pension::data {
 class ScreenPrompts;
-}
-
-namespace pension::reports {
-class ExportPathBox;
 }
 
 namespace pension::payroll {
@@ -38,7 +35,7 @@ public:
     QPushButton *exitButton() const { return m_exit; }
     // What opens a written sheet, the desktop's program for it at first; false when nothing
     // opened it. Tests put their own in its place.
-    void setOpener(std::function<bool(const QString &path)> opener) { m_open = std::move(opener); }
+    void setOpener(reports::FileOpener opener) { m_open = std::move(opener); }
 
     // "ایجاد فایل": with a path, the file of the chosen kind; a failure is shown and leaves no
     // file.
@@ -80,7 +77,7 @@ private:
     reports::ExportPathBox *m_path = nullptr;
     QPushButton *m_create = nullptr;
     QPushButton *m_exit = nullptr;
-    std::function<bool(const QString &path)> m_open;
+    reports::FileOpener m_open;
 };
 
 } // namespace pension::payroll

@@ -5,8 +5,10 @@
 #include "data/screens/screen_prompts.h"
 #include "lists/screens/city_picker.h"
 #include "payroll/pay_slips.h"
+#include "reports/export_path.h"
 #include "reports/screens/report_preview.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -56,11 +58,11 @@ SalaryReportsMenu::SalaryReportsMenu(app::Session &session, data::ScreenPrompts 
       m_show([screen](const reports::ReportDocument &report) {
           reports::ReportPreview::show(report, screen);
       }),
-      m_paySlipsPath([screen] {
-          return QFileDialog::getSaveFileName(screen, QStringLiteral("فیش حقوقی همه"),
-                                              QStringLiteral("fish.pdf"),
+      m_paySlipsPath([screen](const QString &proposed) {
+          return QFileDialog::getSaveFileName(screen, QStringLiteral("فیش حقوقی همه"), proposed,
                                               QStringLiteral("PDF (*.pdf)"));
-      })
+      }),
+      m_open(reports::desktopOpener())
 {
     m_menu->setLayoutDirection(Qt::RightToLeft);
     for (const auto kind :
@@ -181,7 +183,9 @@ void SalaryReportsMenu::writePaySlips(bool oneCity)
             return;
         city = row->name;
     }
-    const QString path = m_paySlipsPath();
+    const QString path = m_paySlipsPath(reports::proposedExportPath(
+        QDir::homePath(), QStringLiteral("fish"), m_selection.month.year, m_selection.month.month,
+        QStringLiteral(".pdf")));
     if (path.isEmpty())
         return;
     qsizetype slips = 0;
@@ -196,9 +200,11 @@ void SalaryReportsMenu::writePaySlips(bool oneCity)
             });
         slips = rows.size(); // two to a page
     });
-    if (written)
-        m_prompts.inform(m_screen,
-                         QString::number(slips) + QStringLiteral(" فیش حقوقی در فایل نوشته شد"));
+    if (!written)
+        return;
+    m_prompts.inform(m_screen, QString::number(slips) + QStringLiteral(" فیش حقوقی در فایل «") +
+                                   QDir::toNativeSeparators(path) + QStringLiteral("» نوشته شد"));
+    reports::openWrittenFile(m_open, m_prompts, m_screen, path);
 }
 
 void SalaryReportsMenu::openPanel(SalaryReportPanel::Kind kind)

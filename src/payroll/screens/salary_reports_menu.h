@@ -5,6 +5,7 @@
 #include "payroll/salary_reports.h"
 #include "payroll/screens/salary_report_panels.h"
 #include "reports/report_document.h"
+#include "reports/screens/export_path_box.h"
 
 #include <QDialog>
 #include <QObject>
@@ -53,8 +54,13 @@ public:
     {
         m_show = std::move(show);
     }
-    // Where the month's pay slips are written: asked for, unless a test gives the path.
-    void setPaySlipsPath(std::function<QString()> path) { m_paySlipsPath = std::move(path); }
+    // Where the month's pay slips are written: asked for with the month's name proposed, unless
+    // a test gives the path; and what opens the file written.
+    void setPaySlipsPath(std::function<QString(const QString &proposed)> path)
+    {
+        m_paySlipsPath = std::move(path);
+    }
+    void setOpener(reports::FileOpener opener) { m_open = std::move(opener); }
 
 Q_SIGNALS:
     void panelOpened(QWidget *panel);  // the screen lays it over its grid (showOverGrid)
@@ -79,7 +85,8 @@ private:
     QMenu *m_menu;
     SalaryListSelection m_selection;
     std::function<void(const reports::ReportDocument &)> m_show;
-    std::function<QString()> m_paySlipsPath;
+    std::function<QString(const QString &proposed)> m_paySlipsPath;
+    reports::FileOpener m_open;
     QList<SalaryReportPanel *> m_panels; // made once, in the order of their kinds
 };
 

@@ -3,11 +3,14 @@
 #include "data/screens/screen_prompts.h"
 #include "reports/export_path.h"
 
+#include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QUrl>
 
 namespace pension::reports {
 
@@ -58,6 +61,19 @@ QString ExportPathBox::requirePath()
     if (path.isEmpty())
         m_prompts.warn(this, QStringLiteral("لطفا مسير ايجاد فايل را مشخص کنيد"));
     return path;
+}
+
+FileOpener desktopOpener()
+{
+    return [](const QString &path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+}
+
+void openWrittenFile(const FileOpener &open, data::ScreenPrompts &prompts, QWidget *parent,
+                     const QString &path)
+{
+    if (!open(path))
+        prompts.warn(parent, QStringLiteral("برنامه ای برای باز کردن فایل «") +
+                                 QDir::toNativeSeparators(path) + QStringLiteral("» پیدا نشد"));
 }
 
 } // namespace pension::reports

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 
 class QLineEdit;
 class QPushButton;
@@ -47,5 +48,13 @@ private:
     QLineEdit *m_path = nullptr;
     QPushButton *m_folder = nullptr;
 };
+
+// What opens a written file: the desktop's program for it, unless a test puts its own in its place;
+// false when nothing opened it.
+using FileOpener = std::function<bool(const QString &path)>;
+FileOpener desktopOpener();
+// Opens a file just written; when nothing opens it, says where it lies.
+void openWrittenFile(const FileOpener &open, data::ScreenPrompts &prompts, QWidget *parent,
+                     const QString &path);
 
 } // namespace pension::reports

@@ -9,6 +9,7 @@
 #include "reports/screens/report_preview.h"
 #include "support/screen_testing.h"
 
+#include <QDir>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -236,11 +237,30 @@ TEST_P(SalaryReportsMenuTest, FundPanelWarnsForAMissingFundOrCityAndPrintsNothin
 TEST_P(SalaryReportsMenuTest, AllPaySlipsGoToOnePdfFile)
 {
     const QString path = m_folder.filePath(QStringLiteral("slips.pdf"));
-    m_menu.setPaySlipsPath([&] { return path; });
+    QString proposed;
+    m_menu.setPaySlipsPath([&](const QString &name) {
+        proposed = name;
+        return path;
+    });
+    QStringList opened;
+    m_menu.setOpener([&](const QString &written) {
+        opened << written;
+        return false;
+    });
     m_menu.popup(selection(), QPoint());
     action(QStringLiteral("فیش حقوقی &همه - فایل PDF › &کلیه شهرستانها"))->trigger();
     EXPECT_EQ(pension::testing::pdfPageCount(path), 2) << "two slips to a page";
-    EXPECT_EQ(m_prompts.informed, QStringList{QStringLiteral("3 فیش حقوقی در فایل نوشته شد")});
+    EXPECT_TRUE(proposed.endsWith(QStringLiteral("fish_sal_") + selection().month.year +
+                                  QStringLiteral("_Mah_") + selection().month.month +
+                                  QStringLiteral(".pdf")))
+        << proposed.toStdString();
+    const QString shownPath = QDir::toNativeSeparators(path);
+    EXPECT_EQ(m_prompts.informed,
+              QStringList{QStringLiteral("3 فیش حقوقی در فایل «") + shownPath +
+                          QStringLiteral("» نوشته شد")});
+    EXPECT_EQ(opened, QStringList{path}) << "opened once written";
+    EXPECT_EQ(m_prompts.warnings, QStringList{QStringLiteral("برنامه ای برای باز کردن فایل «") +
+                                              shownPath + QStringLiteral("» پیدا نشد")});
 }
 
 TEST_P(SalaryReportsMenuTest, EveryReportOfTheMenuJoinsTheTour)
