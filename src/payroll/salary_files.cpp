@@ -486,6 +486,7 @@ int writeSalaryFile(data::Database &database, const SalaryFileRequest &request, 
 {
     // The month's lock keeps its approval from coming between the rows read and the rows set.
     data::Transaction transaction(database, request.selection.month.lockKey());
+    requireListRows(database, request.selection.month);
     const BankFile file = buildFile(database, request, progress);
     data::SafeFileWriter output(path);
     output.write(file.bytes());

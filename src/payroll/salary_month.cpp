@@ -61,6 +61,18 @@ bool isApproved(data::Database &database, const SalaryMonth &month, const Monthl
         .isValid();
 }
 
+QString emptyListMessage(const SalaryMonth &month, const MonthlyList &list)
+{
+    return list.title + QStringLiteral(" ماه ") + month.month + QStringLiteral(" سال ") +
+           month.year + QStringLiteral(" ردیفی ندارد");
+}
+
+void requireListRows(data::Database &database, const SalaryMonth &month, const MonthlyList &list)
+{
+    if (!ListScope{list, month, std::nullopt}.hasRows(database))
+        throw Error(emptyListMessage(month, list));
+}
+
 void refuseApprovalAgain(data::Database &database, const SalaryMonth &month,
                          const MonthlyList &list)
 {

@@ -47,6 +47,13 @@ QString registersLockKey(const QString &year);
 bool isApproved(data::Database &database, const SalaryMonth &month,
                 const MonthlyList &list = salaryList());
 
+// "لیست حقوق ماه 5 سال 1397 ردیفی ندارد" (or the list's own title).
+QString emptyListMessage(const SalaryMonth &month, const MonthlyList &list = salaryList());
+// Refuses, with the message above, a month whose list has no row: nothing is printed, written or
+// worked out from it.
+void requireListRows(data::Database &database, const SalaryMonth &month,
+                     const MonthlyList &list = salaryList());
+
 // Approval is given once: refuses with "لیست حقوق قبلا تائید نهایی شده است" (or the list's own
 // title) when the month is approved.
 void refuseApprovalAgain(data::Database &database, const SalaryMonth &month,
