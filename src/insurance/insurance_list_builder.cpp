@@ -147,6 +147,7 @@ InsuranceListSummary InsuranceListBuilder::build()
     summary.retireeRows = insertRows(m_database, m_scope, year, retireePass());
     step(2);
     summary.heirRows = insertRows(m_database, m_scope, year, heirPass());
+    m_scope.requireRowsAdded(summary.retireeRows + summary.heirRows);
     recordCreation(m_database, m_scope, summary);
     transaction.commit();
     step(3);

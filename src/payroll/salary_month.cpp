@@ -134,6 +134,14 @@ int ListScope::clear(data::Database &database, bool replace) const
         .numRowsAffected();
 }
 
+void ListScope::requireRowsAdded(int rows) const
+{
+    if (ledger && rows == 0)
+        throw Error(QStringLiteral("شماره دفتر کل ") + QString::number(*ledger) +
+                    QStringLiteral(" در پرونده‌ها نیست؛ ردیفی به ") +
+                    list.title + QStringLiteral(" اضافه نشد"));
+}
+
 void lockAlso(data::Database &database, const QString &key)
 {
     const QString lock = database.dialect().transactionLock();

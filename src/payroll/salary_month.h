@@ -76,6 +76,9 @@ struct ListScope {
     // Inside the run's transaction: refuses an approved month, and rows already in the scope
     // unless `replace`, which deletes them. Returns the number of rows deleted.
     int clear(data::Database &database, bool replace) const;
+    // In ledger mode, refuses a run that added no row: no register holds the ledger number (for
+    // this list). Thrown inside the run's transaction, so nothing the run did stays.
+    void requireRowsAdded(int rows) const;
 };
 
 // Takes one more named lock inside the running transaction (nothing where the transaction already

@@ -47,6 +47,8 @@ TEST_P(RefusedCommandsTest, NothingDoneIsNeverReportedAsSuccess)
     const QStringList to{QStringLiteral("--out"), out};
     const QString noSalaryList = QStringLiteral("لیست حقوق ماه 6 سال 1397 ردیفی ندارد");
     const QString noInsuranceList = QStringLiteral("لیست بیمه ماه 6 سال 1397 ردیفی ندارد");
+    const QString unknownLedger =
+        QStringLiteral("شماره دفتر کل 999 در پرونده‌ها نیست");
     const struct {
         QStringList words;
         QString message;
@@ -73,6 +75,19 @@ TEST_P(RefusedCommandsTest, NothingDoneIsNeverReportedAsSuccess)
                      QStringLiteral("--kind"), QStringLiteral("retirees")} +
              month("6") + to,
          noInsuranceList},
+        // Runs that would do nothing.
+        {QStringList{QStringLiteral("insurance"), QStringLiteral("approve")} + month("6"),
+         noInsuranceList},
+        {QStringList{QStringLiteral("salary"), QStringLiteral("create"), QStringLiteral("--ledger"),
+                     QStringLiteral("999")} +
+             month("6"),
+         unknownLedger},
+        {QStringList{QStringLiteral("insurance"), QStringLiteral("create"),
+                     QStringLiteral("--ledger"), QStringLiteral("999")} +
+             month("6"),
+         unknownLedger},
+        {QStringList{QStringLiteral("salary"), QStringLiteral("national-codes")} + month("5"),
+         QStringLiteral("لیست حقوق ماه 5 سال 1397 تائید نهایی شده است")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.words.join(QLatin1Char(' ')).toStdString());
