@@ -130,6 +130,18 @@ std::optional<QString> aboutTheProgram(const QStringList &arguments, const QList
     return std::nullopt;
 }
 
+// Standard output flushed and checked: output that could not be written (a full disk, a closed
+// pipe) fails the command, whatever it did.
+int exitStatus(QTextStream &out, QTextStream &err, int status)
+{
+    out.flush();
+    if (out.status() == QTextStream::Ok)
+        return status;
+    err << QStringLiteral("نوشتن در خروجی استاندارد ممکن نشد") << '\n';
+    err.flush();
+    return 1;
+}
+
 } // namespace
 
 int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &err)
@@ -137,8 +149,7 @@ int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &
     const QList<Command> commands = allCommands();
     if (const auto text = aboutTheProgram(arguments, commands)) {
         out << *text;
-        out.flush();
-        return 0;
+        return exitStatus(out, err, 0);
     }
     try {
         QStringList words = arguments;
@@ -164,8 +175,7 @@ int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &
                 continue;
             Context context(Arguments(words), out, err, url, year);
             command.run(context);
-            out.flush();
-            return 0;
+            return exitStatus(out, err, 0);
         }
         throw UsageError(QStringLiteral("unknown command ") + name);
     } catch (const UsageError &e) {
@@ -173,10 +183,10 @@ int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &
         err.flush();
         return 2;
     } catch (const Error &e) {
-        out.flush();
+        const int status = exitStatus(out, err, 1);
         err << e.message() << '\n';
         err.flush();
-        return 1;
+        return status;
     }
 }
 
