@@ -93,7 +93,9 @@ QString Context::workingYear()
     if (m_workingYear.isEmpty())
         m_workingYear = app::loadedYear(database());
     else if (!data::isValidYear(m_workingYear))
-        throw UsageError(QStringLiteral("--working-year must be four digits"));
+        throw UsageError(QStringLiteral("--working-year must be a year from ") +
+                         QString::number(data::firstWorkingYear) + QStringLiteral(" to ") +
+                         QString::number(data::lastWorkingYear));
     return m_workingYear;
 }
 

@@ -20,9 +20,10 @@ QString lockKey(const DeductionsMonth &month)
 DeductionsMonth followingMonth(const DeductionsMonth &month)
 {
     const int number = month.month.toInt();
+    // Parsed, so the month after the last working year is refused.
     if (number < 12)
-        return {QString::number(number + 1), month.year};
-    return {QStringLiteral("1"), QString::number(month.year.toInt() + 1)};
+        return DeductionsMonth::parse(QString::number(number + 1), month.year);
+    return DeductionsMonth::parse(QStringLiteral("1"), QString::number(month.year.toInt() + 1));
 }
 
 int deductionRowCount(data::Database &database, const DeductionsMonth &month)

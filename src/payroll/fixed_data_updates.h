@@ -19,7 +19,7 @@ struct EarlierList {
     QString year;
 
     // Refuses an empty month or year ("لطفآ ماه و سال را انتخاب کنید"), a month outside 1–12 and a
-    // year that is not four digits, each with its message.
+    // year that is not a working year, each with its message.
     static EarlierList of(const QString &month, const QString &year);
 
     // Whether the salary list of this month has any row: against a month without one, every

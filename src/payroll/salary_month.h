@@ -20,10 +20,10 @@ const MonthlyList &insuranceList(); // list_bime_mahane
 // The month and year that name one salary list, checked before any SQL is built.
 struct SalaryMonth {
     QString month; // "1" … "12"
-    QString year;  // four digits
+    QString year;  // four digits, a working year
 
     // Accepts Persian digits and a leading zero ("۰۳" is month "3"); refuses a month outside
-    // 1–12 and a year that is not four digits.
+    // 1–12 and a year that is not a working year (`data::isValidYear`).
     static SalaryMonth parse(const QString &month, const QString &year);
 
     // Serialises work on this month's list across workstations.

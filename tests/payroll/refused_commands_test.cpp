@@ -49,6 +49,8 @@ TEST_P(RefusedCommandsTest, NothingDoneIsNeverReportedAsSuccess)
     const QString noInsuranceList = QStringLiteral("لیست بیمه ماه 6 سال 1397 ردیفی ندارد");
     const QString unknownLedger =
         QStringLiteral("شماره دفتر کل 999 در پرونده‌ها نیست");
+    const QString badYear =
+        QStringLiteral("» نامعتبر است؛ سال باید چهار رقم باشد، از 1300 تا 1499");
     const struct {
         QStringList words;
         QString message;
@@ -88,6 +90,17 @@ TEST_P(RefusedCommandsTest, NothingDoneIsNeverReportedAsSuccess)
          unknownLedger},
         {QStringList{QStringLiteral("salary"), QStringLiteral("national-codes")} + month("5"),
          QStringLiteral("لیست حقوق ماه 5 سال 1397 تائید نهایی شده است")},
+        // Years no office has.
+        {QStringList{QStringLiteral("salary"), QStringLiteral("create")} + month("6", "0000"),
+         QStringLiteral("سال «0000") + badYear},
+        {QStringList{QStringLiteral("salary"), QStringLiteral("totals")} + month("6", "9999"),
+         QStringLiteral("سال «9999") + badYear},
+        {QStringList{QStringLiteral("deductions"), QStringLiteral("carry-over")} +
+             month("12", "9999"),
+         QStringLiteral("سال «9999") + badYear},
+        {QStringList{QStringLiteral("deductions"), QStringLiteral("carry-over")} +
+             month("12", "1499"),
+         QStringLiteral("سال «1500") + badYear},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.words.join(QLatin1Char(' ')).toStdString());
@@ -103,6 +116,22 @@ TEST_P(RefusedCommandsTest, NothingDoneIsNeverReportedAsSuccess)
         EXPECT_EQ(everything(), before);
         QFile::remove(out);
     }
+}
+
+TEST_P(RefusedCommandsTest, AWorkingYearNoOfficeHasIsWrongUsage)
+{
+    for (const char *working : {"0000", "1299", "1500", "9999"}) {
+        const pension::testing::CliResult result = pension::testing::runCli(
+            QStringList{QStringLiteral("--db"), m_test.url(), QStringLiteral("--working-year"),
+                        QLatin1String(working), QStringLiteral("salary"),
+                        QStringLiteral("create")} +
+            month("6"));
+        EXPECT_EQ(result.status, 2) << working;
+        EXPECT_TRUE(result.err.startsWith(
+            QStringLiteral("--working-year must be a year from 1300 to 1499")))
+            << working;
+    }
+    EXPECT_EQ(count(QStringLiteral("hoghogh_mahane"), QStringLiteral("mah = '6'")), 0);
 }
 
 PENSION_BACKEND_TESTS(RefusedCommandsTest);
