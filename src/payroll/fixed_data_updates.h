@@ -35,7 +35,8 @@ using Progress = std::function<void(int done, int total)>;
 
 // The bulk updates of the year's fixed data over every record of both registers of the working
 // year. Each runs in one transaction: a failure, or an exception thrown by the progress callback,
-// leaves the database as it was. Each returns its success text.
+// leaves the database as it was. Each returns its success text. Each is refused while the year's
+// fixed data has no record.
 class FixedDataUpdates {
 public:
     FixedDataUpdates(data::Database &database, const QString &year, Progress progress = {});
