@@ -90,17 +90,29 @@ qint64 ledgerNumber(const QString &typed)
     return *number;
 }
 
-QString ListScope::condition() const
+QString ListScope::condition(const data::Database &database) const
 {
-    return SalaryMonth::condition() +
-           (ledger ? QStringLiteral(" AND sh_daftar_kol = ?") : QString());
+    if (!ledger)
+        return SalaryMonth::condition();
+    QStringList codes;
+    for (const QString &table : codeRegisters)
+        codes << QStringLiteral("SELECT cod_meli FROM ") + database.quote(table) +
+                     QStringLiteral(" WHERE sh_daftar_kol = ? AND cod_meli <> ''");
+    QString person = QStringLiteral("sh_daftar_kol = ?");
+    if (!codes.isEmpty())
+        person = QLatin1Char('(') + person +
+                 QStringLiteral(" OR (sh_daftar_kol IS NULL AND cod_meli IN (") +
+                 codes.join(QStringLiteral(" UNION ")) + QStringLiteral(")))");
+    return SalaryMonth::condition() + QStringLiteral(" AND ") + person;
 }
 
 QVariantList ListScope::values() const
 {
     QVariantList values = month.values();
-    if (ledger)
-        values << *ledger;
+    if (ledger) {
+        for (qsizetype i = 0; i <= codeRegisters.size(); ++i)
+            values << *ledger;
+    }
     return values;
 }
 
@@ -108,7 +120,7 @@ bool ListScope::hasRows(data::Database &database) const
 {
     return database
         .scalar(QStringLiteral("SELECT 1 FROM ") + database.quote(list.table) +
-                    QStringLiteral(" WHERE ") + condition() + QStringLiteral(" LIMIT 1"),
+                    QStringLiteral(" WHERE ") + condition(database) + QStringLiteral(" LIMIT 1"),
                 values())
         .isValid();
 }
@@ -129,7 +141,7 @@ int ListScope::clear(data::Database &database, bool replace) const
         throw Error(list.title + QStringLiteral(" در این ماه وجود دارد"));
     return database
         .exec(QStringLiteral("DELETE FROM ") + database.quote(list.table) +
-                  QStringLiteral(" WHERE ") + condition(),
+                  QStringLiteral(" WHERE ") + condition(database),
               values())
         .numRowsAffected();
 }

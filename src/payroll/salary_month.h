@@ -3,6 +3,7 @@
 #include "data/database.h"
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace pension::payroll {
@@ -67,8 +68,12 @@ struct ListScope {
     MonthlyList list;
     SalaryMonth month;
     std::optional<qint64> ledger;
+    // Ledger mode: registers (yearly tables) whose national codes of the ledger number also find
+    // the person's rows stored without a ledger number, as months moved in from the old database
+    // keep them.
+    QStringList codeRegisters = {};
 
-    QString condition() const; // with values()
+    QString condition(const data::Database &database) const; // with values()
     QVariantList values() const;
     bool hasRows(data::Database &database) const;
     // Any approved row closes the whole month to a new run, in ledger mode too.
