@@ -532,6 +532,26 @@ TEST_P(SalaryReportsTest, AnApprovedMonthPrintsEveryReportWithNothingWritten)
     EXPECT_EQ(snapshot() + snapshot({QStringLiteral("list_vam")}), before);
 }
 
+TEST_P(SalaryReportsTest, ASlipContinuedOnTheNextHalfNamesItsPayeeAgain)
+{
+    addListRow(101, {{QStringLiteral("vam_2"), 14 * 10'000}});
+    for (int loan = 1; loan <= 14; ++loan) {
+        addLoan(101, loan, 1'000'000, 10'000,
+                {{QStringLiteral("onvan_vam"),
+                  QString(QStringLiteral("وام ") + QString::number(loan))}});
+        addInstalment(QStringLiteral("zir_kasr_vam"), 101, loan, 10'000);
+    }
+    addListRow(102);
+    const QString path = m_folder.filePath(QStringLiteral("slips.pdf"));
+    writePaySlips(db(), heading(), may, rows(), path);
+
+    // 101's slip takes both halves of the first sheet, each naming it; 102's the second sheet.
+    const QString first = pension::testing::pdfText(path, 1);
+    EXPECT_EQ(linesWith(first.split(QLatin1Char('\n')), QStringLiteral("احمدی دفتر 101")).size(), 2)
+        << first.toStdString();
+    EXPECT_TRUE(pension::testing::pdfText(path, 2).contains(QStringLiteral("102")));
+}
+
 TEST_P(SalaryReportsTest, AllPaySlipsOfAMonthAreOnePdfTwoAPageInListOrder)
 {
     addListRow(102);
