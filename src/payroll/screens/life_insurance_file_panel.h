@@ -9,8 +9,8 @@ namespace pension::payroll {
 
 // "&7- بیمه عمر" › "&Excel بصورت فایل ": the life insurer's .xls sheet of the month, of the
 // employee's share ("سهم کارمند", chosen at first) or the employer's ("سهم دستگاه"). A chosen
-// folder proposes `<folder>/بیمه_عمر_sal_<year>_Mah_<month>.xls`; the written sheet is opened with
-// the system's program for it.
+// folder proposes `<folder>/بیمه_عمر_کارمند_sal_<year>_Mah_<month>.xls`, or `بیمه_عمر_دستگاه_…`
+// for the employer's share; the written sheet is opened with the system's program for it.
 class LifeInsuranceFilePanel : public MonthFilePanel {
     Q_OBJECT
 public:
@@ -23,6 +23,7 @@ public:
 
 protected:
     void writeFile(const QString &path) override;
+    void chosen(int index) override;
 
 private:
     std::function<void(const QString &path)> m_open;
