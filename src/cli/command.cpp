@@ -96,7 +96,9 @@ QString Context::workingYear()
     if (m_workingYear.isEmpty())
         m_workingYear = app::loadedYear(database());
     else if (!data::isValidYear(m_workingYear))
-        throw UsageError(QStringLiteral("--working-year must be four digits"));
+        throw UsageError(QStringLiteral("--working-year must be a year from ") +
+                         QString::number(data::firstWorkingYear) + QStringLiteral(" to ") +
+                         QString::number(data::lastWorkingYear));
     return m_workingYear;
 }
 
@@ -133,6 +135,18 @@ std::optional<QString> aboutTheProgram(const QStringList &arguments, const QList
     return std::nullopt;
 }
 
+// Standard output flushed and checked: output that could not be written (a full disk, a closed
+// pipe) fails the command, whatever it did.
+int exitStatus(QTextStream &out, QTextStream &err, int status)
+{
+    out.flush();
+    if (out.status() == QTextStream::Ok)
+        return status;
+    err << QStringLiteral("نوشتن در خروجی استاندارد ممکن نشد") << '\n';
+    err.flush();
+    return 1;
+}
+
 } // namespace
 
 int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &err)
@@ -140,8 +154,7 @@ int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &
     const QList<Command> commands = allCommands();
     if (const auto text = aboutTheProgram(arguments, commands)) {
         out << *text;
-        out.flush();
-        return 0;
+        return exitStatus(out, err, 0);
     }
     try {
         QStringList words = arguments;
@@ -167,8 +180,7 @@ int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &
                 continue;
             Context context(Arguments(words), out, err, url, year);
             command.run(context);
-            out.flush();
-            return 0;
+            return exitStatus(out, err, 0);
         }
         throw UsageError(QStringLiteral("unknown command ") + name);
     } catch (const UsageError &e) {
@@ -176,10 +188,10 @@ int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &
         err.flush();
         return 2;
     } catch (const Error &e) {
-        out.flush();
+        const int status = exitStatus(out, err, 1);
         err << e.message() << '\n';
         err.flush();
-        return 1;
+        return status;
     }
 }
 

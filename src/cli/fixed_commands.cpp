@@ -1,6 +1,7 @@
 #include "cli/fixed_commands.h"
 
 #include "payroll/fixed_data_updates.h"
+#include "payroll/salary_month.h"
 
 namespace pension::cli {
 
@@ -25,6 +26,13 @@ payroll::EarlierList earlierList(Arguments &args)
     return {month, year};
 }
 
+// The screen asks before it works against a month without a salary list, where every arrear is
+// the whole amount; a command line cannot be asked, so it refuses, naming the month.
+void requireEarlierList(Context &context, const payroll::EarlierList &earlier)
+{
+    payroll::requireListRows(context.database(), {earlier.month, earlier.year});
+}
+
 QString healthArrears(Context &context)
 {
     Arguments &args = context.args();
@@ -36,6 +44,7 @@ QString healthArrears(Context &context)
         throw UsageError(QStringLiteral("--only-zero applies to retirees only"));
     // Checked before the database is opened, so a refused command touches nothing.
     const auto earlier = payroll::EarlierList::of(given.month, given.year);
+    requireEarlierList(context, earlier);
     payroll::FixedDataUpdates updates(context.database(), context.workingYear());
     return who == Who::Retirees ? updates.retireeHealthArrears(earlier, onlyZero)
                                 : updates.movazafinHealthArrears(earlier);
@@ -50,6 +59,7 @@ QString dependantsArrears(Context &context)
     args.finish();
     const auto earlier = payroll::EarlierList::of(given.month, given.year);
     const qint64 months = payroll::parseMonthCount(monthsText);
+    requireEarlierList(context, earlier);
     payroll::FixedDataUpdates updates(context.database(), context.workingYear());
     return who == Who::Retirees ? updates.retireeDependantsArrears(earlier, months)
                                 : updates.movazafinDependantsArrears(earlier, months);

@@ -76,8 +76,7 @@ MonthReport readMonthReport(Context &context, Options options)
     report.rows = payroll::readSalaryRows(context.database(),
                                           payroll::SalaryListSelection::wholeMonth(report.month));
     if (report.rows.isEmpty())
-        throw Error(QStringLiteral("لیست حقوق ماه ") + report.month.month +
-                    QStringLiteral(" سال ") + report.month.year + QStringLiteral(" ردیفی ندارد"));
+        throw Error(payroll::emptyListMessage(report.month));
     return report;
 }
 

@@ -433,14 +433,17 @@ bool isValidYear(QStringView year)
         if (c < u'0' || c > u'9')
             return false;
     }
-    return true;
+    const int number = year.toInt();
+    return number >= firstWorkingYear && number <= lastWorkingYear;
 }
 
 void requireValidYear(const QString &year)
 {
     if (!isValidYear(year))
         throw Error(QStringLiteral("سال «") + year +
-                    QStringLiteral("» نامعتبر است؛ سال باید چهار رقم باشد"));
+                    QStringLiteral("» نامعتبر است؛ سال باید چهار رقم باشد، از ") +
+                    QString::number(firstWorkingYear) + QStringLiteral(" تا ") +
+                    QString::number(lastWorkingYear));
 }
 
 QString yearlyTableName(const QString &base, const QString &year)

@@ -71,13 +71,18 @@ private:
 // The history of changes, a plain table added to the old schema.
 const QString &historyTableName();
 
-// True for exactly four ASCII digits.
+// The working years an office can have; a year outside them is a typing error, never a year to
+// create tables, lists or carry-overs for.
+constexpr int firstWorkingYear = 1300;
+constexpr int lastWorkingYear = 1499;
+
+// True for exactly four ASCII digits naming a working year.
 bool isValidYear(QStringView year);
-// Throws Error with the user's message when the year is not four digits.
+// Throws Error with the user's message when the year is not a working year.
 void requireValidYear(const QString &year);
 
-// `base` + "_" + year; throws Error before anything else happens when the year is not four digits
-// or the base is not a yearly table.
+// `base` + "_" + year; throws Error before anything else happens when the year is not a working
+// year or the base is not a yearly table.
 QString yearlyTableName(const QString &base, const QString &year);
 
 } // namespace pension::data

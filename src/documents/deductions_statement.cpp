@@ -20,9 +20,10 @@ QString lockKey(const DeductionsMonth &month)
 DeductionsMonth followingMonth(const DeductionsMonth &month)
 {
     const int number = month.month.toInt();
+    // Parsed, so the month after the last working year is refused.
     if (number < 12)
-        return {QString::number(number + 1), month.year};
-    return {QStringLiteral("1"), QString::number(month.year.toInt() + 1)};
+        return DeductionsMonth::parse(QString::number(number + 1), month.year);
+    return DeductionsMonth::parse(QStringLiteral("1"), QString::number(month.year.toInt() + 1));
 }
 
 int deductionRowCount(data::Database &database, const DeductionsMonth &month)
@@ -44,6 +45,15 @@ CarryOverSummary carryOverDeductions(data::Database &database, const DeductionsM
     summary.replacedRows = deductionRowCount(database, summary.target);
     if (summary.replacedRows > 0 && !replace)
         throw Error(QStringLiteral("در ماه بعد اطلاعات وجود دارد"));
+    if (summary.replacedRows > 0) {
+        // The month's lock keeps its approval from coming between the check and the rows replaced.
+        payroll::lockAlso(database, summary.target.lockKey());
+        if (payroll::isApproved(database, summary.target))
+            throw Error(QStringLiteral("لیست حقوق ماه ") + summary.target.month +
+                        QStringLiteral(" سال ") + summary.target.year +
+                        QStringLiteral(" تائید نهایی شده است؛ کسورات آن جایگزین "
+                                       "نمی‌شود"));
+    }
     database.exec(QStringLiteral("DELETE FROM kosorat WHERE ") + DeductionsMonth::condition(),
                   summary.target.values());
     // Ordered by ID so the copies keep the rows' order.

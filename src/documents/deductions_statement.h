@@ -22,8 +22,8 @@ struct CarryOverSummary {
 };
 
 // Copies the month's rows into the following month, in their order, in one transaction. A
-// following month that has rows is refused unless `replace`, which deletes them first; a failure
-// leaves the following month as it was.
+// following month that has rows is refused unless `replace`, which deletes them first, and
+// always when its salary list is approved; a failure leaves the following month as it was.
 CarryOverSummary carryOverDeductions(data::Database &database, const DeductionsMonth &month,
                                      bool replace);
 

@@ -121,7 +121,9 @@ void ExpenseDocument::store(const QString &recipient, std::optional<qint64> move
         throw Error(QStringLiteral("لطفا نام گیرنده را وارد کنید"));
     const qint64 target = moveTo.value_or(number());
     try {
-        data::Transaction transaction(m_database);
+        // Under the lock `create` takes: a number checked free here stays free until the lines
+        // carry it, whichever workstation asks for it too.
+        data::Transaction transaction(m_database, kNumberLock);
         if (target != number() && exists(m_database, target))
             throw Error(QStringLiteral("سند شماره ") + QString::number(target) +
                         QStringLiteral(" وجود دارد"));

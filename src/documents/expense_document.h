@@ -60,7 +60,8 @@ public:
     // another `jam` than `mablagh` − `kosorat`.
     void storeCurrentLine();
     // Stores every line with the paid amount recomputed, the recipient and the document's
-    // number (or `moveTo`, which must not be another document's), in one transaction. A blank
+    // number (or `moveTo`, which must not be another document's), in one transaction under the
+    // lock `create` takes, so two workstations never move documents to one number. A blank
     // recipient is refused; a failure stores nothing and reads the lines again.
     void store(const QString &recipient, std::optional<qint64> moveTo = std::nullopt);
 

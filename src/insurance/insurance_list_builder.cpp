@@ -112,8 +112,11 @@ InsuranceListBuilder::InsuranceListBuilder(data::Database &database,
     : m_database(database), m_request(std::move(request)),
       m_scope{.list = payroll::insuranceList(), .month = m_request.month, .ledger = std::nullopt}
 {
-    if (m_request.ledger)
+    if (m_request.ledger) {
         m_scope.ledger = payroll::ledgerNumber(*m_request.ledger);
+        for (const Pass *pass : {&retireePass(), &heirPass()})
+            m_scope.codeRegisters << data::yearlyTableName(pass->base, m_request.workingYear);
+    }
 }
 
 bool InsuranceListBuilder::scopeHasRows()
@@ -147,6 +150,7 @@ InsuranceListSummary InsuranceListBuilder::build()
     summary.retireeRows = insertRows(m_database, m_scope, year, retireePass());
     step(2);
     summary.heirRows = insertRows(m_database, m_scope, year, heirPass());
+    m_scope.requireRowsAdded(summary.retireeRows + summary.heirRows);
     recordCreation(m_database, m_scope, summary);
     transaction.commit();
     step(3);

@@ -32,7 +32,8 @@ public:
     // Refuses a ledger mode without a number or with one that is not a number.
     InsuranceListBuilder(data::Database &database, InsuranceListRequest request);
 
-    // Whether the scope (the month, or the ledger's rows of it) already has rows, for the
+    // Whether the scope (the month, or the ledger's rows of it, those stored without a ledger
+    // number found by the national codes the registers give it) already has rows, for the
     // question to replace them.
     bool scopeHasRows();
     // Refuses a month any row of which is approved, so that nothing is asked of a closed month.

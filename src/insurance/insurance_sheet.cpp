@@ -47,6 +47,7 @@ reports::XlsWorkbook insuranceWorkbook(const QList<QVariantList> &rows)
 int writeInsuranceSheet(data::Database &database, const payroll::SalaryMonth &month,
                         PayeeKind kind, const QString &path)
 {
+    payroll::requireListRows(database, month, payroll::insuranceList());
     const QList<QVariantList> rows = readInsuranceRows(database, month, kind);
     const QByteArray bytes = insuranceWorkbook(rows).bytes();
     data::SafeFileWriter file(path);

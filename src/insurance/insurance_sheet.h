@@ -13,7 +13,8 @@ namespace pension::insurance {
 reports::XlsWorkbook insuranceWorkbook(const QList<QVariantList> &rows);
 
 // Writes the sheet of the month's rows of `kind` to exactly `path` (whole, or not at all);
-// returns the number of rows written.
+// returns the number of rows written. A month whose insurance list has no row is refused, writing
+// nothing.
 int writeInsuranceSheet(data::Database &database, const payroll::SalaryMonth &month,
                         PayeeKind kind, const QString &path);
 

@@ -8,7 +8,7 @@ namespace pension::lists {
 // year's registers, heirs and salary list rows.
 class CityList : public CodedList {
 public:
-    // Throws Error when the year is not four digits.
+    // Throws Error when the year is not a working year.
     CityList(data::Database &database, const QString &workingYear);
     // Over a screen's open rows of `shahr`, in the screen's order.
     CityList(data::Database &database, const QString &workingYear, data::RecordSet &rows);

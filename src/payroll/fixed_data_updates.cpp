@@ -79,6 +79,19 @@ QStringList withNames(const QStringList &columns)
 
 enum class Scope { Retirees, Movazafin, Both };
 
+// Without the year's record every allowance would be computed from nothing: 0, and the life
+// insurance emptied. Read inside the update's transaction, so a record deleted meanwhile counts.
+FixedData requiredFixedData(data::Database &database, const QString &table, const QString &year)
+{
+    if (!database
+             .scalar(QStringLiteral("SELECT 1 FROM ") + database.quote(table) +
+                     QStringLiteral(" LIMIT 1"))
+             .isValid())
+        throw Error(QStringLiteral("اطلاعات ثابت سال ") + year +
+                    QStringLiteral(" ثبت نشده است؛ ابتدا آن را وارد کنید"));
+    return people::readFixedData(database, table);
+}
+
 // One bulk update: the registers read in one go inside its transaction, changed in memory and
 // written back row by row; each person's changes go into the history under the run's `action`,
 // beside the run's own row.
@@ -88,7 +101,7 @@ public:
          const QString &action)
         : m_database(database), m_year(year), m_action(action), m_tables(database, year),
           m_transaction(database, registersLockKey(year)),
-          m_fixed(people::readFixedData(database, m_tables.fixedData)), m_progress(progress)
+          m_fixed(requiredFixedData(database, m_tables.fixedData, year)), m_progress(progress)
     {
         if (scope != Scope::Movazafin) {
             readRetirees();

@@ -19,7 +19,7 @@ struct EarlierList {
     QString year;
 
     // Refuses an empty month or year ("لطفآ ماه و سال را انتخاب کنید"), a month outside 1–12 and a
-    // year that is not four digits, each with its message.
+    // year that is not a working year, each with its message.
     static EarlierList of(const QString &month, const QString &year);
 
     // Whether the salary list of this month has any row: against a month without one, every
@@ -35,7 +35,8 @@ using Progress = std::function<void(int done, int total)>;
 
 // The bulk updates of the year's fixed data over every record of both registers of the working
 // year. Each runs in one transaction: a failure, or an exception thrown by the progress callback,
-// leaves the database as it was. Each returns its success text.
+// leaves the database as it was. Each returns its success text. Each is refused while the year's
+// fixed data has no record.
 class FixedDataUpdates {
 public:
     FixedDataUpdates(data::Database &database, const QString &year, Progress progress = {});

@@ -23,15 +23,12 @@ qint64 sumOf(const QList<ReportPlan> &plans, QVariant ReportPlan::*member)
     return sum;
 }
 
-// The row's plans of the fund: those under the row's national code.
+// The row's plans of the fund, as the salary run charged them.
 QList<ReportPlan> fundPlans(const MonthPlans &plans, const SalaryRow &row, const QString &fund)
 {
-    const std::optional<qint64> code = digitsNumber(row.text(QStringLiteral("cod_meli")));
     QList<ReportPlan> held;
-    if (!code)
-        return held;
     for (const ReportPlan &plan : plans.heldBy(row)) {
-        if (plan.nationalCode == code && sameText(plan.title, fund))
+        if (sameText(plan.title, fund))
             held.append(plan);
     }
     return held;

@@ -8,8 +8,9 @@ namespace pension::payroll {
 // The fund report of one fund type (`fund`, its title) over the rows of the scope: a person is
 // printed when the month took an instalment of the fund from them or they hold shares of it.
 // Every loan of the fund with an instalment in the month is added up; the loans and shares are
-// a person's under the row's national code, so a row without one has none. `progress` is called
-// after each row. Figures are computed in memory; nothing is written.
+// the row's payee's as the salary run charges them (`MonthPlans::heldBy`): a retiree's by
+// ledger number whatever code they carry, an heir's under the heir's national code. `progress` is
+// called after each row. Figures are computed in memory; nothing is written.
 reports::ReportDocument fundReport(data::Database &database,
                                    const reports::OrganisationHeading &heading,
                                    const SalaryMonth &month, const QList<SalaryRow> &rows,

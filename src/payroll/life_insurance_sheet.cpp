@@ -47,6 +47,7 @@ reports::XlsWorkbook lifeInsuranceWorkbook(data::Database &database, const Salar
 int writeLifeInsuranceSheet(data::Database &database, const SalaryMonth &month,
                             LifeInsuranceShare share, const QString &path)
 {
+    requireListRows(database, month);
     int rows = 0;
     const QByteArray bytes = lifeInsuranceWorkbook(database, month, share, rows).bytes();
     data::SafeFileWriter file(path);

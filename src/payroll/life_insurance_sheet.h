@@ -17,7 +17,8 @@ enum class LifeInsuranceShare { Employee, Employer };
 reports::XlsWorkbook lifeInsuranceWorkbook(data::Database &database, const SalaryMonth &month,
                                            LifeInsuranceShare share, int &rows);
 
-// Writes the sheet to `path` (whole, or not at all) and returns the number of payees listed.
+// Writes the sheet to `path` (whole, or not at all) and returns the number of payees listed. A
+// month whose list has no row is refused, writing nothing.
 int writeLifeInsuranceSheet(data::Database &database, const SalaryMonth &month,
                             LifeInsuranceShare share, const QString &path);
 

@@ -4,6 +4,8 @@
 #include "data/error.h"
 #include "data/money.h"
 
+#include <QSqlQuery>
+#include <algorithm>
 #include <limits>
 
 namespace pension::payroll {
@@ -19,9 +21,15 @@ int instalmentCount(qint64 total, qint64 instalment)
     return int(count);
 }
 
-qint64 loanBalanceOnSave(qint64 total, qint64 instalment, int count, int paid)
+qint64 loanBalanceOnSave(qint64 total, qint64 instalment, int paid,
+                         const RecordedInstalments &recorded)
 {
-    return paid >= count ? 0 : total - paid * instalment;
+    const qint64 remaining = total - recorded.sum;
+    const int unrecorded = std::max(0, paid - recorded.count);
+    if (remaining < 0 || unrecorded > instalmentCount(remaining, instalment))
+        throw Error(QStringLiteral("مانده وام کمتر از صفر می شود: اقساط پرداخت شده بیش از ") +
+                    QStringLiteral("مبلغ کل وام است"));
+    return std::max<qint64>(0, remaining - unrecorded * instalment);
 }
 
 int typedPaidInstalments(const QString &typed, int count)
@@ -38,7 +46,24 @@ qint64 nextLoanIdentifier(data::Database &database)
     return nextPlanIdentifier(database, QStringLiteral("vam_kasr"), QStringLiteral("zir_kasr_vam"));
 }
 
-void saveLoan(data::RecordSet &loans, const PlanOwner &owner)
+namespace {
+
+// Found by ledger number and identifier, which no other loan shares, so a national code
+// corrected since the rows were written does not hide them.
+RecordedInstalments recordedInstalments(data::Database &database, const data::RecordSet &loans)
+{
+    QSqlQuery query = database.exec(
+        QStringLiteral("SELECT COUNT(*), SUM(mablagh) FROM zir_kasr_vam WHERE COALESCE("
+                       "sh_daftar_kol, 0) = ? AND COALESCE(shnase_vam, 0) = ?"),
+        {data::amountOrZero(loans.value(QStringLiteral("sh_daftar_kol"))),
+         data::amountOrZero(loans.value(QStringLiteral("shnase_vam")))});
+    query.next();
+    return {int(data::amountOrZero(query.value(0))), data::amountOrZero(query.value(1))};
+}
+
+} // namespace
+
+void saveLoan(data::Database &database, data::RecordSet &loans, const PlanOwner &owner)
 {
     requireDateAndSetOwner(loans, owner);
     const qint64 total = data::amountOrZero(loans.value(QStringLiteral("mablagh_vam")));
@@ -46,7 +71,9 @@ void saveLoan(data::RecordSet &loans, const PlanOwner &owner)
     const int paid = int(data::amountOrZero(loans.value(QStringLiteral("ghest_pardakht_shode"))));
     const int count = instalmentCount(total, instalment);
     loans.setValue(QStringLiteral("tedad_ghest"), count);
-    loans.setValue(QStringLiteral("mande_kol"), loanBalanceOnSave(total, instalment, count, paid));
+    loans.setValue(
+        QStringLiteral("mande_kol"),
+        loanBalanceOnSave(total, instalment, paid, recordedInstalments(database, loans)));
     loans.post();
 }
 

@@ -7,19 +7,6 @@ namespace pension::payroll {
 
 namespace {
 
-// Whose instalment a row is: as the salary run writes them, an empty national code as 0.
-struct InstalmentKey {
-    qint64 ledger = 0;
-    qint64 nationalCode = 0;
-    qint64 identifier = 0;
-
-    friend bool operator==(const InstalmentKey &, const InstalmentKey &) = default;
-    friend size_t qHash(const InstalmentKey &key, size_t seed = 0)
-    {
-        return qHashMulti(seed, key.ledger, key.nationalCode, key.identifier);
-    }
-};
-
 QString ledgerCondition(std::optional<qint64> ledger)
 {
     return ledger ? QStringLiteral(" AND sh_daftar_kol = ?") : QString();
@@ -40,34 +27,43 @@ std::optional<qint64> optionalCode(const QVariant &value)
     return data::amountOrZero(value);
 }
 
-// The month's first instalment of each plan, as the salary run reads them.
-QHash<InstalmentKey, qint64> readTaken(data::Database &database, const QString &table,
-                                       const SalaryMonth &month, std::optional<qint64> ledger)
+} // namespace
+
+MonthInstalments::MonthInstalments(data::Database &database, const QString &table,
+                                   const SalaryMonth &month, std::optional<qint64> ledger)
 {
     QSqlQuery query =
-        database.exec(QStringLiteral("SELECT sh_daftar_kol, cod_meli, shnase_vam, mablagh FROM ") +
+        database.exec(QStringLiteral("SELECT sh_daftar_kol, shnase_vam, cod_meli, mablagh FROM ") +
                           database.quote(table) + QStringLiteral(" WHERE ") +
                           SalaryMonth::condition() + ledgerCondition(ledger) +
                           QStringLiteral(" ORDER BY ") + database.quote(QStringLiteral("ID")),
                       withLedger(month.values(), ledger));
-    QHash<InstalmentKey, qint64> taken;
     while (query.next()) {
-        const InstalmentKey key{data::amountOrZero(query.value(0)),
-                                data::amountOrZero(query.value(1)),
-                                data::amountOrZero(query.value(2))};
-        if (!taken.contains(key))
-            taken.insert(key, data::amountOrZero(query.value(3)));
+        m_rows[{data::amountOrZero(query.value(0)), data::amountOrZero(query.value(1))}].append(
+            {data::amountOrZero(query.value(2)), data::amountOrZero(query.value(3))});
     }
-    return taken;
 }
 
-} // namespace
+std::optional<qint64> MonthInstalments::first(qint64 ledger, qint64 identifier) const
+{
+    const QList<Row> rows = m_rows.value({ledger, identifier});
+    return rows.isEmpty() ? std::nullopt : std::optional(rows.first().amount);
+}
+
+std::optional<qint64> MonthInstalments::under(qint64 ledger, qint64 identifier,
+                                              std::optional<qint64> nationalCode) const
+{
+    for (const Row &row : m_rows.value({ledger, identifier})) {
+        if (row.nationalCode == nationalCode.value_or(0))
+            return row.amount;
+    }
+    return std::nullopt;
+}
 
 MonthPlans::MonthPlans(data::Database &database, const PlanTables &tables, const SalaryMonth &month,
                        std::optional<qint64> ledger)
+    : m_instalments(database, tables.instalments, month, ledger)
 {
-    const QHash<InstalmentKey, qint64> taken =
-        readTaken(database, tables.instalments, month, ledger);
     QSqlQuery query = database.exec(
         QStringLiteral("SELECT sh_daftar_kol, cod_meli, shnase_vam, onvan_vam, mablagh_vam, "
                        "mablagh_ghest, tedad_ghest, ghest_pardakht_shode, mande_kol FROM ") +
@@ -86,10 +82,6 @@ MonthPlans::MonthPlans(data::Database &database, const PlanTables &tables, const
                         .paid = query.value(7),
                         .balance = query.value(8),
                         .taken = std::nullopt};
-        const auto found =
-            taken.constFind({plan.ledger, plan.nationalCode.value_or(0), plan.identifier});
-        if (found != taken.constEnd())
-            plan.taken = *found;
         m_byLedger[plan.ledger].append(m_plans.size());
         m_plans.append(std::move(plan));
     }
@@ -100,9 +92,14 @@ QList<ReportPlan> MonthPlans::heldBy(const SalaryRow &row) const
     const std::optional<qint64> code = digitsNumber(row.text(QStringLiteral("cod_meli")));
     QList<ReportPlan> held;
     for (const qsizetype index : m_byLedger.value(row.ledger())) {
-        const ReportPlan &plan = m_plans.at(index);
-        if (!row.isHeir() || (code && plan.nationalCode == code))
+        ReportPlan plan = m_plans.at(index);
+        if (!row.isHeir()) {
+            plan.taken = m_instalments.first(plan.ledger, plan.identifier);
             held.append(plan);
+        } else if (code && plan.nationalCode == code) {
+            plan.taken = m_instalments.under(plan.ledger, plan.identifier, code);
+            held.append(plan);
+        }
     }
     return held;
 }

@@ -98,6 +98,9 @@ reports::ReportDocument paySlip(const reports::OrganisationHeading &heading,
         fields.perLine = 3;
     }
     slip.title = QStringLiteral(" فیش حقوق - ") + monthWords(month);
+    // A slip too long for its page names its payee again on the next.
+    slip.continuedSubtitles << row.fullName() + QStringLiteral("   شماره دفتر کل : ") +
+                                   row.text(QStringLiteral("sh_daftar_kol"));
     slip.date = heading.date; // the slip has no title band
     slip.sections
         << fields << caption(QStringLiteral("سایر کسورات"))

@@ -8,6 +8,7 @@
 #include "payroll/batch_writer.h"
 #include "payroll/checked_amounts.h"
 #include "payroll/deduction_plan.h"
+#include "payroll/month_plans.h"
 #include "payroll/operation_history.h"
 
 #include <QHash>
@@ -280,22 +281,7 @@ struct PaidPlans {
 PaidPlans readPaidPlans(data::Database &database, const PlanTables &tables,
                         const SalaryMonth &month, PaidPlans plans)
 {
-    struct Instalment {
-        qint64 code;
-        qint64 amount;
-    };
-    QHash<QPair<qint64, qint64>, QList<Instalment>> instalments; // by ledger and identifier
-    QSqlQuery paid =
-        database.exec(QStringLiteral("SELECT sh_daftar_kol, shnase_vam, cod_meli, mablagh FROM ") +
-                          database.quote(tables.instalments) + QStringLiteral(" WHERE ") +
-                          SalaryMonth::condition() + QStringLiteral(" ORDER BY ") +
-                          database.quote(QStringLiteral("ID")),
-                      month.values());
-    while (paid.next()) {
-        instalments[{amountOrZero(paid.value(0)), amountOrZero(paid.value(1))}].append(
-            {amountOrZero(paid.value(2)), amountOrZero(paid.value(3))});
-    }
-
+    const MonthInstalments instalments(database, tables.instalments, month);
     QSqlQuery query = database.exec(
         QStringLiteral("SELECT sh_daftar_kol, cod_meli, shnase_vam, onvan_vam, mande_kol FROM ") +
         database.quote(tables.plans) + QStringLiteral(" ORDER BY ") +
@@ -309,16 +295,11 @@ PaidPlans readPaidPlans(data::Database &database, const PlanTables &tables,
                       .identifier = amountOrZero(query.value(2)),
                       .title = query.value(3).toString(),
                       .balance = amountOrZero(query.value(4))};
-        const QList<Instalment> rows = instalments.value({plan.ledger, plan.identifier});
-        if (rows.isEmpty())
+        const std::optional<qint64> paid = instalments.first(plan.ledger, plan.identifier);
+        if (!paid)
             continue;
-        plan.paid = rows.first().amount;
-        for (const Instalment &row : rows) {
-            if (row.code == plan.ownerCode.value_or(0)) {
-                plan.paidUnderOwnerCode = row.amount;
-                break;
-            }
-        }
+        plan.paid = *paid;
+        plan.paidUnderOwnerCode = instalments.under(plan.ledger, plan.identifier, plan.ownerCode);
         plans.byLedger[plan.ledger].append(plan);
     }
     return plans;
@@ -505,6 +486,7 @@ int writeSalaryFile(data::Database &database, const SalaryFileRequest &request, 
 {
     // The month's lock keeps its approval from coming between the rows read and the rows set.
     data::Transaction transaction(database, request.selection.month.lockKey());
+    requireListRows(database, request.selection.month);
     const BankFile file = buildFile(database, request, progress);
     data::SafeFileWriter output(path);
     output.write(file.bytes());

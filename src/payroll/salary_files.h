@@ -30,7 +30,7 @@ using SalaryFileProgress = std::function<void(int done, int total)>;
 // benefits file sets the empty amounts of the rows it reads to 0 in their list rows (rows not
 // approved only; the bytes are the same either way), in one transaction committed once the file
 // is in place. A loan or share title holding a comma or line break refuses the file, naming the
-// plan and its owner.
+// plan and its owner; so is a month whose list has no row, writing nothing.
 int writeSalaryFile(data::Database &database, const SalaryFileRequest &request, const QString &path,
                     const SalaryFileProgress &progress = {});
 

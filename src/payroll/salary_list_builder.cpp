@@ -639,6 +639,7 @@ SalaryListSummary SalaryListBuilder::build()
     const int replacedRows = m_scope.clear(m_database, m_request.replace);
     const SalaryListSummary summary =
         Run(m_database, m_request, m_scope.ledger).execute(replacedRows);
+    m_scope.requireRowsAdded(summary.retireeRows + summary.heirRows);
     recordSalaryListCreation(m_database, m_request.month, m_scope.ledger, summary);
     transaction.commit();
     return summary;

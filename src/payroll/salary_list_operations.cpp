@@ -18,8 +18,6 @@ namespace pension::payroll {
 
 namespace {
 
-const QString notApproved = QStringLiteral(" AND (taid_nahai IS NULL OR taid_nahai <> 1)");
-
 const char *const totalColumns[] = {"hoghogh",    "bime_takmili",  "moavaghe_aele_mandi",
                                     "aele_mandi", "bime_omr",      "moavaghe_hagh_olad",
                                     "hagh_olad",  "moavaghe_bime", "bime_salamat"};
@@ -77,6 +75,7 @@ int approveList(data::Database &database, const MonthlyList &list, const SalaryM
     data::beforeManyRows(database);
     data::Transaction transaction(database, month.lockKey(list));
     refuseApprovalAgain(database, month, list);
+    requireListRows(database, month, list);
     const int approved = database
                              .exec(QStringLiteral("UPDATE ") + database.quote(list.table) +
                                        QStringLiteral(" SET taid_nahai = 1 WHERE ") +
@@ -181,6 +180,11 @@ NationalCodesSummary applyNationalCodes(data::Database &database, const SalaryMo
     database.requireTable(heirs);
 
     data::Transaction transaction(database, month.lockKey());
+    if (isApproved(database, month))
+        throw Error(QStringLiteral("لیست حقوق ماه ") + month.month + QStringLiteral(" سال ") +
+                    month.year +
+                    QStringLiteral(" تائید نهایی شده است؛ کد ملی ردیف‌های آن تغییر "
+                                   "نمی‌کند"));
     const QString withLedger = QStringLiteral(" WHERE sh_daftar_kol IS NOT NULL");
     const auto retireeCodes = firstCodes<qint64>(
         database.exec(QStringLiteral("SELECT cod_meli, sh_daftar_kol FROM ") +
@@ -197,7 +201,7 @@ NationalCodesSummary applyNationalCodes(data::Database &database, const SalaryMo
         QStringLiteral("SELECT ") + database.quote(QStringLiteral("ID")) +
             QStringLiteral(", noe_list, sh_daftar_kol, name, family, cod_meli FROM hoghogh_mahane "
                            "WHERE ") +
-            SalaryMonth::condition() + notApproved + orderById(database),
+            SalaryMonth::condition() + orderById(database),
         month.values());
     BatchWriter updates = BatchWriter::updateById(database, QStringLiteral("hoghogh_mahane"),
                                                   {QStringLiteral("cod_meli")});

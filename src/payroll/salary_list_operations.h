@@ -57,7 +57,7 @@ struct NationalCodesSummary {
 
 // Fills each row's national code from the working year's registers: a retiree row from the
 // retiree of its ledger number, an heir row from the heir of its ledger number, name and family.
-// Approved rows are left as they are.
+// A month with an approved row is refused, naming the month: approval closes it.
 NationalCodesSummary applyNationalCodes(data::Database &database, const SalaryMonth &month,
                                         const QString &workingYear);
 

@@ -61,6 +61,18 @@ bool isApproved(data::Database &database, const SalaryMonth &month, const Monthl
         .isValid();
 }
 
+QString emptyListMessage(const SalaryMonth &month, const MonthlyList &list)
+{
+    return list.title + QStringLiteral(" ماه ") + month.month + QStringLiteral(" سال ") +
+           month.year + QStringLiteral(" ردیفی ندارد");
+}
+
+void requireListRows(data::Database &database, const SalaryMonth &month, const MonthlyList &list)
+{
+    if (!ListScope{list, month, std::nullopt}.hasRows(database))
+        throw Error(emptyListMessage(month, list));
+}
+
 void refuseApprovalAgain(data::Database &database, const SalaryMonth &month,
                          const MonthlyList &list)
 {
@@ -78,17 +90,29 @@ qint64 ledgerNumber(const QString &typed)
     return *number;
 }
 
-QString ListScope::condition() const
+QString ListScope::condition(const data::Database &database) const
 {
-    return SalaryMonth::condition() +
-           (ledger ? QStringLiteral(" AND sh_daftar_kol = ?") : QString());
+    if (!ledger)
+        return SalaryMonth::condition();
+    QStringList codes;
+    for (const QString &table : codeRegisters)
+        codes << QStringLiteral("SELECT cod_meli FROM ") + database.quote(table) +
+                     QStringLiteral(" WHERE sh_daftar_kol = ? AND cod_meli <> ''");
+    QString person = QStringLiteral("sh_daftar_kol = ?");
+    if (!codes.isEmpty())
+        person = QLatin1Char('(') + person +
+                 QStringLiteral(" OR (sh_daftar_kol IS NULL AND cod_meli IN (") +
+                 codes.join(QStringLiteral(" UNION ")) + QStringLiteral(")))");
+    return SalaryMonth::condition() + QStringLiteral(" AND ") + person;
 }
 
 QVariantList ListScope::values() const
 {
     QVariantList values = month.values();
-    if (ledger)
-        values << *ledger;
+    if (ledger) {
+        for (qsizetype i = 0; i <= codeRegisters.size(); ++i)
+            values << *ledger;
+    }
     return values;
 }
 
@@ -96,7 +120,7 @@ bool ListScope::hasRows(data::Database &database) const
 {
     return database
         .scalar(QStringLiteral("SELECT 1 FROM ") + database.quote(list.table) +
-                    QStringLiteral(" WHERE ") + condition() + QStringLiteral(" LIMIT 1"),
+                    QStringLiteral(" WHERE ") + condition(database) + QStringLiteral(" LIMIT 1"),
                 values())
         .isValid();
 }
@@ -117,9 +141,17 @@ int ListScope::clear(data::Database &database, bool replace) const
         throw Error(list.title + QStringLiteral(" در این ماه وجود دارد"));
     return database
         .exec(QStringLiteral("DELETE FROM ") + database.quote(list.table) +
-                  QStringLiteral(" WHERE ") + condition(),
+                  QStringLiteral(" WHERE ") + condition(database),
               values())
         .numRowsAffected();
+}
+
+void ListScope::requireRowsAdded(int rows) const
+{
+    if (ledger && rows == 0)
+        throw Error(QStringLiteral("شماره دفتر کل ") + QString::number(*ledger) +
+                    QStringLiteral(" در پرونده‌ها نیست؛ ردیفی به ") +
+                    list.title + QStringLiteral(" اضافه نشد"));
 }
 
 void lockAlso(data::Database &database, const QString &key)

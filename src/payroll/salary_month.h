@@ -3,6 +3,7 @@
 #include "data/database.h"
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace pension::payroll {
@@ -20,10 +21,10 @@ const MonthlyList &insuranceList(); // list_bime_mahane
 // The month and year that name one salary list, checked before any SQL is built.
 struct SalaryMonth {
     QString month; // "1" … "12"
-    QString year;  // four digits
+    QString year;  // four digits, a working year
 
     // Accepts Persian digits and a leading zero ("۰۳" is month "3"); refuses a month outside
-    // 1–12 and a year that is not four digits.
+    // 1–12 and a year that is not a working year (`data::isValidYear`).
     static SalaryMonth parse(const QString &month, const QString &year);
 
     // Serialises work on this month's list across workstations.
@@ -47,6 +48,13 @@ QString registersLockKey(const QString &year);
 bool isApproved(data::Database &database, const SalaryMonth &month,
                 const MonthlyList &list = salaryList());
 
+// "لیست حقوق ماه 5 سال 1397 ردیفی ندارد" (or the list's own title).
+QString emptyListMessage(const SalaryMonth &month, const MonthlyList &list = salaryList());
+// Refuses, with the message above, a month whose list has no row: nothing is printed, written or
+// worked out from it.
+void requireListRows(data::Database &database, const SalaryMonth &month,
+                     const MonthlyList &list = salaryList());
+
 // Approval is given once: refuses with "لیست حقوق قبلا تائید نهایی شده است" (or the list's own
 // title) when the month is approved.
 void refuseApprovalAgain(data::Database &database, const SalaryMonth &month,
@@ -60,8 +68,12 @@ struct ListScope {
     MonthlyList list;
     SalaryMonth month;
     std::optional<qint64> ledger;
+    // Ledger mode: registers (yearly tables) whose national codes of the ledger number also find
+    // the person's rows stored without a ledger number, as months moved in from the old database
+    // keep them.
+    QStringList codeRegisters = {};
 
-    QString condition() const; // with values()
+    QString condition(const data::Database &database) const; // with values()
     QVariantList values() const;
     bool hasRows(data::Database &database) const;
     // Any approved row closes the whole month to a new run, in ledger mode too.
@@ -69,6 +81,9 @@ struct ListScope {
     // Inside the run's transaction: refuses an approved month, and rows already in the scope
     // unless `replace`, which deletes them. Returns the number of rows deleted.
     int clear(data::Database &database, bool replace) const;
+    // In ledger mode, refuses a run that added no row: no register holds the ledger number (for
+    // this list). Thrown inside the run's transaction, so nothing the run did stays.
+    void requireRowsAdded(int rows) const;
 };
 
 // Takes one more named lock inside the running transaction (nothing where the transaction already

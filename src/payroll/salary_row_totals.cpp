@@ -26,9 +26,11 @@ const RowTotalsRule &RowTotalsRule::heir()
                                      {"kasr_vam", "kasr_vam"},
                                      {"bime_salamat", "bime_salamat"},
                                      {"moavaghe_bime", "moavaghe_bime"},
+                                     {"tabai_2", nullptr},
                                      {"tabai_3", "tabai_3_mablagh"},
                                      {"kanon_1", "kanon1"},
-                                     {"kanon_2", "kanon2"}});
+                                     {"kanon_2", "kanon2"},
+                                     {"bime_omr", nullptr}});
     return rule;
 }
 
@@ -41,7 +43,7 @@ QStringList RowTotalsRule::registerColumns() const
 {
     QStringList names;
     for (const Amount &amount : m_amounts)
-        names << QLatin1String(amount.source);
+        names << (amount.source ? QLatin1String(amount.source) : QLatin1String("NULL"));
     return names;
 }
 

@@ -25,6 +25,8 @@ public:
     // The rule of a list row by its noe_list: 2 an heir's, anything else a retiree's.
     static const RowTotalsRule &ofListRow(const QVariant &kind);
 
+    // An amount the register does not keep (an heir's tabai_2 and bime_omr, typed on the list
+    // only) is selected as NULL, so the creation counts it as 0.
     QStringList registerColumns() const;
     QStringList listColumns() const;
 
@@ -35,7 +37,7 @@ public:
 private:
     struct Amount {
         const char *list;
-        const char *source; // in the register
+        const char *source; // in the register, or null
     };
     // The pension, the supplementary insurance, the loan deduction, then the deductions.
     explicit RowTotalsRule(std::vector<Amount> amounts) : m_amounts(std::move(amounts)) {}

@@ -91,6 +91,8 @@ struct ReportDocument {
     QString title;
     QStringList subtitles;
     bool showPageCount = false;
+    // Lines under the subtitles from the second page on: what a continued page belongs to.
+    QStringList continuedSubtitles;
 
     QList<ReportSection> sections; // printed one after another
 

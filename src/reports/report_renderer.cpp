@@ -106,6 +106,7 @@ ReportDocument withDisplayDigits(ReportDocument document)
 {
     showDigits(document.title);
     showDigits(document.subtitles);
+    showDigits(document.continuedSubtitles);
     showDigits(document.organisationLines);
     showDigits(document.date);
     for (SignatureBlock &block : document.signatures)
@@ -322,7 +323,7 @@ private:
     void placeSumLine(int section, const QString &label, const std::vector<qint64> &sums);
     void placeFields(int section, const ReportFields &fields);
     double titleBandHeight() const;
-    double pageHeaderHeight() const;
+    double pageHeaderHeight(bool continued) const;
     double headingsHeight(int section) const;
     double rowHeight(int section, int row) const;
     double summaryHeight() const;
@@ -448,7 +449,7 @@ void ReportRenderer::Layout::startPage()
     };
     if (m_pages.size() == 1)
         put(BlockKind::TitleBand, titleBandHeight());
-    put(BlockKind::PageHeader, pageHeaderHeight());
+    put(BlockKind::PageHeader, pageHeaderHeight(m_pages.size() > 1));
 }
 
 void ReportRenderer::Layout::add(Block block, int repeatHeadingsOf)
@@ -522,10 +523,11 @@ double ReportRenderer::Layout::titleBandHeight() const
     return content > 0 ? content + mm(BandGapMm) : 0;
 }
 
-double ReportRenderer::Layout::pageHeaderHeight() const
+double ReportRenderer::Layout::pageHeaderHeight(bool continued) const
 {
-    return lineHeight(m_titleFont) + m_document.subtitles.size() * lineHeight(m_bold) +
-           mm(BandGapMm);
+    const qsizetype lines =
+        m_document.subtitles.size() + (continued ? m_document.continuedSubtitles.size() : 0);
+    return lineHeight(m_titleFont) + lines * lineHeight(m_bold) + mm(BandGapMm);
 }
 
 double ReportRenderer::Layout::headingsHeight(int section) const
@@ -707,7 +709,9 @@ void ReportRenderer::Layout::paintPageHeader(QPainter &painter, const Block &blo
     painter.setFont(m_bold);
     const double line = lineHeight(m_bold);
     double top = block.top + titleLine;
-    for (const QString &text : m_document.subtitles) {
+    const QStringList lines = pageNumber > 1 ? m_document.subtitles + m_document.continuedSubtitles
+                                             : m_document.subtitles;
+    for (const QString &text : lines) {
         drawText(painter, QRectF(0, top, m_body.width(), line), text, Qt::AlignHCenter,
                  Qt::RightToLeft);
         top += line;

@@ -1,6 +1,7 @@
 #include "data/history.h"
 #include "support/command_line.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -192,6 +193,34 @@ TEST_F(HistoryCommandTest, RefusesWhatIsNotADateALedgerNumberOrATable)
         const CliResult result = run(m_url, QStringList{QStringLiteral("history")} + c.words);
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(result.err, c.message + u'\n');
+    }
+}
+
+// A buffer open for reading only refuses every write, as a full disk or a closed pipe does.
+TEST_F(CommandsOnAFileTest, OutputThatCannotBeWrittenFailsTheCommand)
+{
+    ASSERT_EQ(run(m_url, {QStringLiteral("deductions"), QStringLiteral("carry-over"),
+                          QStringLiteral("--month"), QStringLiteral("1"), QStringLiteral("--year"),
+                          QStringLiteral("1397")})
+                  .status,
+              0);
+    const QStringList commands[] = {{QStringLiteral("--db"), m_url, QStringLiteral("history")},
+                                    {QStringLiteral("--db"), m_url, QStringLiteral("salary"),
+                                     QStringLiteral("totals"), QStringLiteral("--month"),
+                                     QStringLiteral("1"), QStringLiteral("--year"),
+                                     QStringLiteral("1397")},
+                                    {QStringLiteral("--version")}};
+    for (const QStringList &words : commands) {
+        const CliResult written = runCli(words);
+        ASSERT_EQ(written.status, 0) << written.err.toStdString();
+        ASSERT_FALSE(written.out.isEmpty());
+
+        QBuffer unwritable;
+        unwritable.open(QIODevice::ReadOnly);
+        QString err;
+        QTextStream out(&unwritable), errStream(&err);
+        EXPECT_EQ(cli::runCommandLine(words, out, errStream), 1) << words.last().toStdString();
+        EXPECT_EQ(err, QStringLiteral("نوشتن در خروجی استاندارد ممکن نشد\n"));
     }
 }
 

@@ -122,6 +122,7 @@ TEST_F(DatabaseOptionsTest, TheWorkingYearDefaultsToTheYearSalLoadNames)
     const CliResult byDefault = clearArrears({});
     EXPECT_EQ(byDefault.status, 1);
     EXPECT_TRUE(byDefault.err.contains(QStringLiteral("1399"))) << byDefault.err.toStdString();
+    database->exec(QStringLiteral("INSERT INTO Data_sabet_1397 (zarib_salane) VALUES (1000)"));
     const CliResult given =
         clearArrears({QStringLiteral("--working-year"), QStringLiteral("1397")});
     EXPECT_EQ(given.status, 0) << given.err.toStdString();

@@ -81,6 +81,26 @@ TEST_P(DeductionsStatementTest, AFilledFollowingMonthIsReplacedOnlyWhenAsked)
     EXPECT_EQ(rowsOf(QStringLiteral("7"), QStringLiteral("1397")).size(), 1) << "untouched";
 }
 
+TEST_P(DeductionsStatementTest, TheStatementOfAMonthWhoseSalaryListIsApprovedIsKept)
+{
+    addThreeRows(QStringLiteral("5"), QStringLiteral("1397"));
+    addDeduction(QStringLiteral("6"), QStringLiteral("1397"), QStringLiteral("999"),
+                 QStringLiteral("پرداخت شده"), 1);
+    db().exec(QStringLiteral("INSERT INTO hoghogh_mahane (mah, sal, sh_daftar_kol) "
+                             "VALUES ('6', '1397', 101)"));
+    db().exec(QStringLiteral("UPDATE hoghogh_mahane SET taid_nahai = 1"));
+    const QStringList before = rowsOf(QStringLiteral("6"), QStringLiteral("1397"));
+
+    EXPECT_EQ(pension::testing::messageOf([&] {
+                  carryOverDeductions(
+                      db(), DeductionsMonth::parse(QStringLiteral("5"), QStringLiteral("1397")),
+                      true);
+              }),
+              QStringLiteral("لیست حقوق ماه 6 سال 1397 تائید نهایی شده است؛ کسورات آن جایگزین "
+                             "نمی‌شود"));
+    EXPECT_EQ(rowsOf(QStringLiteral("6"), QStringLiteral("1397")), before);
+}
+
 TEST_P(DeductionsStatementTest, AnEmptyMonthCopiesNothing)
 {
     const CarryOverSummary summary = carryOverDeductions(

@@ -2,6 +2,7 @@
 
 #include "documents/expense_document.h"
 
+#include <barrier>
 #include <set>
 #include <thread>
 
@@ -70,6 +71,42 @@ TEST_P(ExpenseDocumentTest, TwoWorkstationsNeverShareANumber)
     EXPECT_EQ(
         db().scalar(QStringLiteral("SELECT COUNT(DISTINCT sh_sanad) FROM sanad_hazine")).toInt(),
         2 * PerWorkstation);
+}
+
+TEST_P(ExpenseDocumentTest, TwoWorkstationsNeverMoveDocumentsToOneNumber)
+{
+    constexpr int Moves = 20;
+    const QString recipients[2] = {QStringLiteral("رضا"), QStringLiteral("سارا")};
+    for (int w = 0; w < 2; ++w) {
+        addLine(w + 1, recipients[w], QStringLiteral("الف"), 10, 0);
+        addLine(w + 1, recipients[w], QStringLiteral("ب"), 20, 0);
+    }
+    qint64 moved[2] = {};
+    // Both move their document to the same free number at once, number after number; one of
+    // each pair is refused.
+    std::barrier together(2);
+    auto workstation = [&](int w) {
+        std::unique_ptr<data::Database> database = data::Database::open(m_test.url());
+        ExpenseDocument document(*database);
+        document.open(w + 1);
+        for (int i = 0; i < Moves; ++i) {
+            together.arrive_and_wait();
+            try {
+                document.store(recipients[w], 100 + i);
+            } catch (const Error &) {
+            }
+        }
+        moved[w] = document.number();
+    };
+    std::thread first(workstation, 0);
+    std::thread second(workstation, 1);
+    first.join();
+    second.join();
+    EXPECT_NE(moved[0], moved[1]);
+    for (int w = 0; w < 2; ++w)
+        EXPECT_EQ(storedLines(moved[w]), (QStringList{recipients[w] + QStringLiteral("|الف|10"),
+                                                      recipients[w] + QStringLiteral("|ب|20")}))
+            << w;
 }
 
 TEST_P(ExpenseDocumentTest, EnterAndStoreComputeThePaidAmount)

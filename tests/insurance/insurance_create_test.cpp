@@ -132,6 +132,29 @@ TEST_P(InsuranceCreateTest, LedgerModeBuildsOnlyThatLedgersRows)
                            QStringLiteral("2 101 0022222222 4000000 0 - 0 مریم -")}));
 }
 
+// Months moved in from the old database keep no ledger number in their rows: the person's rows
+// are found by the national codes the registers give the ledger number.
+TEST_P(InsuranceCreateTest, LedgerModeFindsRowsWithoutALedgerNumberByNationalCode)
+{
+    addRetiree(101, {{QStringLiteral("cod_meli"), QStringLiteral("0011111111")}});
+    addRetiree(102, {{QStringLiteral("cod_meli"), QStringLiteral("0044444444")}});
+    addHeir(101, QStringLiteral("مریم"), QStringLiteral("0022222222"));
+    addHeir(500, QStringLiteral("زهرا"), QStringLiteral("3333333333"));
+    createInsurance(QStringLiteral("5"));
+    db().exec(QStringLiteral("UPDATE list_bime_mahane SET sh_daftar_kol = NULL"));
+
+    expectRefused([&] { createInsurance(QStringLiteral("5"), false, QStringLiteral("101")); },
+                  QStringLiteral("لیست بیمه در این ماه وجود دارد"));
+    const InsuranceListSummary summary =
+        createInsurance(QStringLiteral("5"), true, QStringLiteral("101"));
+    EXPECT_EQ(summary.replacedRows, 2);
+    EXPECT_EQ(insuranceRows(QStringLiteral("5")),
+              (QStringList{QStringLiteral("1 - 0044444444 10000000 0 - - علی -"),
+                           QStringLiteral("2 - 3333333333 4000000 0 - 0 زهرا -"),
+                           QStringLiteral("1 101 0011111111 10000000 0 - - علی -"),
+                           QStringLiteral("2 101 0022222222 4000000 0 - 0 مریم -")}));
+}
+
 TEST_P(InsuranceCreateTest, LedgerModeWithoutAWholeNumberChangesNothing)
 {
     addRetiree(101);

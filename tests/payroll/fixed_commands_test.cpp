@@ -48,6 +48,7 @@ protected:
 
 TEST_P(FixedCommandTest, EachSubCommandRunsItsUpdateAndPrintsTheSuccessText)
 {
+    addListRow("2", 99, QString(), {}); // February has a list, without the people below
     EXPECT_EQ(run(QStringLiteral("apply")), kApplied);
     EXPECT_EQ(money("moshakhasat_ashkhas", m_married, "bime_omr"), 2500);
     // The case without a father's name was not saved, and the run says so.
@@ -98,6 +99,22 @@ TEST_P(FixedCommandTest, AMalformedMonthYearOrCountIsRefusedAndChangesNothing)
     for (const auto &c : cases)
         EXPECT_TRUE(refusal(QString::fromUtf8(c.words)).startsWith(QString::fromUtf8(c.message)))
             << c.words;
+    EXPECT_EQ(snapshot(), before);
+}
+
+// The screen asks before working against a month without a list; the command line refuses it.
+TEST_P(FixedCommandTest, AnEarlierMonthWithoutAListIsRefusedAndChangesNothing)
+{
+    update("moshakhasat_ashkhas", m_married, {{QStringLiteral("bime_salamat"), 1000}});
+    const QString before = snapshot();
+    for (const char *words :
+         {"health-arrears --who retirees --month 2 --year 1397",
+          "health-arrears --who movazafin --month 2 --year 1397",
+          "dependants-arrears --who retirees --month 2 --year 1397 --months 2",
+          "dependants-arrears --who movazafin --month 2 --year 1397 --months 2"})
+        EXPECT_EQ(refusal(QString::fromUtf8(words)),
+                  QStringLiteral("لیست حقوق ماه 2 سال 1397 ردیفی ندارد"))
+            << words;
     EXPECT_EQ(snapshot(), before);
 }
 

@@ -33,6 +33,16 @@ EarlierList february()
     return EarlierList::of(QStringLiteral("2"), QStringLiteral("1397"));
 }
 
+// Every bulk update, those with an earlier list against February.
+const std::function<void(FixedDataUpdates &)> everyUpdate[] = {
+    [](FixedDataUpdates &u) { u.applyToAll(); },
+    [](FixedDataUpdates &u) { u.clearAllowanceArrears(); },
+    [](FixedDataUpdates &u) { u.retireeHealthArrears(february(), false); },
+    [](FixedDataUpdates &u) { u.movazafinHealthArrears(february()); },
+    [](FixedDataUpdates &u) { u.retireeDependantsArrears(february(), 2); },
+    [](FixedDataUpdates &u) { u.movazafinDependantsArrears(february(), 2); },
+};
+
 class FixedDataUpdatesTest : public FixedDataTest {
 protected:
     FixedDataUpdates updates(Progress progress = {})
@@ -221,23 +231,31 @@ TEST_P(FixedDataUpdatesTest, AFailureHalfWayLeavesTheDatabaseAsItWas)
 {
     update("zir_form_movazafin", m_child, {{QStringLiteral("tabai_3_mablagh"), 9000}});
     update("moshakhasat_ashkhas", m_married, {{QStringLiteral("bime_salamat"), 1000}});
-    const std::function<void(FixedDataUpdates &)> runs[] = {
-        [](FixedDataUpdates &u) { u.applyToAll(); },
-        [](FixedDataUpdates &u) { u.clearAllowanceArrears(); },
-        [](FixedDataUpdates &u) { u.retireeHealthArrears(february(), false); },
-        [](FixedDataUpdates &u) { u.movazafinHealthArrears(february()); },
-        [](FixedDataUpdates &u) { u.retireeDependantsArrears(february(), 2); },
-        [](FixedDataUpdates &u) { u.movazafinDependantsArrears(february(), 2); },
-    };
     const QString before = snapshot();
     int at = 0;
-    for (const auto &run : runs) {
+    for (const auto &run : everyUpdate) {
         // Stops after the second record: the first one has been written by then.
         FixedDataUpdates failing = updates([](int done, int) {
             if (done == 2)
                 throw std::runtime_error("stopped");
         });
         EXPECT_THROW(run(failing), std::runtime_error) << "run " << at;
+        EXPECT_EQ(snapshot(), before) << "run " << at;
+        ++at;
+    }
+}
+
+// Without the record every allowance would be set to 0 and the life insurance emptied.
+TEST_P(FixedDataUpdatesTest, NoUpdateRunsWhileTheYearHasNoFixedData)
+{
+    db().exec(QStringLiteral("DELETE FROM ") + db().quote(table("Data_sabet")));
+    const QString before = snapshot();
+    int at = 0;
+    for (const auto &run : everyUpdate) {
+        FixedDataUpdates refused = updates();
+        EXPECT_EQ(messageOf([&] { run(refused); }),
+                  QStringLiteral("اطلاعات ثابت سال 1397 ثبت نشده است؛ ابتدا آن را وارد کنید"))
+            << "run " << at;
         EXPECT_EQ(snapshot(), before) << "run " << at;
         ++at;
     }

@@ -34,22 +34,55 @@ TEST(LoanRules, InstalmentThatIsNotAboveZeroIsRefused)
     }
 }
 
-TEST(LoanRules, BalanceOnSaveFollowsTheInstalmentsPaid)
+TEST(LoanRules, BalanceOnSaveIsTheTotalLessWhatWasPaid)
 {
     struct Case {
         qint64 total;
         qint64 instalment;
         int paid;
+        RecordedInstalments recorded;
         qint64 balance;
     };
-    const Case cases[] = {{1'000'000, 250'000, 3, 250'000},  {1'000'000, 250'000, 4, 0},
-                          {1'000'000, 300'000, 3, 100'000},  {1'000'000, 300'000, 4, 0},
-                          {1'000'000, 300'000, 2, 400'000},  {1'000'000, 300'000, 5, 0},
-                          {1'000'000, 300'000, 0, 1'000'000}};
+    const Case cases[] = {
+        // Paid instalments without rows count at the instalment, the last taking the rest.
+        {1'000'000, 250'000, 3, {}, 250'000},
+        {1'000'000, 250'000, 4, {}, 0},
+        {1'000'000, 300'000, 3, {}, 100'000},
+        {1'000'000, 300'000, 4, {}, 0},
+        {1'000'000, 300'000, 2, {}, 400'000},
+        {1'000'000, 300'000, 0, {}, 1'000'000},
+        // Recorded rows count at what was taken, whatever the instalment is now.
+        {1'000'000, 50'000, 7, {7, 700'000}, 300'000},
+        {1'000'000, 500'000, 7, {7, 700'000}, 300'000},
+        {1'000'000, 100'000, 9, {7, 700'000}, 100'000},
+        {1'000'000, 100'000, 2, {7, 700'000}, 300'000},
+        {700'000, 100'000, 7, {7, 700'000}, 0},
+    };
     for (const Case &c : cases) {
-        const int count = instalmentCount(c.total, c.instalment);
-        EXPECT_EQ(loanBalanceOnSave(c.total, c.instalment, count, c.paid), c.balance)
-            << c.instalment << " paid " << c.paid;
+        EXPECT_EQ(loanBalanceOnSave(c.total, c.instalment, c.paid, c.recorded), c.balance)
+            << c.total << " at " << c.instalment << " paid " << c.paid;
+    }
+}
+
+TEST(LoanRules, BalanceBelowZeroIsRefused)
+{
+    struct Case {
+        qint64 total;
+        qint64 instalment;
+        int paid;
+        RecordedInstalments recorded;
+    };
+    const Case cases[] = {{1'000'000, 300'000, 5, {}},
+                          {1'000'000, 500'000, 7, {}},
+                          {600'000, 100'000, 7, {7, 700'000}},
+                          {1'000'000, 100'000, 11, {7, 700'000}}};
+    for (const Case &c : cases) {
+        try {
+            loanBalanceOnSave(c.total, c.instalment, c.paid, c.recorded);
+            ADD_FAILURE() << "not refused: " << c.total << " paid " << c.paid;
+        } catch (const Error &e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("مانده وام کمتر از صفر")));
+        }
     }
 }
 
@@ -74,7 +107,7 @@ TEST_P(LoansTest, SaveStoresOwnerCountAndBalance)
     data::RecordSet loans(db(), QStringLiteral("vam_kasr"));
     appendLoan(loans, QStringLiteral("1397/02/01"), 1'000'000, 300'000, 3);
     // An heir's loan: the case's ledger number and the heir's national code.
-    saveLoan(loans, {500, QStringLiteral("۰۰۱۲۳۴۵۶۷۸")});
+    saveLoan(db(), loans, {500, QStringLiteral("۰۰۱۲۳۴۵۶۷۸")});
 
     const QVariantMap stored = row(QStringLiteral("vam_kasr"), loans.id().toLongLong());
     EXPECT_EQ(stored.value(QStringLiteral("sh_daftar_kol")).toLongLong(), 500);
@@ -82,6 +115,35 @@ TEST_P(LoansTest, SaveStoresOwnerCountAndBalance)
     EXPECT_EQ(stored.value(QStringLiteral("tedad_ghest")).toInt(), 4);
     EXPECT_EQ(stored.value(QStringLiteral("mande_kol")).toLongLong(), 100'000);
     EXPECT_EQ(stored.value(QStringLiteral("shnase_vam")).toLongLong(), 1);
+}
+
+// The runs took three instalments of 100,000; a changed instalment or total leaves what they took.
+TEST_P(LoansTest, ChangingALoanAfterRunsKeepsWhatTheyTook)
+{
+    addRetiree(101, {{QStringLiteral("cod_meli"), QStringLiteral("0000000101")}});
+    const qint64 id = addLoan(101, 1, 1'000'000, 100'000, {{QStringLiteral("cod_meli"), 101}});
+    for (const char *month : {"1", "2", "3"})
+        create(QLatin1String(month));
+    const auto balance = [&] {
+        return row(QStringLiteral("vam_kasr"), id).value(QStringLiteral("mande_kol")).toLongLong();
+    };
+    ASSERT_EQ(balance(), 700'000);
+
+    data::RecordSet loans(db(), QStringLiteral("vam_kasr"));
+    loans.open();
+    ASSERT_TRUE(loans.locateId(id));
+    for (const qint64 instalment : {50'000, 500'000, 100'000}) {
+        loans.edit();
+        loans.setValue(QStringLiteral("mablagh_ghest"), instalment);
+        saveLoan(db(), loans, {101, QStringLiteral("0000000101")});
+        EXPECT_EQ(balance(), 700'000) << instalment;
+    }
+
+    loans.edit();
+    loans.setValue(QStringLiteral("mablagh_vam"), 200'000);
+    EXPECT_THROW(saveLoan(db(), loans, {101, QStringLiteral("0000000101")}), Error);
+    EXPECT_EQ(row(QStringLiteral("vam_kasr"), id).value(QStringLiteral("mablagh_vam")).toLongLong(),
+              1'000'000);
 }
 
 TEST_P(LoansTest, IncompleteOrZeroInstalmentLoanIsNotStored)
@@ -99,7 +161,7 @@ TEST_P(LoansTest, IncompleteOrZeroInstalmentLoanIsNotStored)
         data::RecordSet loans(db(), QStringLiteral("vam_kasr"));
         appendLoan(loans, c.date, 1'000'000, c.instalment, 0);
         try {
-            saveLoan(loans, {101, QStringLiteral("0012345678")});
+            saveLoan(db(), loans, {101, QStringLiteral("0012345678")});
             ADD_FAILURE() << "saved: " << c.message.toStdString();
         } catch (const Error &e) {
             EXPECT_EQ(e.message(), c.message);

@@ -46,7 +46,7 @@ TEST_P(SalaryListEditTest, AnEditedRowsTotalsFollowItsAmountsByTheCreationRule)
         qint64 deductions; // of kEdits, by the kind's rule
     } cases[] = {
         {101, 1'000 + 2'000 + 4'000 + 8'000 + 16'000 + 32'000 + 64'000},
-        {201, 1'000 + 2'000 + 8'000 + 16'000 + 32'000}, // an heir has no tabai_2 nor bime_omr
+        {201, 1'000 + 2'000 + 4'000 + 8'000 + 16'000 + 32'000 + 64'000},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.ledger);
@@ -76,19 +76,27 @@ TEST_P(SalaryListEditTest, AnUnchangedRowKeepsTheTotalsItWasBuiltWith)
                      {QStringLiteral("tabai_2_mablagh"), 20'000},
                      {QStringLiteral("bime_omr"), 60'000}});
     addShare(101, 1, 200'000);
+    addDeceased(201, QStringLiteral("حسن"), QStringLiteral("رضایی"));
+    addHeir(201, QStringLiteral("مریم"), QStringLiteral("0011111111"),
+            {{QStringLiteral("bime_salamat"), 150'000}, {QStringLiteral("kanon1"), 5'000}});
+    addLoan(201, 2, 1'000'000, 300'000, {{QStringLiteral("cod_meli"), 11111111}});
     create(QStringLiteral("1"));
-    const QVariantMap built = listRow(QStringLiteral("1"), 101);
 
-    const auto list = listOn(idOf(built));
-    list->edit();
-    list->setValue(QStringLiteral("name"), QStringLiteral("علی‌رضا"));
-    storeListRow(*list);
+    for (const qint64 ledger : {101, 201}) {
+        SCOPED_TRACE(ledger);
+        const QVariantMap built = listRow(QStringLiteral("1"), ledger);
+        ASSERT_GT(built.value(QStringLiteral("jam_kosor")).toLongLong(), 0);
+        const auto list = listOn(idOf(built));
+        list->edit();
+        list->setValue(QStringLiteral("name"), QStringLiteral("علی‌رضا"));
+        storeListRow(*list);
 
-    const QVariantMap stored = listRow(QStringLiteral("1"), 101);
-    for (const char *column : {"daryafti_sazman", "jam_kosor"})
-        EXPECT_EQ(stored.value(QLatin1String(column)).toLongLong(),
-                  built.value(QLatin1String(column)).toLongLong())
-            << column;
+        const QVariantMap stored = listRow(QStringLiteral("1"), ledger);
+        for (const char *column : {"daryafti_sazman", "jam_kosor"})
+            EXPECT_EQ(stored.value(QLatin1String(column)).toLongLong(),
+                      built.value(QLatin1String(column)).toLongLong())
+                << column;
+    }
 }
 
 TEST_P(SalaryListEditTest, AnOverflowingTotalStoresNothing)

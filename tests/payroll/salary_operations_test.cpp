@@ -50,8 +50,9 @@ TEST_P(SalaryOperationsTest, ApprovalClosesTheWholeMonthOnce)
         [&] { create(QStringLiteral("1"), true); },
         QStringLiteral(
             "لیست حقوق ماه مورد نظر تائید نهایی شده است - امکان ایجاد مجدد لیست وجود ندارد"));
-    // An empty month is approved all the same.
-    EXPECT_EQ(approveSalaryList(db(), month("5")), 0);
+    // Approving an empty month would report a success that changed nothing.
+    expectDatabaseRefuses([&] { approveSalaryList(db(), month("5")); },
+                          QStringLiteral("لیست حقوق ماه 5 سال 1397 ردیفی ندارد"));
 }
 
 TEST_P(SalaryOperationsTest, ApprovedRowsCannotBeChangedOrDeletedByAnyPath)
@@ -228,12 +229,15 @@ TEST_P(SalaryOperationsTest, NationalCodesComeFromTheRegisters)
     EXPECT_EQ(applyNationalCodes(db(), month("1"), year).changed, 0);
 }
 
-TEST_P(SalaryOperationsTest, NationalCodesLeaveApprovedRowsAlone)
+TEST_P(SalaryOperationsTest, NationalCodesRefuseAnApprovedMonth)
 {
     addRetiree(101, {{QStringLiteral("cod_meli"), QStringLiteral("0011111111")}});
     const qint64 id = addListRow("1", 101, {{QStringLiteral("noe_list"), 1}});
     approveSalaryList(db(), month("1"));
-    EXPECT_EQ(applyNationalCodes(db(), month("1"), year).changed, 0);
+    expectDatabaseRefuses([&] { applyNationalCodes(db(), month("1"), year); },
+                          QStringLiteral("لیست حقوق ماه 1 سال 1397 تائید نهایی شده است؛ کد ملی "
+                                         "ردیف‌های آن تغییر "
+                                         "نمی‌کند"));
     EXPECT_TRUE(
         row(QStringLiteral("hoghogh_mahane"), id).value(QStringLiteral("cod_meli")).isNull());
 }

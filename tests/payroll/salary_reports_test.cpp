@@ -313,7 +313,7 @@ TEST_P(SalaryReportsTest, DeductionsByCitySumEachCityOrListOneCitysPersons)
     EXPECT_TRUE(lineWith(text, QStringLiteral("جمع کل")).contains(shown(103)));
 }
 
-TEST_P(SalaryReportsTest, FundReportAddsEveryLoanOfTheFundTheMonthTookAndSkipsRowsWithoutCode)
+TEST_P(SalaryReportsTest, FundReportAddsEveryLoanOfTheFundTheMonthTookFromThePayee)
 {
     const QString fund = QStringLiteral("وام مسکن");
     addListRow(101, {{QStringLiteral("cod_meli"), QStringLiteral("0000000101")}});
@@ -338,12 +338,12 @@ TEST_P(SalaryReportsTest, FundReportAddsEveryLoanOfTheFundTheMonthTookAndSkipsRo
              {{QStringLiteral("onvan_vam"), fund},
               {QStringLiteral("cod_meli"), 103},
               {QStringLiteral("mande_kol"), 90'000}});
-    loan(104, 6, 700'000, 500'000, fund); // the row has no national code
+    loan(104, 6, 700'000, 500'000, fund); // a retiree's, though the row has no national code
     addInstalment(QStringLiteral("zir_kasr_vam"), 104, 6, 70'000, 104);
 
     const ReportDocument report = fundReport(db(), heading(), may, rows(), fund, {});
     const ReportTable &lines = table(report);
-    ASSERT_EQ(lines.rows.size(), 2);
+    ASSERT_EQ(lines.rows.size(), 3);
     EXPECT_EQ(cell(lines, 0, 1), 101);
     EXPECT_EQ(cell(lines, 0, 4), 4'000'000);
     EXPECT_EQ(cell(lines, 0, 5), 300'000);
@@ -351,13 +351,59 @@ TEST_P(SalaryReportsTest, FundReportAddsEveryLoanOfTheFundTheMonthTookAndSkipsRo
     EXPECT_EQ(cell(lines, 1, 1), 103);
     EXPECT_EQ(cell(lines, 1, 6), 30'000);
     EXPECT_EQ(cell(lines, 1, 8), 90'000);
+    EXPECT_EQ(cell(lines, 2, 1), 104);
+    EXPECT_EQ(cell(lines, 2, 5), 70'000);
     EXPECT_EQ(report.title,
               QStringLiteral("صندوق :  ( وام مسکن ) ماه :  ( 5  ) سال :  ( 1397  ) "));
 
     const QStringList text = printed(report);
     const QString total = lineWith(text, QStringLiteral("جمع کل"));
-    for (qint64 sum : {4'000'000, 300'000, 30'000, 3'400'000, 90'000})
+    for (qint64 sum : {4'700'000, 370'000, 30'000, 3'900'000, 90'000})
         EXPECT_TRUE(total.contains(shown(sum))) << sum << total.toStdString();
+}
+
+// The run charges a retiree every loan of the ledger whatever code it carries, and an heir the
+// loans under the heir's code; the fund report and each slip show what it took, a code
+// corrected after the run included.
+TEST_P(SalaryReportsTest, FundReportAndSlipsShowEveryInstalmentTheRunTook)
+{
+    const QString fund = QStringLiteral("وام مسکن");
+    addRetiree(101, {{QStringLiteral("cod_meli"), QStringLiteral("0000000101")}});
+    addDeceased(300, QStringLiteral("حسن"), QStringLiteral("رضایی"));
+    addHeir(300, QStringLiteral("زهرا"), QStringLiteral("0011111111"));
+    addHeir(300, QStringLiteral("مریم"), QStringLiteral("0022222222"));
+    const auto loan = [&](qint64 ledger, qint64 identifier, qint64 instalment,
+                          const QVariant &code) {
+        return addLoan(ledger, identifier, 1'000'000, instalment,
+                       {{QStringLiteral("onvan_vam"), fund}, {QStringLiteral("cod_meli"), code}});
+    };
+    loan(101, 1, 100'000, 101);
+    loan(101, 2, 200'000, QVariant()); // entered before the code was known
+    const qint64 mistyped = loan(101, 3, 400'000, 999);
+    loan(300, 4, 50'000, 11111111);
+    loan(300, 5, 80'000, 22222222);
+    create(QStringLiteral("5"));
+    db().exec(QStringLiteral("UPDATE vam_kasr SET cod_meli = ? WHERE ") +
+                  db().quote(QStringLiteral("ID")) + QStringLiteral(" = ?"),
+              {101, mistyped});
+
+    const QList<SalaryRow> list = rows();
+    ASSERT_EQ(list.size(), 3);
+    const ReportDocument report = fundReport(db(), heading(), may, list, fund, {});
+    const ReportTable &lines = table(report);
+    ASSERT_EQ(lines.rows.size(), list.size());
+    const SlipPlans plans = SlipPlans::read(db(), may);
+    for (int i = 0; i < list.size(); ++i) {
+        const qint64 deducted = list[i].amount(QStringLiteral("vam_2"));
+        EXPECT_EQ(cell(lines, i, 5), deducted) << i;
+        const ReportDocument slip = paySlip(heading(), may, list[i], plans);
+        const ReportTable &slipLoans = table(slip, 0);
+        qint64 listed = 0;
+        for (int row = 0; row < slipLoans.rows.size(); ++row)
+            listed += cell(slipLoans, row, 4);
+        EXPECT_EQ(listed, deducted) << i;
+    }
+    EXPECT_EQ(list[0].amount(QStringLiteral("vam_2")), 700'000);
 }
 
 TEST_P(SalaryReportsTest, FundSummarySumsOpenLoansOfEachFundForEveryCityOrOne)
@@ -484,6 +530,26 @@ TEST_P(SalaryReportsTest, AnApprovedMonthPrintsEveryReportWithNothingWritten)
     EXPECT_EQ(table(reports[8]).rows.size(), 2) << "the retiree's loan and the heir's shares";
     EXPECT_EQ(table(reports[3], 1).rows.size(), 1) << "the heir's share instalment of the month";
     EXPECT_EQ(snapshot() + snapshot({QStringLiteral("list_vam")}), before);
+}
+
+TEST_P(SalaryReportsTest, ASlipContinuedOnTheNextHalfNamesItsPayeeAgain)
+{
+    addListRow(101, {{QStringLiteral("vam_2"), 14 * 10'000}});
+    for (int loan = 1; loan <= 14; ++loan) {
+        addLoan(101, loan, 1'000'000, 10'000,
+                {{QStringLiteral("onvan_vam"),
+                  QString(QStringLiteral("وام ") + QString::number(loan))}});
+        addInstalment(QStringLiteral("zir_kasr_vam"), 101, loan, 10'000);
+    }
+    addListRow(102);
+    const QString path = m_folder.filePath(QStringLiteral("slips.pdf"));
+    writePaySlips(db(), heading(), may, rows(), path);
+
+    // 101's slip takes both halves of the first sheet, each naming it; 102's the second sheet.
+    const QString first = pension::testing::pdfText(path, 1);
+    EXPECT_EQ(linesWith(first.split(QLatin1Char('\n')), QStringLiteral("احمدی دفتر 101")).size(), 2)
+        << first.toStdString();
+    EXPECT_TRUE(pension::testing::pdfText(path, 2).contains(QStringLiteral("102")));
 }
 
 TEST_P(SalaryReportsTest, AllPaySlipsOfAMonthAreOnePdfTwoAPageInListOrder)

@@ -9,7 +9,7 @@ class QComboBox;
 
 namespace pension::app {
 
-// A month and year a monthly screen works on, checked: month 1–12, year four digits.
+// A month and year a monthly screen works on, checked: month 1–12, a working year.
 struct MonthYear {
     int month = 0;
     QString year;

@@ -3,14 +3,13 @@
 #include "payroll/life_insurance_sheet.h"
 #include "payroll/screens/month_file_panel.h"
 
-#include <functional>
 
 namespace pension::payroll {
 
 // "&7- بیمه عمر" › "&Excel بصورت فایل ": the life insurer's .xls sheet of the month, of the
 // employee's share ("سهم کارمند", chosen at first) or the employer's ("سهم دستگاه"). A chosen
-// folder proposes `<folder>/بیمه_عمر_sal_<year>_Mah_<month>.xls`; the written sheet is opened with
-// the system's program for it.
+// folder proposes `<folder>/بیمه_عمر_کارمند_sal_<year>_Mah_<month>.xls`, or `بیمه_عمر_دستگاه_…`
+// for the employer's share; the written sheet is opened with the system's program for it.
 class LifeInsuranceFilePanel : public MonthFilePanel {
     Q_OBJECT
 public:
@@ -21,6 +20,7 @@ public:
 
 protected:
     void writeFile(const QString &path) override;
+    void chosen(int index) override;
 };
 
 } // namespace pension::payroll

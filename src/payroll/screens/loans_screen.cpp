@@ -79,7 +79,7 @@ void LoansScreen::appendRow()
 
 void LoansScreen::storeRow()
 {
-    saveLoan(records(), person().owner());
+    saveLoan(session().database(), records(), person().owner());
 }
 
 int LoansScreen::computeCount()

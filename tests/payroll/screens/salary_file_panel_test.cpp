@@ -172,10 +172,13 @@ TEST_P(LifeInsuranceFilePanelTest, TheSheetOfTheChosenShareIsWrittenAndOpened)
     QSignalSpy written(&panel, &LifeInsuranceFilePanel::written);
     panel.open(month());
     EXPECT_EQ(panel.share(), LifeInsuranceShare::Employee);
+    panel.pathBox()->folderButton()->click();
+    EXPECT_EQ(panel.pathBox()->pathBox()->text(),
+              proposed(QStringLiteral("بیمه_عمر_کارمند_sal_1397_Mah_5.xls")));
+    // The other share proposes its own name, so neither sheet replaces the other.
     panel.choiceButton(1)->click();
     EXPECT_EQ(panel.share(), LifeInsuranceShare::Employer);
-    panel.pathBox()->folderButton()->click();
-    const QString path = proposed(QStringLiteral("بیمه_عمر_sal_1397_Mah_5.xls"));
+    const QString path = proposed(QStringLiteral("بیمه_عمر_دستگاه_sal_1397_Mah_5.xls"));
     EXPECT_EQ(panel.pathBox()->pathBox()->text(), path);
     pension::testing::screenshot(panel, QStringLiteral("life-insurance-file-panel"));
     panel.createButton()->click();

@@ -1,0 +1,140 @@
+#include "payroll/salary_list_operations.h"
+#include "salary_fixture.h"
+#include "support/command_line.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace pension::payroll::testing {
+namespace {
+
+// Month 5 of 1397 has an approved salary list; month 6 has no list at all.
+class RefusedCommandsTest : public SalaryTest {
+protected:
+    void SetUp() override
+    {
+        SalaryTest::SetUp();
+        addRetiree(101, {{QStringLiteral("cod_meli"), QStringLiteral("0011111111")},
+                         {QStringLiteral("bime_omr"), 50'000}});
+        create(QStringLiteral("5"));
+        db().exec(QStringLiteral("UPDATE hoghogh_mahane SET cod_meli = NULL"));
+        approveSalaryList(db(), SalaryMonth::parse(QStringLiteral("5"), year));
+        insert(QStringLiteral("kosorat"), {{QStringLiteral("mah"), QStringLiteral("12")},
+                                           {QStringLiteral("sal"), QStringLiteral("1499")},
+                                           {QStringLiteral("onvan"), QStringLiteral("کانون")},
+                                           {QStringLiteral("mablagh"), 1'000}});
+    }
+
+    QString everything()
+    {
+        return snapshot({QStringLiteral("hoghogh_mahane"), QStringLiteral("list_bime_mahane"),
+                         QStringLiteral("vam_kasr"), QStringLiteral("zir_kasr_vam"),
+                         QStringLiteral("kosorat"), QStringLiteral("tarikhche_taghirat")});
+    }
+
+    QTemporaryDir m_folder;
+};
+
+QStringList month(const char *number, const char *yearText = "1397")
+{
+    return {QStringLiteral("--month"), QLatin1String(number), QStringLiteral("--year"),
+            QLatin1String(yearText)};
+}
+
+TEST_P(RefusedCommandsTest, NothingDoneIsNeverReportedAsSuccess)
+{
+    const QString out = m_folder.filePath(QStringLiteral("file"));
+    const QStringList to{QStringLiteral("--out"), out};
+    const QString noSalaryList = QStringLiteral("لیست حقوق ماه 6 سال 1397 ردیفی ندارد");
+    const QString noInsuranceList = QStringLiteral("لیست بیمه ماه 6 سال 1397 ردیفی ندارد");
+    const QString unknownLedger =
+        QStringLiteral("شماره دفتر کل 999 در پرونده‌ها نیست");
+    const QString badYear =
+        QStringLiteral("» نامعتبر است؛ سال باید چهار رقم باشد، از 1300 تا 1499");
+    const struct {
+        QStringList words;
+        QString message;
+    } cases[] = {
+        // A month without a list writes no file.
+        {QStringList{QStringLiteral("salary"), QStringLiteral("export"),
+                     QStringLiteral("benefits")} +
+             month("6") + to,
+         noSalaryList},
+        {QStringList{QStringLiteral("salary"), QStringLiteral("export"),
+                     QStringLiteral("instalments")} +
+             month("6") + to,
+         noSalaryList},
+        {QStringList{QStringLiteral("salary"), QStringLiteral("export"),
+                     QStringLiteral("dependants")} +
+             month("6") + to,
+         noSalaryList},
+        {QStringList{QStringLiteral("salary"), QStringLiteral("export"),
+                     QStringLiteral("life-insurance"), QStringLiteral("--share"),
+                     QStringLiteral("employer")} +
+             month("6") + to,
+         noSalaryList},
+        {QStringList{QStringLiteral("insurance"), QStringLiteral("export"),
+                     QStringLiteral("--kind"), QStringLiteral("retirees")} +
+             month("6") + to,
+         noInsuranceList},
+        // Runs that would do nothing.
+        {QStringList{QStringLiteral("insurance"), QStringLiteral("approve")} + month("6"),
+         noInsuranceList},
+        {QStringList{QStringLiteral("salary"), QStringLiteral("create"), QStringLiteral("--ledger"),
+                     QStringLiteral("999")} +
+             month("6"),
+         unknownLedger},
+        {QStringList{QStringLiteral("insurance"), QStringLiteral("create"),
+                     QStringLiteral("--ledger"), QStringLiteral("999")} +
+             month("6"),
+         unknownLedger},
+        {QStringList{QStringLiteral("salary"), QStringLiteral("national-codes")} + month("5"),
+         QStringLiteral("لیست حقوق ماه 5 سال 1397 تائید نهایی شده است")},
+        // Years no office has.
+        {QStringList{QStringLiteral("salary"), QStringLiteral("create")} + month("6", "0000"),
+         QStringLiteral("سال «0000") + badYear},
+        {QStringList{QStringLiteral("salary"), QStringLiteral("totals")} + month("6", "9999"),
+         QStringLiteral("سال «9999") + badYear},
+        {QStringList{QStringLiteral("deductions"), QStringLiteral("carry-over")} +
+             month("12", "9999"),
+         QStringLiteral("سال «9999") + badYear},
+        {QStringList{QStringLiteral("deductions"), QStringLiteral("carry-over")} +
+             month("12", "1499"),
+         QStringLiteral("سال «1500") + badYear},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.words.join(QLatin1Char(' ')).toStdString());
+        const QString before = everything();
+        const pension::testing::CliResult result =
+            pension::testing::runCli(QStringList{QStringLiteral("--db"), m_test.url(),
+                                                 QStringLiteral("--working-year"), year} +
+                                     c.words);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_TRUE(result.out.isEmpty()) << result.out.toStdString();
+        EXPECT_TRUE(result.err.contains(c.message)) << result.err.toStdString();
+        EXPECT_FALSE(QFile::exists(out));
+        EXPECT_EQ(everything(), before);
+        QFile::remove(out);
+    }
+}
+
+TEST_P(RefusedCommandsTest, AWorkingYearNoOfficeHasIsWrongUsage)
+{
+    for (const char *working : {"0000", "1299", "1500", "9999"}) {
+        const pension::testing::CliResult result = pension::testing::runCli(
+            QStringList{QStringLiteral("--db"), m_test.url(), QStringLiteral("--working-year"),
+                        QLatin1String(working), QStringLiteral("salary"),
+                        QStringLiteral("create")} +
+            month("6"));
+        EXPECT_EQ(result.status, 2) << working;
+        EXPECT_TRUE(result.err.startsWith(
+            QStringLiteral("--working-year must be a year from 1300 to 1499")))
+            << working;
+    }
+    EXPECT_EQ(count(QStringLiteral("hoghogh_mahane"), QStringLiteral("mah = '6'")), 0);
+}
+
+PENSION_BACKEND_TESTS(RefusedCommandsTest);
+
+} // namespace
+} // namespace pension::payroll::testing
