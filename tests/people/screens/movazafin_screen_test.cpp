@@ -1,12 +1,10 @@
 #include "register_screen_fixture.h"
 
-#include "payroll/screens/loans_screen.h"
 #include "people/screens/heirs_grid.h"
 #include "people/screens/movazafin_screen.h"
 
 #include <QPushButton>
 #include <QTableView>
-#include <QTimer>
 
 namespace pension::people {
 namespace {
@@ -62,22 +60,9 @@ protected:
         return button;
     }
     QTableView *heirGrid() const { return m_screen.heirs().grid(); }
-    // The texts of the loans screen's header that "وام / کسر از حقوق" of the heirs panel opens,
-    // or nothing when none opened.
     QStringList heirLoansHeader()
     {
-        QStringList header;
-        QTimer::singleShot(0, [&] {
-            auto *loans = qobject_cast<payroll::LoansScreen *>(QApplication::activeModalWidget());
-            if (!loans)
-                return;
-            for (const QLineEdit *field : loans->findChildren<QLineEdit *>())
-                header << field->text();
-            loans->reject();
-        });
-        heirButton(QStringLiteral("وام / کسر از حقوق"))->click();
-        QCoreApplication::processEvents(); // the look is over before `header` goes
-        return header;
+        return loansHeaderOpenedBy(heirButton(QStringLiteral("وام / کسر از حقوق")));
     }
 
     MovazafinScreen m_screen{m_session};

@@ -9,12 +9,15 @@
 #include "support/test_database.h"
 
 #include "data/screens/record_table_model.h"
+#include "payroll/screens/loans_screen.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 namespace pension::people::testing {
 
@@ -97,6 +100,22 @@ protected:
     {
         const QModelIndex cell = grid->model()->index(row, 0);
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+    }
+    // The texts of the header of the loans screen that `button` opens; nothing when none opened.
+    static QStringList loansHeaderOpenedBy(QPushButton *button)
+    {
+        QStringList header;
+        QTimer::singleShot(0, [&] {
+            auto *loans = qobject_cast<payroll::LoansScreen *>(QApplication::activeModalWidget());
+            if (!loans)
+                return;
+            for (const QLineEdit *field : loans->findChildren<QLineEdit *>())
+                header << field->text();
+            loans->reject();
+        });
+        button->click();
+        QCoreApplication::processEvents(); // the look is over before `header` goes
+        return header;
     }
     static QString shown(QWidget *box) { return static_cast<QLineEdit *>(box)->text(); }
     static QString persian(const QString &text) { return data::displayDigits(text); }

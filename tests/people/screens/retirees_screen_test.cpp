@@ -2,13 +2,11 @@
 
 #include "data/persian_text.h"
 #include "people/screens/detail_grid.h"
-#include "payroll/screens/loans_screen.h"
 #include "people/screens/retirees_screen.h"
 
 #include <QApplication>
 #include <QPushButton>
 #include <QTableView>
-#include <QTimer>
 
 namespace pension::people {
 namespace {
@@ -55,6 +53,12 @@ protected:
                        {QStringLiteral("t_tavalod"), QStringLiteral("1330/01/01")},
                        {QStringLiteral("vaziyat_jesmani"), QStringLiteral("عادی")},
                        {QStringLiteral("vaziyat_hayati"), QStringLiteral("عادی")}});
+    }
+    void storedDependant(const QString &relation, const QString &nationalCode)
+    {
+        insert("farzandan", {{QStringLiteral("sh_daftar_kol"), 501},
+                             {QStringLiteral("noe"), relation},
+                             {QStringLiteral("cod_meli"), nationalCode}});
     }
     QPushButton *dependantButton(const QString &caption)
     {
@@ -221,9 +225,7 @@ TEST_P(RetireesScreenTest, CounterSearchAndTheWayBack)
 TEST_P(RetireesScreenTest, DependantsAreEditedOnlyInTheEditStateAndCountTheChildren)
 {
     storedRetiree(QStringLiteral("مینا"), 501);
-    insert("farzandan", {{QStringLiteral("sh_daftar_kol"), 501},
-                         {QStringLiteral("noe"), QStringLiteral("فرزند")},
-                         {QStringLiteral("cod_meli"), QStringLiteral("1")}});
+    storedDependant(QStringLiteral("فرزند"), QStringLiteral("1"));
     insert("farzandan", {{QStringLiteral("sh_daftar_kol"), 777},
                          {QStringLiteral("noe"), QStringLiteral("فرزند")}});
     showActive(m_screen);
@@ -263,9 +265,7 @@ TEST_P(RetireesScreenTest, ATypedDependantIsStoredWhenTheClerkMovesOnStoresOrAdd
 {
     storedRetiree(QStringLiteral("مینا"), 501);
     for (const char *code : {"1", "2"})
-        insert("farzandan", {{QStringLiteral("sh_daftar_kol"), 501},
-                             {QStringLiteral("noe"), QStringLiteral("فرزند")},
-                             {QStringLiteral("cod_meli"), QString::fromLatin1(code)}});
+        storedDependant(QStringLiteral("فرزند"), QString::fromLatin1(code));
     showActive(m_screen);
     DetailGrid &dependants = m_screen.dependants();
     const struct {
@@ -298,9 +298,7 @@ TEST_P(RetireesScreenTest, ATypedDependantIsStoredWhenTheClerkMovesOnStoresOrAdd
 TEST_P(RetireesScreenTest, ABlankDependantIsDroppedAndAnIncompleteOneKeepsTheCursor)
 {
     storedRetiree(QStringLiteral("مینا"), 501);
-    insert("farzandan", {{QStringLiteral("sh_daftar_kol"), 501},
-                         {QStringLiteral("noe"), QStringLiteral("همسر")},
-                         {QStringLiteral("cod_meli"), QStringLiteral("1")}});
+    storedDependant(QStringLiteral("همسر"), QStringLiteral("1"));
     showActive(m_screen);
     DetailGrid &dependants = m_screen.dependants();
     press(m_screen, Qt::Key_F6);
@@ -337,9 +335,7 @@ TEST_P(RetireesScreenTest, ABlankDependantIsDroppedAndAnIncompleteOneKeepsTheCur
 TEST_P(RetireesScreenTest, ANewRetireeTakesDependantsOnlyOnceStored)
 {
     storedRetiree(QStringLiteral("مینا"), 501);
-    insert("farzandan", {{QStringLiteral("sh_daftar_kol"), 501},
-                         {QStringLiteral("noe"), QStringLiteral("فرزند")},
-                         {QStringLiteral("cod_meli"), QStringLiteral("1")}});
+    storedDependant(QStringLiteral("فرزند"), QStringLiteral("1"));
     showActive(m_screen);
     DetailGrid &dependants = m_screen.dependants();
     ASSERT_EQ(dependants.rows().count(), 1);
@@ -373,9 +369,7 @@ TEST_P(RetireesScreenTest, ANewRetireeTakesDependantsOnlyOnceStored)
 TEST_P(RetireesScreenTest, DependantsAreDeletedOnlyWithTheDeleteRight)
 {
     storedRetiree(QStringLiteral("مینا"), 501);
-    insert("farzandan", {{QStringLiteral("sh_daftar_kol"), 501},
-                         {QStringLiteral("noe"), QStringLiteral("فرزند")},
-                         {QStringLiteral("cod_meli"), QStringLiteral("1")}});
+    storedDependant(QStringLiteral("فرزند"), QStringLiteral("1"));
     app::SignedInUser clerk;
     clerk.id = 2;
     clerk.rights.mayInsert = true;
@@ -425,19 +419,13 @@ TEST_P(RetireesScreenTest, TheLoansButtonOpensTheStoredRetireesLoans)
 {
     storedRetiree(QStringLiteral("مینا"), 501);
     showActive(m_screen);
-    QStringList header;
-    QTimer::singleShot(0, [&] {
-        auto *loans = qobject_cast<payroll::LoansScreen *>(QApplication::activeModalWidget());
-        if (!loans)
-            return;
-        for (const QLineEdit *field : loans->findChildren<QLineEdit *>())
-            header << field->text();
-        loans->reject();
-    });
+    QPushButton *loans = nullptr;
     for (QPushButton *button : m_screen.findChildren<QPushButton *>()) {
         if (button->text() == QStringLiteral("وام / کسر از حقوق"))
-            button->click();
+            loans = button;
     }
+    ASSERT_NE(loans, nullptr);
+    const QStringList header = loansHeaderOpenedBy(loans);
     EXPECT_TRUE(header.contains(QStringLiteral("مینا کاظمی"))) << header.join(u'|').toStdString();
     EXPECT_TRUE(m_prompts.warnings.isEmpty());
 }
