@@ -61,7 +61,8 @@ RegisterScreen::RegisterScreen(app::Session &session, const RegisterKind &kind, 
 void RegisterScreen::addIdentityFields(const data::DateCheck &dates)
 {
     using data::FieldKind;
-    addField({QStringLiteral("sh_daftar_kol"), QStringLiteral("شماره دفتر کل : "), FieldKind::Number});
+    addField({QStringLiteral("sh_daftar_kol"), QStringLiteral("شماره دفتر کل : "),
+              FieldKind::Number});
     addField({QStringLiteral("name"), QStringLiteral("نام : "), FieldKind::Text, nullptr, {}, true});
     addField({QStringLiteral("family"), QStringLiteral("نام خانوادگی : "), FieldKind::Text,
               nullptr, {}, true});
