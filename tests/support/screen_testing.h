@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLayout>
+#include <QScreen>
 #include <QSettings>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -55,10 +56,15 @@ inline void expectFitsSmallestDesktop(QWidget &widget, const QString &state)
     if (frame.width() <= 0 || frame.height() <= 0)
         frame = QSize(8, 34); // a title bar and borders, where the platform draws none
     const QSize needed = window.minimumSize().expandedTo(window.minimumSizeHint()) + frame;
-    const QSize shown = window.size() + frame;
-    for (const auto &[what, size] : {std::pair{"at its smallest", needed}, std::pair{"as shown", shown}}) {
-        EXPECT_LE(size.width(), available.width()) << state.toStdString() << " is too wide " << what;
-        EXPECT_LE(size.height(), available.height()) << state.toStdString() << " is too tall " << what;
+    EXPECT_LE(needed.width(), available.width()) << state.toStdString() << " is too wide";
+    EXPECT_LE(needed.height(), available.height()) << state.toStdString() << " is too tall";
+    // As shown, it stays within the screen it is on, frame included (a test platform's screen may
+    // be smaller than any desktop: then within the smallest desktop).
+    if (const QScreen *screen = window.screen()) {
+        const QSize bound = screen->availableSize().expandedTo(available);
+        const QSize shown = window.frameGeometry().size();
+        EXPECT_LE(shown.width(), bound.width()) << state.toStdString() << " is shown too wide";
+        EXPECT_LE(shown.height(), bound.height()) << state.toStdString() << " is shown too tall";
     }
 }
 

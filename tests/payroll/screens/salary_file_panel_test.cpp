@@ -116,8 +116,8 @@ TEST_P(FilePanelTest, EachOpeningProposesThePathOfItsOwnMonth)
     } cases[] = {
         {&salaryPanel, QStringLiteral("مزایا_کسور_sal_1397_Mah_5.txt"),
          QStringLiteral("مزایا_کسور_sal_1397_Mah_6.txt")},
-        {&lifePanel, QStringLiteral("بیمه_عمر_sal_1397_Mah_5.xls"),
-         QStringLiteral("بیمه_عمر_sal_1397_Mah_6.xls")},
+        {&lifePanel, QStringLiteral("بیمه_عمر_کارمند_sal_1397_Mah_5.xls"),
+         QStringLiteral("بیمه_عمر_کارمند_sal_1397_Mah_6.xls")},
     };
     const auto contents = [](const QString &path) {
         QFile file(path);
