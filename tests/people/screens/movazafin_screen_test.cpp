@@ -324,10 +324,7 @@ TEST_P(MovazafinScreenTest, HeirsAreDeletedOnlyWithTheDeleteRight)
 {
     storedCase(QStringLiteral("کریم"), 601);
     heir(601, QStringLiteral("همسر1"), QStringLiteral("زهرا"), QStringLiteral("11"));
-    app::SignedInUser clerk;
-    clerk.id = 2;
-    clerk.rights.mayInsert = true;
-    m_session.setUser(clerk);
+    signInWithoutTheDeleteRight();
     showActive(m_screen);
     press(m_screen, Qt::Key_F6);
     heirButton(QStringLiteral("حذف"))->click();

@@ -39,6 +39,15 @@ protected:
         m_session.setUser(user);
     }
 
+    // A clerk who may add and edit rows but not delete them.
+    void signInWithoutTheDeleteRight()
+    {
+        app::SignedInUser clerk;
+        clerk.id = 2;
+        clerk.rights.mayInsert = true;
+        m_session.setUser(clerk);
+    }
+
     static QString table(const char *base)
     {
         return data::yearlyTableName(QString::fromLatin1(base), Year);

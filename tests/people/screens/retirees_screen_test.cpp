@@ -370,10 +370,7 @@ TEST_P(RetireesScreenTest, DependantsAreDeletedOnlyWithTheDeleteRight)
 {
     storedRetiree(QStringLiteral("مینا"), 501);
     storedDependant(QStringLiteral("فرزند"), QStringLiteral("1"));
-    app::SignedInUser clerk;
-    clerk.id = 2;
-    clerk.rights.mayInsert = true;
-    m_session.setUser(clerk);
+    signInWithoutTheDeleteRight();
     showActive(m_screen);
     press(m_screen, Qt::Key_F6);
     dependantButton(QStringLiteral("حذف"))->click();
