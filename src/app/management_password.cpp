@@ -23,6 +23,14 @@ QString ManagementPassword::notSetMessage()
                           "می کند");
 }
 
+void ManagementPassword::requireUsable(const QString &password)
+{
+    if (password.trimmed().isEmpty())
+        throw Error(QStringLiteral("رمز عبور مدیریت نمی تواند خالی باشد"));
+    if (password.contains(QChar(u'\0')))
+        throw Error(QStringLiteral("رمز عبور مدیریت نمی تواند نویسه تهی داشته باشد"));
+}
+
 // A database made before the settings table existed has none set.
 QString ManagementPassword::storedHash()
 {
@@ -58,8 +66,7 @@ void ManagementPassword::set(const SignedInUser &by, const QString &password)
 
 void ManagementPassword::set(const QString &password)
 {
-    if (password.isEmpty())
-        throw Error(QStringLiteral("رمز عبور مدیریت نمی تواند خالی باشد"));
+    requireUsable(password);
     const QString hash = hashPassword(password);
     // Locked, so two workstations setting it at once cannot both add the row.
     data::Transaction transaction(m_database, kSetting);

@@ -16,13 +16,16 @@ public:
 
     // Said while none is set, naming where it is set.
     static QString notSetMessage();
+    // Throws Error for a password that is empty, only blanks, or holds a NUL: such a line is a
+    // slip of a script or of the keyboard, never a chosen password.
+    static void requireUsable(const QString &password);
 
     bool isSet();
     // Throws Error with notSetMessage() while none is set.
     bool verify(const QString &typed);
 
-    // Administrators only (the maintenance sign-in or a user with every right); an empty password
-    // is refused. The history records that it was set, never the hash.
+    // Administrators only (the maintenance sign-in or a user with every right); an unusable
+    // password is refused. The history records that it was set, never the hash.
     void set(const SignedInUser &by, const QString &password);
     // The command line, which has no signed-in user: whoever reaches the database administers it.
     void set(const QString &password);

@@ -1,5 +1,6 @@
 #include "cli/fixed_commands.h"
 
+#include "cli/management_password_guard.h"
 #include "payroll/fixed_data_updates.h"
 #include "payroll/salary_month.h"
 
@@ -46,6 +47,7 @@ QString healthArrears(Context &context)
     const auto earlier = payroll::EarlierList::of(given.month, given.year);
     requireEarlierList(context, earlier);
     payroll::FixedDataUpdates updates(context.database(), context.workingYear());
+    requireManagementPassword(context);
     return who == Who::Retirees ? updates.retireeHealthArrears(earlier, onlyZero)
                                 : updates.movazafinHealthArrears(earlier);
 }
@@ -61,6 +63,7 @@ QString dependantsArrears(Context &context)
     const qint64 months = payroll::parseMonthCount(monthsText);
     requireEarlierList(context, earlier);
     payroll::FixedDataUpdates updates(context.database(), context.workingYear());
+    requireManagementPassword(context);
     return who == Who::Retirees ? updates.retireeDependantsArrears(earlier, months)
                                 : updates.movazafinDependantsArrears(earlier, months);
 }
@@ -71,6 +74,7 @@ QString withoutOptions(Context &context, QString (payroll::FixedDataUpdates::*up
 {
     context.args().finish();
     payroll::FixedDataUpdates updates(context.database(), context.workingYear());
+    requireManagementPassword(context);
     const QString done = (updates.*update)();
     for (const QString &line : updates.refusals().lines())
         context.err() << line << '\n';
@@ -104,7 +108,8 @@ QList<Command> fixedCommands()
                             "retirees|movazafin --month M --year YYYY --months N"),
              fixed,
              QStringLiteral("Apply the yearly fixed data to the registers, or run one of the bulk "
-                            "updates of arrears.")}};
+                            "updates of arrears, after the management password read from "
+                            "standard input.")}};
 }
 
 } // namespace pension::cli

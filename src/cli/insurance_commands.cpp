@@ -1,5 +1,6 @@
 #include "cli/insurance_commands.h"
 
+#include "cli/management_password_guard.h"
 #include "cli/salary_commands.h"
 #include "insurance/insurance_list_builder.h"
 #include "insurance/insurance_report.h"
@@ -29,6 +30,7 @@ void approve(Context &context)
 {
     const payroll::SalaryMonth month = monthOption(context.args());
     context.args().finish();
+    requireManagementPassword(context);
     const int rows = payroll::approveList(context.database(), payroll::insuranceList(), month);
     context.out() << QStringLiteral("تائید نهایی لیست بیمه با موفقیت انجام شد: ") << rows
                   << QStringLiteral(" ردیف") << '\n';
@@ -83,8 +85,9 @@ QList<Command> insuranceCommands()
                             "approve --month M --year Y | "
                             "export --month M --year Y --kind retirees|movazafin --out PATH"),
              insurance,
-             QStringLiteral("Create or approve a month's insurance list, or write the insurer's "
-                            "spreadsheet of it.")}};
+             QStringLiteral("Create or approve (after the management password, read from standard "
+                            "input) a month's insurance list, or write the insurer's spreadsheet "
+                            "of it.")}};
 }
 
 QList<NamedReport> insuranceReports()

@@ -1,5 +1,6 @@
 #include "cli/salary_commands.h"
 
+#include "cli/management_password_guard.h"
 #include "payroll/life_insurance_sheet.h"
 #include "payroll/salary_files.h"
 #include "payroll/salary_list_builder.h"
@@ -53,6 +54,7 @@ void approve(Context &context)
 {
     const payroll::SalaryMonth month = monthOption(context.args());
     context.args().finish();
+    requireManagementPassword(context);
     const int rows = payroll::approveSalaryList(context.database(), month);
     context.out() << QStringLiteral("تائید نهایی لیست حقوق با موفقیت انجام شد: ") << rows
                   << QStringLiteral(" ردیف") << '\n';
@@ -146,7 +148,8 @@ QList<Command> salaryCommands()
                             "export life-insurance --month M --year Y --share employee|employer "
                             "--out PATH"),
              salary,
-             QStringLiteral("Create, approve and total a month's salary list, copy the "
+             QStringLiteral("Create, approve (after the management password, read from standard "
+                            "input) and total a month's salary list, copy the "
                             "registers' national codes into it, or write its files: the bank's "
                             "text files (benefits and deductions, instalments detail with the "
                             "health-insurance arrears when asked, dependants) and the life "

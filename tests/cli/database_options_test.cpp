@@ -9,7 +9,10 @@
 
 using namespace pension;
 using pension::testing::CliResult;
+using pension::testing::managementPasswordLine;
 using pension::testing::runCli;
+using pension::testing::runCliWithInput;
+using pension::testing::setManagementPassword;
 
 namespace {
 
@@ -116,9 +119,12 @@ TEST_F(DatabaseOptionsTest, TheWorkingYearDefaultsToTheYearSalLoadNames)
 
     // A command run without the option works on that year, which was never created.
     const auto clearArrears = [&](const QStringList &options) {
-        return runCli(QStringList{QStringLiteral("--db"), url} + options +
-                      QStringList{QStringLiteral("fixed"), QStringLiteral("clear-arrears")});
+        return runCliWithInput(
+            QStringList{QStringLiteral("--db"), url} + options +
+                QStringList{QStringLiteral("fixed"), QStringLiteral("clear-arrears")},
+            managementPasswordLine());
     };
+    setManagementPassword(*database);
     const CliResult byDefault = clearArrears({});
     EXPECT_EQ(byDefault.status, 1);
     EXPECT_TRUE(byDefault.err.contains(QStringLiteral("1399"))) << byDefault.err.toStdString();

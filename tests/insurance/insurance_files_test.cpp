@@ -74,7 +74,17 @@ TEST_P(InsuranceFilesTest, CreateRefusesAnExistingMonthUnlessReplacingThenApprov
               QStringLiteral("لیست بیمه با موفقیت ایجاد شد: 1 ردیف بازنشسته، 0 ردیف ورثه\n"));
     EXPECT_EQ(count(QStringLiteral("list_bime_mahane")), 3);
 
-    result = cli(QStringList{QStringLiteral("insurance"), QStringLiteral("approve")} + month());
+    // Approval asks for the management password, as the screen does.
+    const QStringList approve =
+        QStringList{QStringLiteral("--db"),           m_test.url(),
+                    QStringLiteral("--working-year"), year,
+                    QStringLiteral("insurance"),      QStringLiteral("approve")} +
+        month();
+    pension::testing::setManagementPassword(db());
+    result = pension::testing::runCliWithInput(approve, "wrong\n");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(result.err.contains(QStringLiteral("رمز عبور اشتباه میباشد")));
+    result = pension::testing::runCliWithInput(approve, pension::testing::managementPasswordLine());
     EXPECT_EQ(result.status, 0) << result.err.toStdString();
     EXPECT_EQ(result.out, QStringLiteral("تائید نهایی لیست بیمه با موفقیت انجام شد: 3 ردیف\n"));
 }

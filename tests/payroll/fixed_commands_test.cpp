@@ -2,6 +2,7 @@
 
 #include "cli/fixed_commands.h"
 #include "data/error.h"
+#include "support/command_line.h"
 
 namespace pension::payroll::testing {
 namespace {
@@ -23,6 +24,7 @@ protected:
         QString err;
         QTextStream outStream(&out);
         QTextStream errStream(&err);
+        const pension::testing::StandardInput typed(m_typed);
         cli::Context context(cli::Arguments(words.split(QLatin1Char(' '), Qt::SkipEmptyParts)),
                              outStream, errStream, m_test.url(), year);
         commands.first().run(context);
@@ -43,7 +45,14 @@ protected:
         return {};
     }
 
+    void SetUp() override
+    {
+        FixedDataTest::SetUp();
+        pension::testing::setManagementPassword(db());
+    }
+
     QString m_err;
+    QByteArray m_typed = pension::testing::managementPasswordLine(); // the standard input
 };
 
 TEST_P(FixedCommandTest, EachSubCommandRunsItsUpdateAndPrintsTheSuccessText)
@@ -114,6 +123,20 @@ TEST_P(FixedCommandTest, AnEarlierMonthWithoutAListIsRefusedAndChangesNothing)
           "dependants-arrears --who movazafin --month 2 --year 1397 --months 2"})
         EXPECT_EQ(refusal(QString::fromUtf8(words)),
                   QStringLiteral("لیست حقوق ماه 2 سال 1397 ردیفی ندارد"))
+            << words;
+    EXPECT_EQ(snapshot(), before);
+}
+
+// Each bulk update asks for the management password first, as its screen does.
+TEST_P(FixedCommandTest, AWrongManagementPasswordRunsNoUpdate)
+{
+    addListRow("2", 99, QString(), {});
+    m_typed = "wrong\n";
+    const QString before = snapshot();
+    for (const char *words :
+         {"apply", "clear-arrears", "health-arrears --who retirees --month 2 --year 1397",
+          "dependants-arrears --who movazafin --month 2 --year 1397 --months 2"})
+        EXPECT_EQ(refusal(QString::fromUtf8(words)), QStringLiteral("رمز عبور اشتباه میباشد"))
             << words;
     EXPECT_EQ(snapshot(), before);
 }

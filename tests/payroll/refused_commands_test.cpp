@@ -14,6 +14,7 @@ protected:
     void SetUp() override
     {
         SalaryTest::SetUp();
+        pension::testing::setManagementPassword(db());
         addRetiree(101, {{QStringLiteral("cod_meli"), QStringLiteral("0011111111")},
                          {QStringLiteral("bime_omr"), 50'000}});
         create(QStringLiteral("5"));
@@ -106,9 +107,10 @@ TEST_P(RefusedCommandsTest, NothingDoneIsNeverReportedAsSuccess)
         SCOPED_TRACE(c.words.join(QLatin1Char(' ')).toStdString());
         const QString before = everything();
         const pension::testing::CliResult result =
-            pension::testing::runCli(QStringList{QStringLiteral("--db"), m_test.url(),
-                                                 QStringLiteral("--working-year"), year} +
-                                     c.words);
+            pension::testing::runCliWithInput(QStringList{QStringLiteral("--db"), m_test.url(),
+                                                          QStringLiteral("--working-year"), year} +
+                                                  c.words,
+                                              pension::testing::managementPasswordLine());
         EXPECT_EQ(result.status, 1);
         EXPECT_TRUE(result.out.isEmpty()) << result.out.toStdString();
         EXPECT_TRUE(result.err.contains(c.message)) << result.err.toStdString();

@@ -2,6 +2,7 @@
 
 #include "cli/salary_commands.h"
 #include "data/error.h"
+#include "support/command_line.h"
 
 namespace pension::payroll::testing {
 namespace {
@@ -16,6 +17,7 @@ protected:
         EXPECT_EQ(commands.first().name, QStringLiteral("salary"));
         QString out, err;
         QTextStream outStream(&out), errStream(&err);
+        const pension::testing::StandardInput typed(m_typed);
         cli::Context context(cli::Arguments(words), outStream, errStream, m_test.url(),
                              workingYear);
         commands.first().run(context);
@@ -26,10 +28,12 @@ protected:
     }
 
     QString m_err; // what the last command wrote on the error stream
+    QByteArray m_typed = pension::testing::managementPasswordLine(); // its standard input
 
     void SetUp() override
     {
         SalaryTest::SetUp();
+        pension::testing::setManagementPassword(db());
         addRetiree(101, {{QStringLiteral("khales_hoghogh"), 12'500'000},
                          {QStringLiteral("bime_salamat"), 212'500},
                          {QStringLiteral("cod_meli"), QStringLiteral("0011111111")}});
@@ -58,6 +62,55 @@ TEST_P(SalaryCommandsTest, CreateApproveAndTotalsOfAMonth)
               QStringLiteral("عملیات با موفقیت انجام شد: 2 ردیف تغییر کرد\n"));
     EXPECT_EQ(run(QStringList{QStringLiteral("approve")} + month),
               QStringLiteral("تائید نهایی لیست حقوق با موفقیت انجام شد: 2 ردیف\n"));
+}
+
+// Approval asks for the management password as the screen does; a line that is not it approves
+// nothing, and neither does a database where none is set.
+TEST_P(SalaryCommandsTest, ApprovalAsksForTheManagementPassword)
+{
+    const QStringList month{QStringLiteral("--month"), QStringLiteral("7"),
+                            QStringLiteral("--year"), year};
+    run(QStringList{QStringLiteral("create")} + month);
+    const QStringList approve = QStringList{QStringLiteral("approve")} + month;
+    const QString before = snapshot();
+
+    db().exec(QStringLiteral("DELETE FROM tanzimat"));
+    try {
+        run(approve);
+        ADD_FAILURE() << "approved without a management password";
+    } catch (const Error &e) {
+        EXPECT_EQ(e.message(), app::ManagementPassword::notSetMessage());
+    }
+    pension::testing::setManagementPassword(db());
+
+    const QString blank = QStringLiteral("رمز عبور مدیریت نمی تواند خالی باشد");
+    const struct {
+        QByteArray typed;
+        QString message;
+    } cases[] = {
+        {"", blank},
+        {"\n", blank},
+        {"   \t\n", blank},
+        {pension::testing::kManagementPassword.toUtf8() + QByteArray("\0x\n", 3),
+         QStringLiteral("رمز عبور مدیریت نمی تواند نویسه تهی داشته باشد")},
+        {"wrong\n", QStringLiteral("رمز عبور اشتباه میباشد")},
+        {pension::testing::kManagementPassword.toUtf8() + " \n",
+         QStringLiteral("رمز عبور اشتباه میباشد")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        m_typed = c.typed;
+        try {
+            run(approve);
+            ADD_FAILURE() << "approved";
+        } catch (const Error &e) {
+            EXPECT_EQ(e.message(), c.message);
+        }
+    }
+    EXPECT_EQ(snapshot(), before);
+
+    m_typed = pension::testing::managementPasswordLine();
+    EXPECT_EQ(run(approve), QStringLiteral("تائید نهایی لیست حقوق با موفقیت انجام شد: 2 ردیف\n"));
 }
 
 TEST_P(SalaryCommandsTest, WhatTheRegistersShouldCorrectGoesToTheErrorStream)
