@@ -51,10 +51,15 @@ int positiveSetting(const QSettings &ini, const QString &key, const QString &wha
 
 } // namespace
 
+BackupPolicy defaultBackupPolicy(const QString &databasePath)
+{
+    return {QFileInfo(databasePath).absolutePath() + QStringLiteral("/backups")};
+}
+
 BackupPolicy readBackupPolicy(const QString &settingsFolder, const QString &databasePath)
 {
     const QSettings ini(settingsFolder + u'/' + connectionSettingsFileName, QSettings::IniFormat);
-    BackupPolicy policy{QFileInfo(databasePath).absolutePath() + QStringLiteral("/backups")};
+    BackupPolicy policy = defaultBackupPolicy(databasePath);
     const QString folder = ini.value(QStringLiteral("backups/folder")).toString();
     if (!folder.isEmpty())
         policy.folder = QDir(settingsFolder).absoluteFilePath(folder);
@@ -71,8 +76,11 @@ AutomaticBackups::AutomaticBackups(data::Database &database, BackupPolicy policy
     : m_database(database), m_policy(std::move(policy))
 {
     data::setBeforeManyRows([this](data::Database &database) {
-        if (&database == &m_database)
-            takeNow();
+        if (&database != &m_database)
+            return;
+        const QString file = takeNow();
+        if (m_tellRunCopy)
+            m_tellRunCopy(file);
     });
 }
 
@@ -115,8 +123,21 @@ QString AutomaticBackups::takeDaily()
 
 QString AutomaticBackups::takeNow()
 {
-    if (!isEmbedded())
-        return {};
+    return isEmbedded() ? takeRunCopy() : QString();
+}
+
+QString AutomaticBackups::takeBeforeReplacing()
+{
+    return takeRunCopy();
+}
+
+void AutomaticBackups::tellRunCopies(std::function<void(const QString &file)> tell)
+{
+    m_tellRunCopy = std::move(tell);
+}
+
+QString AutomaticBackups::takeRunCopy()
+{
     const QString file = take(kBeforeRun);
     // Counted in days by the date in the name: a copy of the first day past them goes.
     const QString oldest = kBeforeRun + QDate::currentDate()

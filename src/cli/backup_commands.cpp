@@ -1,5 +1,6 @@
 #include "cli/backup_commands.h"
 
+#include "app/automatic_backups.h"
 #include "data/backup.h"
 
 namespace pension::cli {
@@ -40,12 +41,27 @@ void backup(Context &context)
     verify(context);
 }
 
+// The database in use is copied aside first, on its own connection, closed again before the
+// restore, which refuses while any other program or workstation holds the database.
+QString copyAsideBeforeReplacing(Context &context, const QString &target)
+{
+    data::requireNotInUse(target);
+    const auto current = data::Database::open(target);
+    return app::AutomaticBackups(*current, context.backupPolicy()).takeBeforeReplacing();
+}
+
 void restore(Context &context)
 {
     const QString file = context.args().requiredPositional(QStringLiteral("FILE"));
+    const bool replace = context.args().flag(QStringLiteral("--replace"));
     context.args().finish();
     const QString target = context.databaseUrl();
-    data::restoreBackup(file, target);
+    if (replace)
+        context.out() << QStringLiteral("پشتیبان پایگاه داده پیش از جایگزینی در ")
+                      << quoted(copyAsideBeforeReplacing(context, target))
+                      << QStringLiteral(" نوشته شد") << '\n';
+    data::restoreBackup(file, target,
+                        replace ? data::ExistingFile::Replace : data::ExistingFile::Refuse);
     context.out() << QStringLiteral("پشتیبان ") << quoted(file) << QStringLiteral(" در ")
                   << quoted(target) << QStringLiteral(" بازگردانده شد") << '\n';
 }
@@ -54,13 +70,16 @@ void restore(Context &context)
 
 QList<Command> backupCommands()
 {
-    return {{QStringLiteral("backup"), QStringLiteral("--out FILE [--replace] | verify FILE"), backup,
+    return {{QStringLiteral("backup"), QStringLiteral("--out FILE [--replace] | verify FILE"),
+             backup,
              QStringLiteral("Write a consistent copy of the database while others work (an "
                             "existing file is replaced only with --replace), or check a copy and "
                             "print its tables' row counts.")},
-            {QStringLiteral("restore"), QStringLiteral("FILE"), restore,
+            {QStringLiteral("restore"), QStringLiteral("FILE [--replace]"), restore,
              QStringLiteral("Restore a backup into the --db target, which must be a new SQLite "
-                            "file or an empty PostgreSQL database.")}};
+                            "file or an empty PostgreSQL database; with --replace, put it in "
+                            "place of the database in use, after a copy of that database is "
+                            "taken, and only while no other program or workstation holds it.")}};
 }
 
 } // namespace pension::cli

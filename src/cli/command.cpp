@@ -1,6 +1,7 @@
 #include "cli/command.h"
 
 #include "app/default_database.h"
+#include "app/deployment_settings.h"
 #include "app/version.h"
 #include "app/working_year.h"
 #include "cli/app_commands.h"
@@ -81,8 +82,29 @@ data::Database &Context::database(data::Database::IfMissing ifMissing)
         m_database = m_databaseUrl.isEmpty() ? app::openDefaultFile(ifMissing)
                                              : data::Database::open(m_databaseUrl, ifMissing);
         m_database->setUserName(data::systemAccount() + QStringLiteral(" (خط فرمان)"));
+        m_runBackups = std::make_unique<app::AutomaticBackups>(*m_database, backupPolicy());
+        m_runBackups->tellRunCopies([this](const QString &file) {
+            if (file.isEmpty())
+                m_err << noRunCopyNote() << '\n';
+        });
     }
     return *m_database;
+}
+
+QString noRunCopyNote()
+{
+    return QStringLiteral("پیش از این اجرا پشتیبانی گرفته نشد: پایگاه داده روی سرور است. با "
+                          "pension-cli backup --out FILE پیش از اجرا پشتیبان بگیرید");
+}
+
+app::BackupPolicy Context::backupPolicy() const
+{
+    if (m_databaseUrl.isEmpty())
+        return app::readBackupPolicy(app::defaultSettingsFolder(), app::defaultDatabasePath());
+    const QString sqlite = QStringLiteral("sqlite:");
+    if (m_databaseUrl.startsWith(sqlite))
+        return app::defaultBackupPolicy(m_databaseUrl.mid(sqlite.size()));
+    return app::defaultBackupPolicy(app::defaultDatabasePath());
 }
 
 QString Context::databaseUrl() const

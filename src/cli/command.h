@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/automatic_backups.h"
 #include "data/database.h"
 
 #include <QList>
@@ -58,6 +59,9 @@ public:
     QString databaseUrl() const;
     // --working-year, or the year named by sal_load.
     QString workingYear();
+    // Where copies of the database go: as the application keeps them for its own database, in a
+    // "backups" folder beside any other SQLite file, and the application's folder for a server's.
+    app::BackupPolicy backupPolicy() const;
 
 private:
     Arguments m_arguments;
@@ -66,7 +70,12 @@ private:
     QString m_databaseUrl;
     QString m_workingYear;
     std::unique_ptr<data::Database> m_database;
+    // The application's copy before each run that rewrites many rows.
+    std::unique_ptr<app::AutomaticBackups> m_runBackups;
 };
+
+// Said on the error stream before a run on a server database, where no copy is taken of itself.
+QString noRunCopyNote();
 
 struct Command {
     QString name;

@@ -1,5 +1,6 @@
 #include "data/backup.h"
 
+#include "data/client_programs.h"
 #include "data/error.h"
 #include "data/schema.h"
 
@@ -7,17 +8,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryFile>
-#include <QUrl>
 #include <QUuid>
 #include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
+#include <sys/file.h>
 
 namespace pension::data {
 
@@ -121,20 +121,48 @@ QList<TableRows> requireWholeSchema(const QString &file, const std::map<QString,
     return rows;
 }
 
-// A temporary file beside `file`, so the rename that puts it in place never crosses a disk.
+// The temporary names of a copy of `file`: "<file>.XXXXXX.tmp", with SQLite's "-journal" beside.
+const QString kTemporarySuffix = QStringLiteral(".tmp");
+const QString kJournalSuffix = QStringLiteral("-journal");
+
+bool lockedByItsRun(int descriptor)
+{
+    return flock(descriptor, LOCK_EX | LOCK_NB) != 0;
+}
+
+// A run that was killed leaves its temporary copy and journal beside the target. Each live run
+// holds a lock on its copy, so what nobody holds is a leftover, and goes.
+void removeLeftoversBeside(const QFileInfo &target)
+{
+    const QDir folder = target.absoluteDir();
+    const QString prefix = target.fileName() + QStringLiteral(".??????");
+    for (const QFileInfo &leftover : folder.entryInfoList(
+             {prefix + kTemporarySuffix, prefix + kTemporarySuffix + kJournalSuffix},
+             QDir::Files | QDir::Hidden)) {
+        const QString copy = leftover.absoluteFilePath().chopped(
+            leftover.fileName().endsWith(kJournalSuffix) ? kJournalSuffix.size() : 0);
+        QFile held(copy);
+        if (held.open(QIODevice::ReadOnly) && lockedByItsRun(held.handle()))
+            continue;
+        QFile::remove(copy + kJournalSuffix);
+        QFile::remove(copy);
+    }
+}
+
+// A temporary file beside `file`, so the rename that puts it in place never crosses a disk. It
+// stays open and locked while this lives, marking it as a live run's.
 std::unique_ptr<QTemporaryFile> temporaryBeside(const QString &file)
 {
     const QFileInfo info(file);
     const QString folder = info.absolutePath();
     if (!QFileInfo(folder).isDir())
         throw Error(QStringLiteral("پوشه ") + quoted(folder) + QStringLiteral(" وجود ندارد"));
-    auto temporary =
-        std::make_unique<QTemporaryFile>(info.absoluteFilePath() + QStringLiteral(".XXXXXX.tmp"));
-    if (!temporary->open())
+    removeLeftoversBeside(info);
+    auto temporary = std::make_unique<QTemporaryFile>(info.absoluteFilePath() +
+                                                      QStringLiteral(".XXXXXX") + kTemporarySuffix);
+    if (!temporary->open() || flock(temporary->handle(), LOCK_EX) != 0)
         throw Error(QStringLiteral("در پوشه ") + quoted(folder) +
                     QStringLiteral(" نمی‌توان نوشت"));
-    temporary->fileName(); // gives the file its name now, before it is closed
-    temporary->close();
     return temporary;
 }
 
@@ -208,53 +236,6 @@ QList<TableRows> verifySqlite(const QString &file)
     return requireWholeSchema(file, counts);
 }
 
-QString missingTool(const QString &program)
-{
-    return QStringLiteral("برنامه ") + program +
-           QStringLiteral(" اجرا نشد؛ بسته postgresql-client-15 را نصب کنید");
-}
-
-// Runs a PostgreSQL client program, handing each line it prints to `line`; throws Error with
-// `failure` and the program's own message when it fails.
-void runTool(const QString &program, const QStringList &arguments, const QString &failure,
-             const std::function<void(const QByteArray &)> &line = {})
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForStarted())
-        throw Error(missingTool(program));
-    process.closeWriteChannel();
-    // Output is read as it comes: a year of monthly lists is far more than memory should hold.
-    const auto drain = [&] {
-        while (process.canReadLine()) {
-            const QByteArray text = process.readLine();
-            if (line)
-                line(text);
-        }
-    };
-    while (process.waitForReadyRead(-1))
-        drain();
-    drain();
-    if (line && process.bytesAvailable() > 0)
-        line(process.readAll());
-    process.waitForFinished(-1);
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        throw Error(failure + QStringLiteral(": ") +
-                    QString::fromLocal8Bit(process.readAllStandardError()).trimmed());
-}
-
-QStringList connectionArguments(const QString &url)
-{
-    const QUrl parsed(url);
-    QStringList arguments{QStringLiteral("--no-password"),
-                          QStringLiteral("--host=") + parsed.host(),
-                          QStringLiteral("--port=") + QString::number(parsed.port(5432)),
-                          QStringLiteral("--dbname=") + parsed.path().mid(1)};
-    if (!parsed.userName().isEmpty())
-        arguments << QStringLiteral("--username=") + parsed.userName();
-    return arguments;
-}
-
 // The name in `public.name` or `public."Name"` at the start of `text`.
 QString tableNameAt(const QByteArray &text)
 {
@@ -271,24 +252,24 @@ QList<TableRows> verifyPostgresArchive(const QString &file)
 {
     std::map<QString, qint64> counts;
     QString copying;
-    runTool(QStringLiteral("pg_restore"), {QStringLiteral("--file=-"), file},
-            QStringLiteral("پشتیبان ") + quoted(file) + QStringLiteral(" خوانده نشد"),
-            [&](const QByteArray &line) {
-                if (!copying.isEmpty()) {
-                    if (line == "\\.\n")
-                        copying.clear();
-                    else
-                        ++counts[copying];
-                } else if (line.startsWith("CREATE TABLE ")) {
-                    const QString table = tableNameAt(line.mid(13));
-                    if (isSchemaTable(table))
-                        counts.try_emplace(table, 0);
-                } else if (line.startsWith("COPY ")) {
-                    const QString table = tableNameAt(line.mid(5));
-                    if (counts.contains(table))
-                        copying = table;
-                }
-            });
+    runClientProgram(QStringLiteral("pg_restore"), {QStringLiteral("--file=-"), file},
+                     QStringLiteral("پشتیبان ") + quoted(file) + QStringLiteral(" خوانده نشد"),
+                     [&](const QByteArray &line) {
+                         if (!copying.isEmpty()) {
+                             if (line == "\\.\n")
+                                 copying.clear();
+                             else
+                                 ++counts[copying];
+                         } else if (line.startsWith("CREATE TABLE ")) {
+                             const QString table = tableNameAt(line.mid(13));
+                             if (isSchemaTable(table))
+                                 counts.try_emplace(table, 0);
+                         } else if (line.startsWith("COPY ")) {
+                             const QString table = tableNameAt(line.mid(5));
+                             if (counts.contains(table))
+                                 copying = table;
+                         }
+                     });
     return requireWholeSchema(file, counts);
 }
 
@@ -318,15 +299,30 @@ void requireEmptySqliteTarget(const QString &path)
         throw targetHoldsData(path);
 }
 
-void restoreSqlite(const QString &file, const QString &path)
+// A journal left beside a database would be played into the restored file on its next opening.
+void requireNoJournalBeside(const QString &path)
 {
-    requireEmptySqliteTarget(path);
-    requireReplaceableTarget(path, ExistingFile::Replace);
+    for (const QString &suffix : {kJournalSuffix, QStringLiteral("-wal")}) {
+        if (QFileInfo::exists(path + suffix))
+            throw Error(QStringLiteral("کنار ") + quoted(path) + QStringLiteral(" فایل ") +
+                        quoted(path + suffix) +
+                        QStringLiteral(" هست؛ پایگاه داده را یک بار باز و بسته کنید"));
+    }
+}
+
+void restoreSqlite(const QString &file, const QString &path, ExistingFile existing)
+{
+    if (existing == ExistingFile::Refuse)
+        requireEmptySqliteTarget(path);
+    requireNotInUse(QStringLiteral("sqlite:") + path);
     auto temporary = temporaryBeside(path);
     {
         const ReadOnlySqlite backup(file);
         backup.exec(QStringLiteral("VACUUM INTO ?"), file, {temporary->fileName()});
     }
+    // Checked again at the last moment: the copy may have taken a while.
+    requireNotInUse(QStringLiteral("sqlite:") + path);
+    requireNoJournalBeside(path);
     putInPlace(*temporary, path);
 }
 
@@ -337,12 +333,31 @@ void restorePostgres(const QString &file, const QString &url)
         if (!target->connection().tables(QSql::Tables).isEmpty())
             throw targetHoldsData(url);
     }
-    runTool(QStringLiteral("pg_restore"),
-            connectionArguments(url) + QStringList{QStringLiteral("--single-transaction"),
-                                                   QStringLiteral("--exit-on-error"),
-                                                   QStringLiteral("--no-owner"),
-                                                   QStringLiteral("--no-privileges"), file},
-            QStringLiteral("بازگردانی پشتیبان انجام نشد"));
+    runClientProgram(
+        QStringLiteral("pg_restore"),
+        connectionArguments(url) +
+            QStringList{QStringLiteral("--single-transaction"), QStringLiteral("--exit-on-error"),
+                        QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"), file},
+        QStringLiteral("بازگردانی پشتیبان انجام نشد"));
+}
+
+// The archive's script runs after the old tables are dropped, all in one transaction of psql's:
+// the database ends as the backup or, when anything fails, as it was.
+void replacePostgres(const QString &file, const QString &url)
+{
+    requireNotInUse(url);
+    runClientPipe({QStringLiteral("pg_restore"),
+                   {QStringLiteral("--file=-"), QStringLiteral("--no-owner"),
+                    QStringLiteral("--no-privileges"), file}},
+                  {QStringLiteral("psql"),
+                   connectionArguments(url) +
+                       QStringList{QStringLiteral("--single-transaction"),
+                                   QStringLiteral("--set=ON_ERROR_STOP=1"),
+                                   QStringLiteral("--quiet"), QStringLiteral("--output=/dev/null"),
+                                   QStringLiteral("--command=DROP SCHEMA public CASCADE"),
+                                   QStringLiteral("--command=CREATE SCHEMA public"),
+                                   QStringLiteral("--file=-")}},
+                  QStringLiteral("بازگردانی پشتیبان انجام نشد"));
 }
 
 } // namespace
@@ -354,11 +369,11 @@ void backupDatabase(Database &database, const QString &file, ExistingFile existi
     if (database.dialect().kind() == Dialect::Kind::Sqlite)
         database.exec(QStringLiteral("VACUUM INTO ?"), {temporary->fileName()});
     else
-        runTool(QStringLiteral("pg_dump"),
-                connectionArguments(database.url()) +
-                    QStringList{QStringLiteral("--format=custom"),
-                                QStringLiteral("--file=") + temporary->fileName()},
-                QStringLiteral("پشتیبان گیری انجام نشد"));
+        runClientProgram(QStringLiteral("pg_dump"),
+                         connectionArguments(database.url()) +
+                             QStringList{QStringLiteral("--format=custom"),
+                                         QStringLiteral("--file=") + temporary->fileName()},
+                         QStringLiteral("پشتیبان گیری انجام نشد"));
     seal(temporary->fileName());
     putInPlace(*temporary, file);
 }
@@ -370,7 +385,30 @@ QList<TableRows> verifyBackup(const QString &file)
     return kind == BackupKind::Sqlite ? verifySqlite(file) : verifyPostgresArchive(file);
 }
 
-void restoreBackup(const QString &file, const QString &targetUrl)
+void requireNotInUse(const QString &url)
+{
+    if (isSqliteUrl(url)) {
+        requireReplaceableTarget(sqlitePath(url), ExistingFile::Replace);
+        return;
+    }
+    const auto database = Database::open(url);
+    const qint64 others =
+        database
+            ->scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = "
+                                    "current_database() AND pid <> pg_backend_pid() AND "
+                                    "backend_type = 'client backend'"))
+            .toLongLong();
+    if (others > 0)
+        throw Error(QStringLiteral("پایگاه داده ") + quoted(url) + QStringLiteral(" را ") +
+                    QString::number(others) +
+                    QStringLiteral(" اتصال دیگر در دست دارد؛ همه ایستگاه‌ها باید "
+                                   "از "
+                                   "برنامه "
+                                   "بیرون "
+                                   "بروند"));
+}
+
+void restoreBackup(const QString &file, const QString &targetUrl, ExistingFile existing)
 {
     verifyBackup(file);
     const bool fromSqlite = kindOf(file) == BackupKind::Sqlite;
@@ -381,7 +419,9 @@ void restoreBackup(const QString &file, const QString &targetUrl)
                         : QStringLiteral("این پشتیبان از PostgreSQL است و فقط در پایگاه "
                                          "داده PostgreSQL بازگردانده می‌شود"));
     if (fromSqlite)
-        restoreSqlite(file, sqlitePath(targetUrl));
+        restoreSqlite(file, sqlitePath(targetUrl), existing);
+    else if (existing == ExistingFile::Replace)
+        replacePostgres(file, targetUrl);
     else
         restorePostgres(file, targetUrl);
 }

@@ -29,8 +29,15 @@ void backupDatabase(Database &database, const QString &file,
 QList<TableRows> verifyBackup(const QString &file);
 
 // Restores a verified backup into `targetUrl`: a SQLite file that does not exist yet (or is
-// empty), or a PostgreSQL database without tables; any other target is refused. The SQLite
-// copy is written under a temporary name and renamed; pg_restore runs as one transaction.
-void restoreBackup(const QString &file, const QString &targetUrl);
+// empty), or a PostgreSQL database without tables; any other target is refused. With
+// ExistingFile::Replace the target's data is replaced instead, only while requireNotInUse allows
+// it. Either way the database ends as the backup or as it was: the SQLite copy is written under a
+// temporary name and renamed; PostgreSQL's runs as one transaction.
+void restoreBackup(const QString &file, const QString &targetUrl,
+                   ExistingFile existing = ExistingFile::Refuse);
+
+// Throws Error while another program holds the SQLite file open, or another connection (another
+// workstation) holds the PostgreSQL database.
+void requireNotInUse(const QString &url);
 
 } // namespace pension::data

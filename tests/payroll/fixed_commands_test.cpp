@@ -4,6 +4,9 @@
 #include "data/error.h"
 #include "support/command_line.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace pension::payroll::testing {
 namespace {
 
@@ -51,6 +54,13 @@ protected:
         pension::testing::setManagementPassword(db());
     }
 
+    // What a run says before it starts: on a server database, that no copy was taken.
+    QString beforeRun() const
+    {
+        return GetParam() == pension::testing::Backend::Sqlite ? QString()
+                                                               : cli::noRunCopyNote() + u'\n';
+    }
+
     QString m_err;
     QByteArray m_typed = pension::testing::managementPasswordLine(); // the standard input
 };
@@ -61,7 +71,8 @@ TEST_P(FixedCommandTest, EachSubCommandRunsItsUpdateAndPrintsTheSuccessText)
     EXPECT_EQ(run(QStringLiteral("apply")), kApplied);
     EXPECT_EQ(money("moshakhasat_ashkhas", m_married, "bime_omr"), 2500);
     // The case without a father's name was not saved, and the run says so.
-    EXPECT_EQ(m_err, QStringLiteral("لطفآ تمامی فیلدها را کامل کنید: 1 رکورد موظفین ذخیره نشد\n"));
+    EXPECT_EQ(m_err, beforeRun() + QStringLiteral("لطفآ تمامی فیلدها را کامل کنید: 1 رکورد "
+                                                  "موظفین ذخیره نشد\n"));
 
     update("moshakhasat_ashkhas", m_married, {{QStringLiteral("moavaghe_olad"), 4}});
     EXPECT_EQ(run(QStringLiteral("clear-arrears")),
@@ -78,7 +89,7 @@ TEST_P(FixedCommandTest, EachSubCommandRunsItsUpdateAndPrintsTheSuccessText)
 
     EXPECT_EQ(run(QStringLiteral("health-arrears --who movazafin --month 2 --year 1397")),
               kApplied);
-    EXPECT_TRUE(m_err.isEmpty());
+    EXPECT_EQ(m_err, beforeRun());
     EXPECT_EQ(money("zir_form_movazafin", m_spouse, "moavaghe_bime"), 3 * 85'000);
 
     EXPECT_EQ(
@@ -89,6 +100,13 @@ TEST_P(FixedCommandTest, EachSubCommandRunsItsUpdateAndPrintsTheSuccessText)
         run(QStringLiteral("dependants-arrears --who movazafin --month 2 --year 1397 --months 2")),
         kApplied);
     EXPECT_EQ(money("zir_form_movazafin", m_child, "moavaghe_tabai_3"), 2 * 9000);
+
+    // An embedded database was copied before each of the seven runs, as the application does.
+    if (GetParam() == pension::testing::Backend::Sqlite)
+        EXPECT_EQ(QDir(QFileInfo(m_test.url().mid(7)).dir().filePath(QStringLiteral("backups")))
+                      .entryList({QStringLiteral("pension-run-*.backup")})
+                      .size(),
+                  7);
 }
 
 TEST_P(FixedCommandTest, AMalformedMonthYearOrCountIsRefusedAndChangesNothing)
