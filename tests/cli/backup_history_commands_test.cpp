@@ -64,6 +64,40 @@ TEST_F(CommandsOnAFileTest, BackupVerifyAndRestoreIntoANewFile)
     EXPECT_EQ(again.out.section(u'\n', 0, -3), verify.out.section(u'\n', 0, -3));
 }
 
+// The clerk's way back to a backup: the database in use is copied aside first, and nothing is
+// replaced while another program holds the database open.
+TEST_F(CommandsOnAFileTest, RestoreReplaceCopiesTheDatabaseInUseAsideFirst)
+{
+    const QString file = path(QStringLiteral("office.backup"));
+    ASSERT_EQ(run(m_url, {QStringLiteral("backup"), QStringLiteral("--out"), file}).status, 0);
+    const QString city = QStringLiteral("SELECT COUNT(*) FROM shahr");
+    auto other = data::Database::open(m_url);
+    other->exec(QStringLiteral("INSERT INTO shahr (shahr) VALUES ('تبریز')"));
+    const QStringList replace{QStringLiteral("restore"), file, QStringLiteral("--replace")};
+
+    CliResult result = run(m_url, replace);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(result.err.contains(QStringLiteral("باز است"))) << result.err.toStdString();
+    EXPECT_EQ(other->scalar(city).toInt(), 1);
+    other.reset();
+
+    result = run(m_url, replace);
+    ASSERT_EQ(result.status, 0) << result.err.toStdString();
+    const QStringList copies =
+        QDir(path(QStringLiteral("backups"))).entryList({QStringLiteral("pension-run-*.backup")});
+    ASSERT_EQ(copies.size(), 1);
+    const QString copy = path(QStringLiteral("backups/") + copies.first());
+    EXPECT_EQ(result.out, QStringLiteral("پشتیبان پایگاه داده پیش از جایگزینی در «") + copy +
+                              QStringLiteral("» نوشته شد\nپشتیبان «") + file +
+                              QStringLiteral("» در «") + m_url +
+                              QStringLiteral("» بازگردانده شد\n"));
+    EXPECT_EQ(data::Database::open(m_url)->scalar(city).toInt(), 0);
+    // The copy holds the database as it was before the restore.
+    const QString restoredCopy = QStringLiteral("sqlite:") + path(QStringLiteral("copy.sqlite"));
+    ASSERT_EQ(run(restoredCopy, {QStringLiteral("restore"), copy}).status, 0);
+    EXPECT_EQ(data::Database::open(restoredCopy)->scalar(city).toInt(), 1);
+}
+
 TEST_F(CommandsOnAFileTest, BadInputIsRefusedWithStatusOneAndChangesNothing)
 {
     const QString file = path(QStringLiteral("office.backup"));

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <sys/file.h>
 #include <sys/stat.h>
 
 using namespace pension;
@@ -256,6 +257,61 @@ TEST_P(BackupTest, APlaceThatIsNotANewFileIsRefusedAndKeptAsItWas)
                             restoreBackup(older, QStringLiteral("sqlite:") + target);
                         }).contains(QStringLiteral("«") + target + QStringLiteral("» ")));
     }
+}
+
+// A killed run leaves its temporary copy and SQLite's journal beside the target; the next run
+// removes them, and keeps the copy another run still writes (it holds a lock on it).
+TEST_P(BackupTest, TheNextBackupRemovesTheLeftoversOfAKilledOne)
+{
+    const QString file = path(QStringLiteral("office.backup"));
+    const QStringList leftovers{QStringLiteral("office.backup.a1B2c3.tmp"),
+                                QStringLiteral("office.backup.a1B2c3.tmp-journal"),
+                                QStringLiteral("office.backup.Zz9yX8.tmp-journal")};
+    const QStringList kept{QStringLiteral("office.backup.live01.tmp"),
+                           QStringLiteral("office.backup.notes"),
+                           QStringLiteral("other.backup.a1B2c3.tmp")};
+    for (const QString &name : leftovers + kept) {
+        QFile planted(path(name));
+        ASSERT_TRUE(planted.open(QIODevice::WriteOnly));
+        planted.write("partial copy");
+    }
+    QFile live(path(QStringLiteral("office.backup.live01.tmp")));
+    ASSERT_TRUE(live.open(QIODevice::ReadOnly));
+    ASSERT_EQ(flock(live.handle(), LOCK_EX), 0);
+
+    backupDatabase(db(), file);
+    QStringList expected = kept + QStringList{QStringLiteral("office.backup")};
+    expected.sort();
+    EXPECT_EQ(folderEntries(), expected);
+    EXPECT_FALSE(verifyBackup(file).isEmpty());
+}
+
+// Putting a backup in place of the database in use: refused while another connection holds it,
+// and then the whole database is the backup again, the tables made since included.
+TEST_P(BackupTest, ABackupReplacesTheDatabaseOnlyWhenNobodyElseHoldsIt)
+{
+    const QString file = path(QStringLiteral("office.backup"));
+    backupDatabase(db(), file);
+    const QString backedUp = contents(db());
+    db().exec(QStringLiteral("INSERT INTO shahr (shahr) VALUES ('تبریز')"));
+    db().exec(QStringLiteral("CREATE TABLE made_later (x INTEGER)"));
+    const QString changed = contents(db());
+
+    // The fixture's own connection stands for another workstation.
+    const QString held =
+        GetParam() == Backend::Sqlite
+            ? QStringLiteral("پایگاه داده‌ای است که باز است")
+            : QStringLiteral("اتصال دیگر در دست دارد");
+    EXPECT_TRUE(messageOf([&] {
+                    restoreBackup(file, m_test.url(), ExistingFile::Replace);
+                }).contains(held));
+    EXPECT_EQ(contents(db()), changed);
+
+    m_test.disconnect();
+    restoreBackup(file, m_test.url(), ExistingFile::Replace);
+    EXPECT_EQ(contents(db()), backedUp);
+    EXPECT_FALSE(db().tableExists(QStringLiteral("made_later")));
+    EXPECT_TRUE(QDir(m_folder.path()).entryList({QStringLiteral("*.tmp")}, QDir::Files).isEmpty());
 }
 
 PENSION_BACKEND_TESTS(BackupTest);

@@ -59,6 +59,13 @@ TestDatabase::~TestDatabase()
     }
 }
 
+data::Database &TestDatabase::db()
+{
+    if (!m_database)
+        m_database = data::Database::open(m_url);
+    return *m_database;
+}
+
 std::unique_ptr<data::Database> TestDatabase::connectAgain() const
 {
     return data::Database::open(m_url);

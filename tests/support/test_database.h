@@ -25,7 +25,10 @@ public:
     ~TestDatabase();
 
     const QString &url() const { return m_url; }
-    data::Database &db() { return *m_database; }
+    // The test's connection, opened again when disconnect() closed it.
+    data::Database &db();
+    // Closes the test's connection, so that the database is nobody's.
+    void disconnect() { m_database.reset(); }
     // A second connection to the same database, as another workstation would have.
     std::unique_ptr<data::Database> connectAgain() const;
 
