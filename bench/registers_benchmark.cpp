@@ -7,6 +7,7 @@
 #include "data/schema.h"
 #include "people/register_store.h"
 #include "people/register_tables.h"
+#include "read_floor.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -94,6 +95,8 @@ void BM_OpenRegister(benchmark::State &state)
 {
     const char *base = state.range(0) ? "moshakhasat_movazafin" : "moshakhasat_ashkhas";
     year(); // made once, outside the timing
+    QElapsedTimer clock;
+    clock.start();
     for (auto _ : state) {
         RecordSet rows(*year().db, table(base));
         rows.setSort(QStringLiteral("ID"));
@@ -101,13 +104,45 @@ void BM_OpenRegister(benchmark::State &state)
         rows.last();
         benchmark::DoNotOptimize(rows.count());
     }
+    const double totalMs = double(clock.nsecsElapsed()) / 1e6;
+    pension::bench::reportFloor(state,
+                                pension::bench::sqliteReadFloorMs(
+                                    *year().db, QStringLiteral("SELECT * FROM ") + table(base) +
+                                                    QStringLiteral(" ORDER BY ID")),
+                                totalMs);
 }
 BENCHMARK(BM_OpenRegister)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// One keystroke in the search: the filter built again over the loaded rows.
+// The year's retirees four times over, as the next year's register: 200,000 rows.
+const QString &fourfoldRegister()
+{
+    static const QString name = [] {
+        Database &db = *year().db;
+        const QString fourfold = pension::data::yearlyTableName(
+            QStringLiteral("moshakhasat_ashkhas"), QStringLiteral("1398"));
+        const pension::data::TableDef &definition =
+            pension::data::Schema::instance().table(table("moshakhasat_ashkhas"));
+        db.exec(db.dialect().createTable(fourfold, definition));
+        QStringList columns;
+        for (const pension::data::Column &column : definition.columns) {
+            if (column.name != QLatin1String("ID"))
+                columns << db.quote(column.name);
+        }
+        const QString list = columns.join(u',');
+        for (int copy = 0; copy < 4; ++copy)
+            db.exec(QStringLiteral("INSERT INTO ") + fourfold + u'(' + list +
+                    QStringLiteral(") SELECT ") + list + QStringLiteral(" FROM ") +
+                    table("moshakhasat_ashkhas"));
+        return fourfold;
+    }();
+    return name;
+}
+
+// One keystroke in the search: the filter built again over the loaded rows, of the year's
+// 50,000 retirees or of 200,000.
 void BM_SearchKeystroke(benchmark::State &state)
 {
-    RecordSet rows(*year().db, table("moshakhasat_ashkhas"));
+    RecordSet rows(*year().db, state.range(0) ? fourfoldRegister() : table("moshakhasat_ashkhas"));
     rows.open();
     bool longer = false;
     for (auto _ : state) {
@@ -117,7 +152,7 @@ void BM_SearchKeystroke(benchmark::State &state)
         benchmark::DoNotOptimize(rows.count());
     }
 }
-BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchKeystroke)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_StoreRetireeWithFill(benchmark::State &state)
 {

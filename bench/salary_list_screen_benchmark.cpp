@@ -7,6 +7,7 @@
 #include "lists/search_filter.h"
 #include "payroll/batch_writer.h"
 #include "payroll/salary_list_operations.h"
+#include "read_floor.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -91,8 +92,18 @@ std::unique_ptr<data::RecordSet> openMonth(const QString &month)
 void OpenMonth(benchmark::State &state)
 {
     seededDatabase();
+    QElapsedTimer clock;
+    clock.start();
     for (auto _ : state)
         benchmark::DoNotOptimize(openMonth(QStringLiteral("1"))->count());
+    const double totalMs = double(clock.nsecsElapsed()) / 1e6;
+    pension::bench::reportFloor(
+        state,
+        pension::bench::sqliteReadFloorMs(
+            seededDatabase(),
+            QStringLiteral(
+                "SELECT * FROM hoghogh_mahane WHERE mah = '1' AND sal = '1397' ORDER BY ID")),
+        totalMs);
 }
 
 void Totals(benchmark::State &state)

@@ -4,6 +4,7 @@
 #include "data/filter_expression.h"
 #include "data/history.h"
 #include "data/persian_text.h"
+#include "data/sqlite_rows.h"
 
 #include <QCollator>
 #include <QCollatorSortKey>
@@ -95,9 +96,14 @@ void RecordSet::load()
     // statement on a PostgreSQL connection discards the rows of a forward-only query not yet read.
     const qint64 expectedRows =
         m_database.scalar(QStringLiteral("SELECT COUNT(*)") + from, m_narrowingValues).toLongLong();
-    QSqlQuery query = m_database.exec(sql, m_narrowingValues);
     m_values.clear();
     m_values.reserve(size_t(expectedRows) * size_t(m_columnCount));
+    if (m_database.dialect().kind() == Dialect::Kind::Sqlite) {
+        m_storedRows = readSqliteRows(m_database.connection(), sql, m_narrowingValues,
+                                      m_columnCount, m_values);
+        return;
+    }
+    QSqlQuery query = m_database.exec(sql, m_narrowingValues);
     m_storedRows = 0;
     while (query.next()) {
         for (int c = 0; c < m_columnCount; ++c)
@@ -144,28 +150,33 @@ void RecordSet::sortView()
         field.descending = words.size() > 1 && words.at(1).compare(u"DESC", Qt::CaseInsensitive) == 0;
         fields.push_back(field);
     }
-    // Text is compared by Persian collation through precomputed keys, numbers as numbers.
+    // Text is compared by Persian collation, numbers as numbers, both through keys computed once
+    // per row: converting values inside the comparisons cost more than the sort itself.
     QCollator collator(QLocale(QLocale::Persian, QLocale::Iran));
     std::vector<std::vector<QCollatorSortKey>> keys(fields.size());
+    // NULL sorts first, as on the database server: it is kept as the smallest number.
+    std::vector<std::vector<std::pair<bool, qint64>>> numbers(fields.size());
     for (size_t f = 0; f < fields.size(); ++f) {
-        if (m_table.columns.at(fields[f].column).isNumeric())
-            continue;
-        keys[f].reserve(m_storedRows);
-        for (int r = 0; r < m_storedRows; ++r)
-            keys[f].push_back(
-                collator.sortKey(comparisonForm(rowData(r)[fields[f].column].toString())));
+        const bool numeric = m_table.columns.at(fields[f].column).isNumeric();
+        if (numeric)
+            numbers[f].reserve(m_storedRows);
+        else
+            keys[f].reserve(m_storedRows);
+        for (int r = 0; r < m_storedRows; ++r) {
+            const QVariant &value = rowData(r)[fields[f].column];
+            if (numeric)
+                numbers[f].emplace_back(!value.isNull(), value.toLongLong());
+            else
+                keys[f].push_back(collator.sortKey(comparisonForm(value.toString())));
+        }
     }
     auto compare = [&](int a, int b) {
         for (size_t f = 0; f < fields.size(); ++f) {
-            const int column = fields[f].column;
             int order;
             if (keys[f].empty()) {
-                const QVariant &x = rowData(a)[column];
-                const QVariant &y = rowData(b)[column];
-                // NULL sorts first, as on the database server.
-                const qint64 xv = x.toLongLong(), yv = y.toLongLong();
-                order = x.isNull() != y.isNull() ? (x.isNull() ? -1 : 1)
-                                                 : (xv < yv ? -1 : (xv > yv ? 1 : 0));
+                const auto &x = numbers[f][a];
+                const auto &y = numbers[f][b];
+                order = x < y ? -1 : (y < x ? 1 : 0);
             } else {
                 order = keys[f][a].compare(keys[f][b]);
             }

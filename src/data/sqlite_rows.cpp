@@ -1,0 +1,106 @@
+#include "data/sqlite_rows.h"
+
+#include "data/error.h"
+
+#include <QSqlDriver>
+#include <memory>
+#include <sqlite3.h>
+
+namespace pension::data {
+
+namespace {
+
+sqlite3 *handleOf(const QSqlDatabase &connection)
+{
+    const QVariant handle = connection.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        throw Error(QStringLiteral("اتصال SQLite در دسترس نیست"));
+    return *static_cast<sqlite3 *const *>(handle.constData());
+}
+
+Error sqliteError(sqlite3 *database)
+{
+    return Error(QStringLiteral("خطای پایگاه داده: ") +
+                 QString::fromUtf8(sqlite3_errmsg(database)));
+}
+
+void bind(sqlite3_stmt *statement, int position, const QVariant &value)
+{
+    int result = SQLITE_OK;
+    switch (value.isNull() ? QMetaType::UnknownType : value.typeId()) {
+    case QMetaType::UnknownType:
+        result = sqlite3_bind_null(statement, position);
+        break;
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+        result = sqlite3_bind_int64(statement, position, value.toLongLong());
+        break;
+    case QMetaType::Double:
+        result = sqlite3_bind_double(statement, position, value.toDouble());
+        break;
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        result = sqlite3_bind_blob64(statement, position, bytes.constData(),
+                                     sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    default: {
+        const QByteArray text = value.toString().toUtf8();
+        result = sqlite3_bind_text64(statement, position, text.constData(),
+                                     sqlite3_uint64(text.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+    }
+    }
+    if (result != SQLITE_OK)
+        throw sqliteError(sqlite3_db_handle(statement));
+}
+
+QVariant cell(sqlite3_stmt *statement, int column)
+{
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(statement, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(statement, column));
+    case SQLITE_NULL:
+        return QVariant(QMetaType::fromType<QString>());
+    case SQLITE_BLOB: {
+        const auto *bytes = static_cast<const char *>(sqlite3_column_blob(statement, column));
+        return QVariant(QByteArray(bytes, sqlite3_column_bytes(statement, column)));
+    }
+    default: {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
+        return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(statement, column)));
+    }
+    }
+}
+
+} // namespace
+
+int readSqliteRows(const QSqlDatabase &connection, const QString &sql, const QVariantList &values,
+                   int columns, std::vector<QVariant> &cells)
+{
+    sqlite3 *database = handleOf(connection);
+    sqlite3_stmt *prepared = nullptr;
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(database, text.constData(), int(text.size()), &prepared, nullptr) !=
+        SQLITE_OK)
+        throw sqliteError(database);
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> statement(prepared,
+                                                                           sqlite3_finalize);
+    for (int i = 0; i < values.size(); ++i)
+        bind(prepared, i + 1, values.at(i));
+    int rows = 0;
+    int step = SQLITE_OK;
+    while ((step = sqlite3_step(prepared)) == SQLITE_ROW) {
+        for (int c = 0; c < columns; ++c)
+            cells.push_back(cell(prepared, c));
+        ++rows;
+    }
+    if (step != SQLITE_DONE)
+        throw sqliteError(database);
+    return rows;
+}
+
+} // namespace pension::data
