@@ -132,7 +132,12 @@ public:
     {
         FoldTable::Folded folded;
         caselessFold().fold(row, folded);
-        const QStringView text(folded.constData(), folded.size());
+        return matchesFolded(QStringView(folded.constData(), folded.size()));
+    }
+
+    // `text` folded already, as caselessFold folds it.
+    bool matchesFolded(QStringView text) const
+    {
         if (m_runs.size() == 1)
             return text == m_runs.first();
         const QString &head = m_runs.first();
@@ -294,6 +299,14 @@ struct BoundComparison {
         return withText(value, [this](QStringView row) { return pattern.matches(row); });
     }
 
+    bool matches(const QVariant &value, int row, const FoldedColumns &folded) const
+    {
+        if (test != Test::Pattern || !folded.holds(column))
+            return matches(value);
+        const std::optional<QStringView> text = folded.text(column, row);
+        return text && pattern.matchesFolded(*text);
+    }
+
     void appendSql(const Dialect &dialect, SqlFragment &out) const
     {
         const QString quoted = dialect.quote(columnName);
@@ -331,19 +344,30 @@ struct BoundNode {
     BoundComparison comparison;
     std::vector<BoundNode> children;
 
-    bool matches(const QVariant *row) const
+    // `compare(comparison)` decides each comparison; the tree joins them.
+    template <typename Compare> bool matches(const Compare &compare) const
     {
         switch (kind) {
         case FilterNode::Kind::Comparison:
-            return comparison.matches(row[comparison.column]);
+            return compare(comparison);
         case FilterNode::Kind::And:
             return std::all_of(children.begin(), children.end(),
-                               [row](const BoundNode &child) { return child.matches(row); });
+                               [&](const BoundNode &child) { return child.matches(compare); });
         case FilterNode::Kind::Or:
             return std::any_of(children.begin(), children.end(),
-                               [row](const BoundNode &child) { return child.matches(row); });
+                               [&](const BoundNode &child) { return child.matches(compare); });
         }
         return false;
+    }
+
+    void addLikeColumns(QList<qsizetype> &columns) const
+    {
+        if (kind == FilterNode::Kind::Comparison &&
+            comparison.test == BoundComparison::Test::Pattern &&
+            !columns.contains(comparison.column))
+            columns << comparison.column;
+        for (const BoundNode &child : children)
+            child.addLikeColumns(columns);
     }
 
     void appendSql(const Dialect &dialect, SqlFragment &out) const
@@ -426,7 +450,56 @@ BoundFilter::BoundFilter() = default;
 
 bool BoundFilter::matches(const QVariant *rowValues) const
 {
-    return !m_root || m_root->matches(rowValues);
+    return !m_root || m_root->matches([rowValues](const BoundComparison &comparison) {
+        return comparison.matches(rowValues[comparison.column]);
+    });
+}
+
+bool BoundFilter::matches(const QVariant *rowValues, int row, const FoldedColumns &folded) const
+{
+    return !m_root || m_root->matches([&](const BoundComparison &comparison) {
+        return comparison.matches(rowValues[comparison.column], row, folded);
+    });
+}
+
+QList<qsizetype> BoundFilter::likeColumns() const
+{
+    QList<qsizetype> columns;
+    if (m_root)
+        m_root->addLikeColumns(columns);
+    return columns;
+}
+
+void FoldedColumns::fold(qsizetype column, const QVariant *values, int rows, int columnCount)
+{
+    if (holds(column))
+        return;
+    Column &folded = m_columns[column];
+    folded.starts.reserve(size_t(rows) + 1);
+    folded.nulls.reserve(size_t(rows));
+    FoldTable::Folded text;
+    for (int r = 0; r < rows; ++r) {
+        const QVariant &value = values[qsizetype(r) * columnCount + column];
+        folded.starts.push_back(qsizetype(folded.units.size()));
+        folded.nulls.push_back(value.isNull());
+        if (value.isNull())
+            continue;
+        withText(value, [&](QStringView row) {
+            caselessFold().fold(row, text);
+            return true;
+        });
+        folded.units.insert(folded.units.end(), text.begin(), text.end());
+    }
+    folded.starts.push_back(qsizetype(folded.units.size()));
+}
+
+std::optional<QStringView> FoldedColumns::text(qsizetype column, int row) const
+{
+    const Column &folded = *m_columns.constFind(column);
+    if (folded.nulls[size_t(row)])
+        return std::nullopt;
+    const qsizetype start = folded.starts[size_t(row)];
+    return QStringView(folded.units.data() + start, folded.starts[size_t(row) + 1] - start);
 }
 
 SqlFragment BoundFilter::toSql(const Dialect &dialect) const

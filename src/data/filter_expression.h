@@ -3,11 +3,14 @@
 #include "data/dialect.h"
 #include "data/schema.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace pension::data {
 
@@ -19,6 +22,29 @@ struct BoundNode;
 struct SqlFragment {
     QString sql;
     QVariantList values;
+};
+
+// Some columns of a set of rows with their texts folded once as `like` reads them, so that a
+// filter typed key by key folds no row again: the folding, not the matching, was most of a
+// keystroke over a large register.
+class FoldedColumns {
+public:
+    // Folds `column` of each of `rows` rows (values row-major, `columnCount` per row), unless it
+    // is held already.
+    void fold(qsizetype column, const QVariant *values, int rows, int columnCount);
+    // Forgets every column, as the rows changed.
+    void clear() { m_columns.clear(); }
+    bool holds(qsizetype column) const { return m_columns.contains(column); }
+    // A held column's folded text of `row`; nullopt when the value is NULL.
+    std::optional<QStringView> text(qsizetype column, int row) const;
+
+private:
+    struct Column {
+        std::vector<char16_t> units;
+        std::vector<qsizetype> starts; // one per row and one past the last
+        std::vector<bool> nulls;
+    };
+    QHash<qsizetype, Column> m_columns;
 };
 
 // A filter tied to one table's columns.
@@ -41,6 +67,10 @@ public:
     bool matchesAll() const { return !m_root; }
     // `rowValues` holds one value per column, in the order of the columns given to bind().
     bool matches(const QVariant *rowValues) const;
+    // The same for stored row `row`, reading `like` columns from `folded` where it holds them.
+    bool matches(const QVariant *rowValues, int row, const FoldedColumns &folded) const;
+    // The columns compared by `like`, which FoldedColumns can hold.
+    QList<qsizetype> likeColumns() const;
     // Selects the same rows as matches(), except rows stored with marks, letters carrying a
     // hamza or presentation forms, which only matches() reads as their plain letters. A text
     // column is folded in SQL by nested REPLACE calls (portable to every server): spaces,

@@ -32,7 +32,7 @@ QString selectList(const Database &database, const TableDef &table)
 
 RecordSet::RecordSet(Database &database, const QString &tableName, QObject *parent)
     : QObject(parent), m_database(database), m_tableName(tableName),
-      m_table(Schema::instance().table(tableName))
+      m_table(Schema::instance().table(tableName)), m_folded(std::make_unique<FoldedColumns>())
 {
     m_columnCount = int(m_table.columns.size());
     m_idColumn = int(m_table.indexOf(u"ID"));
@@ -75,6 +75,7 @@ void RecordSet::refresh()
 void RecordSet::close()
 {
     m_values.clear();
+    m_folded->clear();
     m_storedRows = 0;
     m_view.clear();
     m_position = -1;
@@ -97,6 +98,7 @@ void RecordSet::load()
     const qint64 expectedRows =
         m_database.scalar(QStringLiteral("SELECT COUNT(*)") + from, m_narrowingValues).toLongLong();
     m_values.clear();
+    m_folded->clear();
     m_values.reserve(size_t(expectedRows) * size_t(m_columnCount));
     if (m_database.dialect().kind() == Dialect::Kind::Sqlite) {
         m_storedRows = readSqliteRows(m_database.connection(), sql, m_narrowingValues,
@@ -126,8 +128,12 @@ void RecordSet::rebuildView(qint64 keepId)
 {
     m_view.clear();
     m_view.reserve(m_storedRows);
+    if (m_filter) {
+        for (const qsizetype column : m_filter->likeColumns())
+            m_folded->fold(column, m_values.data(), m_storedRows, m_columnCount);
+    }
     for (int r = 0; r < m_storedRows; ++r) {
-        if (!m_filter || m_filter->matches(rowData(r)))
+        if (!m_filter || m_filter->matches(rowData(r), r, *m_folded))
             m_view.push_back(r);
     }
     sortView();
@@ -301,6 +307,7 @@ void RecordSet::append()
 {
     requireState(State::Browse, "append");
     m_values.resize(m_values.size() + m_columnCount);
+    m_folded->clear();
     m_view.push_back(m_storedRows++);
     m_position = count() - 1;
     m_pending.assign(m_columnCount, QVariant());
@@ -360,6 +367,7 @@ void RecordSet::post()
     transaction.commit();
     QVariant *row = rowData(storedRowOfPosition());
     std::copy(m_pending.begin(), m_pending.end(), row);
+    m_folded->clear();
     m_pending.clear();
     setState(State::Browse);
     Q_EMIT rowChanged(m_position);
@@ -455,6 +463,7 @@ void RecordSet::forgetCurrentRow()
     const int stored = storedRowOfPosition();
     const auto first = m_values.begin() + qsizetype(stored) * m_columnCount;
     m_values.erase(first, first + m_columnCount);
+    m_folded->clear();
     --m_storedRows;
     m_view.erase(m_view.begin() + m_position);
     for (int &row : m_view) {

@@ -12,6 +12,7 @@
 namespace pension::data {
 
 class BoundFilter;
+class FoldedColumns;
 
 // The rows of one table loaded for a screen: filtered, sorted and located on the client, with a
 // current row that is appended, edited, posted or deleted by its ID alone.
@@ -107,6 +108,7 @@ private:
     int m_position = -1;
     QString m_filterText;
     std::unique_ptr<BoundFilter> m_filter;
+    std::unique_ptr<FoldedColumns> m_folded; // of the stored rows, for the filter's `like` columns
     QString m_sortSpec;
     State m_state = State::Closed;
     std::vector<QVariant> m_pending; // values of the row being edited or inserted

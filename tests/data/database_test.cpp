@@ -362,6 +362,50 @@ TEST_P(DatabaseSchemaTest, FilterSortLocateAndNarrowing)
     EXPECT_EQ(narrowed.count(), 2);
 }
 
+// A `like` filter typed again and again reads the rows' texts folded once; every change of the
+// rows, on this set or elsewhere, is still seen by the next filter.
+TEST_P(DatabaseSchemaTest, ALikeFilterFollowsEveryChangeOfTheRows)
+{
+    for (const auto &[code, name] : {std::pair{1, u"قم"}, {2, u"کاشان"}, {3, u"قزوين"}})
+        db().exec(QStringLiteral("INSERT INTO shahr (cod, shahr) VALUES (?, ?)"),
+                  {code, QString::fromUtf16(name)});
+    db().exec(QStringLiteral("INSERT INTO shahr (cod) VALUES (4)"));
+    RecordSet set(db(), QStringLiteral("shahr"));
+    set.setSort(QStringLiteral("cod"));
+    set.open();
+    const auto found = [&](const QString &pattern) {
+        set.setFilter(QStringLiteral("shahr like '") + pattern + u'\'');
+        QList<int> codes;
+        for (int row = 0; row < set.count(); ++row)
+            codes << set.value(row, int(set.table().indexOf(u"cod"))).toInt();
+        return codes;
+    };
+    EXPECT_EQ(found(QStringLiteral("ق*")), (QList<int>{1, 3}));
+    EXPECT_EQ(found(QStringLiteral("*ی*")), QList<int>{3}); // Arabic yeh read as Persian
+
+    set.setFilter({});
+    ASSERT_TRUE(set.locate(QStringLiteral("cod"), 2));
+    set.edit();
+    set.setValue(QStringLiteral("shahr"), QStringLiteral("قائم شهر"));
+    set.post();
+    EXPECT_EQ(found(QStringLiteral("ق*")), (QList<int>{1, 2, 3}));
+
+    set.append();
+    set.setValue(QStringLiteral("cod"), 5);
+    set.setValue(QStringLiteral("shahr"), QStringLiteral("قشم"));
+    set.post();
+    EXPECT_EQ(found(QStringLiteral("ق*")), (QList<int>{1, 2, 3, 5}));
+
+    ASSERT_TRUE(set.locate(QStringLiteral("cod"), 1));
+    set.remove();
+    EXPECT_EQ(found(QStringLiteral("ق*")), (QList<int>{2, 3, 5}));
+
+    m_test.connectAgain()->exec(QStringLiteral("UPDATE shahr SET shahr = ? WHERE cod = 4"),
+                                {QStringLiteral("قروه")});
+    set.refresh();
+    EXPECT_EQ(found(QStringLiteral("ق*")), (QList<int>{2, 3, 4, 5}));
+}
+
 // In code-point order پ چ ژ ک گ ی come after every Arabic letter, and ك ي before them; a sort
 // that fell back to it, or to a database's "C" collation, would put this list out of order.
 TEST_P(DatabaseSchemaTest, TextSortsInPersianAlphabeticalOrder)
