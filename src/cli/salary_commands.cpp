@@ -146,6 +146,19 @@ void check(Context &context)
     context.err() << result.findings.size() << QStringLiteral(" مورد یافت شد") << '\n';
 }
 
+// Reaching the database is the right to set it, as for the management password.
+void setCheckPercent(Context &context)
+{
+    const QString typed = context.args().requiredPositional(QStringLiteral("PERCENT"));
+    context.args().finish();
+    bool whole = false;
+    const int percent = typed.toInt(&whole);
+    if (!whole)
+        throw UsageError(QStringLiteral("PERCENT is a whole number, not ") + typed);
+    payroll::setNetPayChangePercent(context.database(), percent);
+    context.out() << QStringLiteral("درصد مجاز تغییر خالص پرداختی: ") << percent << '\n';
+}
+
 void salary(Context &context)
 {
     const QString action = context.args().requiredPositional(QStringLiteral("ACTION"));
@@ -161,6 +174,8 @@ void salary(Context &context)
         exportFile(context);
     else if (action == QStringLiteral("check"))
         check(context);
+    else if (action == QStringLiteral("check-percent"))
+        setCheckPercent(context);
     else
         throw UsageError(QStringLiteral("unknown salary action: ") + action);
 }
@@ -170,24 +185,27 @@ void salary(Context &context)
 QList<Command> salaryCommands()
 {
     return {{QStringLiteral("salary"),
-             QStringLiteral("create --month M --year Y [--ledger N] [--replace] | "
-                            "approve --month M --year Y | totals --month M --year Y | "
-                            "national-codes --month M --year Y | "
-                            "export benefits|instalments|dependants --month M --year Y "
-                            "[--with-health-arrears] --out PATH | "
-                            "export life-insurance --month M --year Y --share employee|employer "
-                            "--out PATH | check --month M --year Y [--pdf OUT]"),
+             QStringLiteral(
+                 "create --month M --year Y [--ledger N] [--replace] | "
+                 "approve --month M --year Y | totals --month M --year Y | "
+                 "national-codes --month M --year Y | "
+                 "export benefits|instalments|dependants --month M --year Y "
+                 "[--with-health-arrears] --out PATH | "
+                 "export life-insurance --month M --year Y --share employee|employer "
+                 "--out PATH | check --month M --year Y [--pdf OUT] | check-percent PERCENT"),
              salary,
-             QStringLiteral("Create, approve and total a month's salary list, copy the "
-                            "registers' national codes into it, or write its files: the bank's "
-                            "text files (benefits and deductions, instalments detail with the "
-                            "health-insurance arrears when asked, dependants) and the life "
-                            "insurer's .xls sheet. The benefits file sets the empty amounts of a "
-                            "month not yet approved to 0 in its list rows, kept only when the "
-                            "file is written. The check reviews a month before approval: each kind "
-                            "of finding with its count, then every finding (kind, ledger number, "
-                            "name, values) tab-separated, and as a PDF when asked; the number of "
-                            "findings goes to the error stream.")}};
+             QStringLiteral(
+                 "Create, approve and total a month's salary list, copy the "
+                 "registers' national codes into it, or write its files: the bank's "
+                 "text files (benefits and deductions, instalments detail with the "
+                 "health-insurance arrears when asked, dependants) and the life "
+                 "insurer's .xls sheet. The benefits file sets the empty amounts of a "
+                 "month not yet approved to 0 in its list rows, kept only when the "
+                 "file is written. The check reviews a month before approval: each kind "
+                 "of finding with its count, then every finding (kind, ledger number, "
+                 "name, values) tab-separated, and as a PDF when asked; the number of "
+                 "findings goes to the error stream. check-percent sets how far a row's net pay "
+                 "may move from the month before unflagged (20 until set).")}};
 }
 
 } // namespace pension::cli

@@ -36,11 +36,42 @@ void keepFirst(QHash<Key, Value> &hash, const Key &key, Value value)
         hash.insert(key, std::move(value));
 }
 
-// A row of a month's list with its key in the table.
+// Who a row pays, the same from month to month: the ledger number, and for an heir the heir's
+// code on the case (the name where the code is empty).
+struct PayeeKey {
+    qint64 ledger = 0;
+    qint64 heirCode = -1; // -1: the retiree's own row; -2: an heir without a code
+    QString heirName;
+
+    static PayeeKey of(const SalaryRow &row)
+    {
+        if (!row.isHeir())
+            return {row.ledger(), -1, {}};
+        const QVariant code = row.value(QStringLiteral("cod_varase"));
+        if (code.isNull())
+            return {row.ledger(), -2, data::comparisonForm(row.fullName())};
+        return {row.ledger(), data::amountOrZero(code), {}};
+    }
+    friend bool operator==(const PayeeKey &, const PayeeKey &) = default;
+};
+
+size_t qHash(const PayeeKey &key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.ledger, key.heirCode, key.heirName);
+}
+
+// A row of a month's list with its key in the table and what several checks read of it.
 struct ListedRow {
     qint64 id = 0;
     SalaryRow row;
+    PayeeKey payee;
+    QString nationalCode; // ASCII digits, blanks around dropped
 
+    ListedRow(qint64 id, SalaryRow values)
+        : id(id), row(std::move(values)), payee(PayeeKey::of(row)),
+          nationalCode(data::latinDigits(row.text(QStringLiteral("cod_meli")).trimmed()))
+    {
+    }
     qint64 netPay() const { return row.amounts().slipPayable; }
 };
 
@@ -51,30 +82,20 @@ QList<ListedRow> readListedRows(data::Database &database, const SalaryMonth &mon
          selectedSalaryRows(database, SalaryListSelection::wholeMonth(month),
                             QStringList{QStringLiteral("ID")} + SalaryRow::columns())) {
         const qint64 id = values.takeFirst().toLongLong();
-        rows.append({id, SalaryRow(std::move(values))});
+        rows.append(ListedRow(id, SalaryRow(std::move(values))));
     }
     return rows;
 }
 
-// Who a row pays, the same from month to month: the ledger number, and for an heir the heir's
-// code on the case (the name where the code is empty).
-QString payeeKey(const SalaryRow &row)
-{
-    QString key = number(row.ledger());
-    if (!row.isHeir())
-        return key;
-    const QVariant code = row.value(QStringLiteral("cod_varase"));
-    return key + (code.isNull() ? QStringLiteral("/n:") + data::comparisonForm(row.fullName())
-                                : QStringLiteral("/c:") + code.toString());
-}
+using ByPayee = QHash<PayeeKey, const ListedRow *>;
 
 // The first row of each payee, in list order.
-QHash<QString, const ListedRow *> byPayee(const QList<ListedRow> &rows)
+ByPayee byPayee(const QList<ListedRow> &rows)
 {
-    QHash<QString, const ListedRow *> found;
+    ByPayee found;
     found.reserve(rows.size());
     for (const ListedRow &listed : rows)
-        keepFirst(found, payeeKey(listed.row), &listed);
+        keepFirst(found, listed.payee, &listed);
     return found;
 }
 
@@ -97,9 +118,11 @@ struct CaseRecord {
 struct MonthData {
     QList<ListedRow> rows;
     std::optional<QList<ListedRow>> previous; // nullopt: the month before has no list
-    QSet<qint64> deceasedRetirees;            // ledger numbers the retiree register says فوت of
-    QHash<qint64, CaseRecord> cases;          // the first movazafin record of each ledger number
-    QList<LoanRecord> faultyLoans;            // balance below 0 or more paid than there are
+    ByPayee rowsByPayee;
+    ByPayee previousByPayee;
+    QSet<qint64> deceasedRetirees;   // ledger numbers the retiree register says فوت of
+    QHash<qint64, CaseRecord> cases; // the first movazafin record of each ledger number
+    QList<LoanRecord> faultyLoans;   // balance below 0 or more paid than there are
     int changePercent = kDefaultChangePercent;
 };
 
@@ -114,21 +137,19 @@ MonthFinding findingOn(FindingKind kind, const ListedRow &listed, const QString 
             .rowId = listed.id};
 }
 
-QString nationalCodeOf(const SalaryRow &row)
-{
-    return data::latinDigits(row.text(QStringLiteral("cod_meli")).trimmed());
-}
-
 Findings badNationalCodes(const MonthData &data)
 {
     Findings findings;
     for (const ListedRow &listed : data.rows) {
-        const QString code = nationalCodeOf(listed.row);
+        const QString &code = listed.nationalCode;
         const people::NationalCodeFault fault = people::nationalCodeFault(code);
-        if (fault != people::NationalCodeFault::None)
-            findings << findingOn(FindingKind::BadNationalCode, listed,
-                                  QStringLiteral("کد ملی «") + code + QStringLiteral("»: ") +
-                                      people::faultText(fault));
+        if (fault == people::NationalCodeFault::None)
+            continue;
+        const QString text = people::faultText(fault);
+        findings << findingOn(FindingKind::BadNationalCode, listed,
+                              code.isEmpty() ? text
+                                             : QStringLiteral("کد ملی «") + code +
+                                                   QStringLiteral("»: ") + text);
     }
     return findings;
 }
@@ -136,14 +157,14 @@ Findings badNationalCodes(const MonthData &data)
 Findings sharedNationalCodes(const MonthData &data)
 {
     QHash<QString, int> rowsOfCode;
+    rowsOfCode.reserve(data.rows.size());
     for (const ListedRow &listed : data.rows) {
-        const QString code = nationalCodeOf(listed.row);
-        if (!code.isEmpty())
-            ++rowsOfCode[code];
+        if (!listed.nationalCode.isEmpty())
+            ++rowsOfCode[listed.nationalCode];
     }
     Findings findings;
     for (const ListedRow &listed : data.rows) {
-        const QString code = nationalCodeOf(listed.row);
+        const QString &code = listed.nationalCode;
         const int rows = code.isEmpty() ? 0 : rowsOfCode.value(code);
         if (rows > 1)
             findings << findingOn(FindingKind::SharedNationalCode, listed,
@@ -183,9 +204,8 @@ Findings netPayChanges(const MonthData &data)
     Findings findings;
     if (!data.previous)
         return findings;
-    const QHash<QString, const ListedRow *> before = byPayee(*data.previous);
     for (const ListedRow &listed : data.rows) {
-        const ListedRow *last = before.value(payeeKey(listed.row));
+        const ListedRow *last = data.previousByPayee.value(listed.payee);
         if (!last || !changedBeyond(last->netPay(), listed.netPay(), data.changePercent))
             continue;
         QString values = QStringLiteral("ماه قبل: ") + number(last->netPay()) +
@@ -204,9 +224,8 @@ Findings missingPayees(const MonthData &data)
     Findings findings;
     if (!data.previous)
         return findings;
-    const QHash<QString, const ListedRow *> now = byPayee(data.rows);
     for (const ListedRow &listed : *data.previous) {
-        if (now.contains(payeeKey(listed.row)))
+        if (data.rowsByPayee.contains(listed.payee))
             continue;
         MonthFinding finding = findingOn(FindingKind::MissingPayee, listed,
                                          QStringLiteral("ماه قبل ") + netPayText(listed.netPay()));
@@ -221,9 +240,8 @@ Findings newPayees(const MonthData &data)
     Findings findings;
     if (!data.previous)
         return findings;
-    const QHash<QString, const ListedRow *> before = byPayee(*data.previous);
     for (const ListedRow &listed : data.rows) {
-        if (!before.contains(payeeKey(listed.row)))
+        if (!data.previousByPayee.contains(listed.payee))
             findings << findingOn(FindingKind::NewPayee, listed, netPayText(listed.netPay()));
     }
     return findings;
@@ -282,10 +300,11 @@ Findings emptyAccounts(const MonthData &data)
 {
     Findings findings;
     for (const ListedRow &listed : data.rows) {
-        if (listed.row.text(QStringLiteral("sh_hesab")).trimmed().isEmpty())
-            findings << findingOn(FindingKind::EmptyAccount, listed,
-                                  QStringLiteral("بانک: ") +
-                                      listed.row.text(QStringLiteral("onvan_bank")).trimmed());
+        if (!listed.row.text(QStringLiteral("sh_hesab")).trimmed().isEmpty())
+            continue;
+        const QString bank = listed.row.text(QStringLiteral("onvan_bank")).trimmed();
+        findings << findingOn(FindingKind::EmptyAccount, listed,
+                              bank.isEmpty() ? QString() : QStringLiteral("بانک: ") + bank);
     }
     return findings;
 }
@@ -360,9 +379,10 @@ QList<LoanRecord> readFaultyLoans(data::Database &database)
     return loans;
 }
 
-MonthData readMonth(data::Database &database, const SalaryMonth &month, const QString &workingYear)
+// Filled in place: the payee tables point into its rows.
+void readMonth(MonthData &data, data::Database &database, const SalaryMonth &month,
+               const QString &workingYear)
 {
-    MonthData data;
     data.changePercent = netPayChangePercent(database);
     data.rows = readListedRows(database, month);
     if (data.rows.isEmpty())
@@ -373,7 +393,9 @@ MonthData readMonth(data::Database &database, const SalaryMonth &month, const QS
     data.deceasedRetirees = readDeceasedRetirees(database, workingYear);
     data.cases = readCases(database, workingYear);
     data.faultyLoans = readFaultyLoans(database);
-    return data;
+    data.rowsByPayee = byPayee(data.rows);
+    if (data.previous)
+        data.previousByPayee = byPayee(*data.previous);
 }
 
 using Check = Findings (*)(const MonthData &);
@@ -475,7 +497,8 @@ void setNetPayChangePercent(data::Database &database, int percent)
 MonthCheck checkMonth(data::Database &database, const SalaryMonth &month,
                       const QString &workingYear)
 {
-    const MonthData data = readMonth(database, month, workingYear);
+    MonthData data;
+    readMonth(data, database, month, workingYear);
     MonthCheck check{.month = month, .changePercent = data.changePercent, .findings = {}};
     for (const auto &[kind, run] : checks())
         check.findings << run(data);

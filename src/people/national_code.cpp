@@ -31,6 +31,8 @@ int expectedCheckDigit(const QString &code)
 NationalCodeFault nationalCodeFault(const QString &code)
 {
     const QString digits = data::latinDigits(code.trimmed());
+    if (digits.isEmpty())
+        return NationalCodeFault::Empty;
     if (digits.size() != kLength || !allDigits(digits))
         return NationalCodeFault::NotTenDigits;
     if (digits.count(digits.front()) == kLength)
@@ -45,6 +47,8 @@ QString faultText(NationalCodeFault fault)
     switch (fault) {
     case NationalCodeFault::None:
         return {};
+    case NationalCodeFault::Empty:
+        return QStringLiteral("کد ملی خالی است");
     case NationalCodeFault::NotTenDigits:
         return QStringLiteral("کد ملی ده رقم نیست");
     case NationalCodeFault::OneDigitRepeated:
@@ -57,10 +61,8 @@ QString faultText(NationalCodeFault fault)
 
 std::optional<QString> nationalCodeWarning(const QString &typed)
 {
-    if (typed.trimmed().isEmpty())
-        return std::nullopt;
     const NationalCodeFault fault = nationalCodeFault(typed);
-    if (fault == NationalCodeFault::None)
+    if (fault == NationalCodeFault::None || fault == NationalCodeFault::Empty)
         return std::nullopt;
     return faultText(fault) + QStringLiteral("؛ کد ملی «") + typed.trimmed() +
            QStringLiteral("» را بررسی کنید");

@@ -8,7 +8,8 @@ namespace pension::people {
 // What is wrong with a national code, the first fault found.
 enum class NationalCodeFault {
     None,
-    NotTenDigits,     // empty, shorter, longer, or not digits only
+    Empty,
+    NotTenDigits,     // shorter, longer, or not digits only
     OneDigitRepeated, // "1111111111": passes the check digit, issued to nobody
     CheckDigit,
 };

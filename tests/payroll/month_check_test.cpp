@@ -354,6 +354,16 @@ TEST_P(MonthCheckCommandTest, SummaryThenEveryFindingAndItsCountOnTheErrorStream
     EXPECT_TRUE(printed(QStringLiteral("در این ماه جدید است 1")));
 }
 
+TEST_P(MonthCheckCommandTest, ThePercentIsSetFromTheCommandLine)
+{
+    EXPECT_EQ(run({QStringLiteral("check-percent"), QStringLiteral("35")}),
+              QStringLiteral("درصد مجاز تغییر خالص پرداختی: 35\n"));
+    EXPECT_EQ(netPayChangePercent(db()), 35);
+    EXPECT_THROW(run({QStringLiteral("check-percent"), QStringLiteral("a")}), cli::UsageError);
+    EXPECT_THROW(run({QStringLiteral("check-percent"), QStringLiteral("0")}), Error);
+    EXPECT_EQ(netPayChangePercent(db()), 35);
+}
+
 TEST_P(MonthCheckCommandTest, AMonthWithoutRowsIsRefused)
 {
     EXPECT_THROW(run({QStringLiteral("check"), QStringLiteral("--month"), QStringLiteral("7"),
