@@ -2,6 +2,7 @@
 // in the month and in the month before, the registers and 1.2 loans per payee; one row in a
 // thousand has something to find. Goal: under 1 s on SQLite.
 
+#include "bench_payees.h"
 #include "data/database.h"
 #include "data/year_setup.h"
 #include "payroll/batch_writer.h"
@@ -16,9 +17,7 @@ namespace {
 using namespace pension;
 using payroll::BatchWriter;
 
-const int Payees = qEnvironmentVariableIntValue("PENSION_BENCH_PAYEES") > 0
-                       ? qEnvironmentVariableIntValue("PENSION_BENCH_PAYEES")
-                       : 50000;
+const int Payees = benchPayees();
 const QString year = QStringLiteral("1397");
 const payroll::SalaryMonth before = payroll::SalaryMonth::parse(QStringLiteral("4"), year);
 const payroll::SalaryMonth checked = payroll::SalaryMonth::parse(QStringLiteral("5"), year);

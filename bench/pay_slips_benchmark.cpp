@@ -2,6 +2,7 @@
 // and 0.4 share plans each, every plan paid in the month. Reports the time, the pages and the
 // process's peak resident memory.
 
+#include "bench_payees.h"
 #include "data/database.h"
 #include "data/year_setup.h"
 #include "payroll/batch_writer.h"
@@ -19,10 +20,7 @@ namespace {
 using namespace pension;
 using payroll::BatchWriter;
 
-// PENSION_BENCH_PAYEES sets a smaller month, e.g. for profiling.
-const int Payees = qEnvironmentVariableIntValue("PENSION_BENCH_PAYEES") > 0
-                       ? qEnvironmentVariableIntValue("PENSION_BENCH_PAYEES")
-                       : 50000;
+const int Payees = benchPayees();
 const QString year = QStringLiteral("1397");
 const payroll::SalaryMonth month = payroll::SalaryMonth::parse(QStringLiteral("5"), year);
 

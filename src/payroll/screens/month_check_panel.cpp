@@ -1,11 +1,11 @@
 #include "payroll/screens/month_check_panel.h"
 
 #include "data/digits.h"
+#include "documents/screens/line_grid.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -59,15 +59,10 @@ MonthCheckPanel::MonthCheckPanel(QWidget *parent)
     connect(m_findings, &QTableWidget::activated, this, &MonthCheckPanel::showChosenRow);
 
     auto *commands = new QHBoxLayout;
-    const auto addCommand = [&](const QString &caption, void (MonthCheckPanel::*signal)()) {
-        auto *button = new QPushButton(caption, this);
-        button->setAutoDefault(false);
-        connect(button, &QPushButton::clicked, this, signal);
-        commands->addWidget(button);
-    };
-    addCommand(QStringLiteral("نمایش ردیف"), &MonthCheckPanel::showChosenRow);
-    addCommand(QStringLiteral("تائید نهایی"), &MonthCheckPanel::approve);
-    addCommand(QStringLiteral("Esc  بازگشت"), &MonthCheckPanel::leave);
+    documents::addCommand(*commands, QStringLiteral("نمایش ردیف"), {}, [this] { showChosenRow(); });
+    documents::addCommand(*commands, QStringLiteral("تائید نهایی"), {},
+                          [this] { Q_EMIT approve(); });
+    documents::addCommand(*commands, QStringLiteral("Esc  بازگشت"), {}, [this] { Q_EMIT leave(); });
     commands->addStretch(1);
 
     auto *layout = new QVBoxLayout(this);
