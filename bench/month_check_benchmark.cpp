@@ -2,14 +2,12 @@
 // in the month and in the month before, the registers and 1.2 loans per payee; one row in a
 // thousand has something to find. Goal: under 1 s on SQLite.
 
-#include "bench_payees.h"
+#include "bench_month.h"
 #include "data/database.h"
-#include "data/year_setup.h"
 #include "payroll/batch_writer.h"
 #include "payroll/month_check.h"
 #include "people/national_code.h"
 
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -102,12 +100,8 @@ void fillRegisters(data::Database &db)
 
 void checkMonth(benchmark::State &state)
 {
-    QTemporaryDir folder;
-    const std::unique_ptr<data::Database> database = data::Database::open(
-        QStringLiteral("sqlite:") + folder.filePath(QStringLiteral("bench.db")),
-        data::Database::IfMissing::Create);
-    data::Database &db = *database;
-    data::initialiseDatabase(db, year);
+    BenchSqlite bench(year);
+    data::Database &db = *bench.database;
     {
         data::Transaction transaction(db);
         fillMonth(db, before, false);
