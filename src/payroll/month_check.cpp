@@ -13,7 +13,6 @@
 #include <QHash>
 #include <QSet>
 #include <QSqlQuery>
-#include <map>
 
 namespace pension::payroll {
 
@@ -269,18 +268,22 @@ Findings heirSharesOff(const MonthData &data)
         qint64 sum = 0;
         int heirs = 0;
     };
-    std::map<qint64, Shares> byCase; // in ledger order
+    QHash<qint64, Shares> byCase;
+    QList<qint64> cases; // in list order
     for (const ListedRow &listed : data.rows) {
         if (!listed.row.isHeir())
             continue;
         Shares &shares = byCase[listed.row.ledger()];
-        if (!shares.first)
+        if (!shares.first) {
             shares.first = &listed;
+            cases << listed.row.ledger();
+        }
         shares.sum += listed.row.amount(QStringLiteral("hoghogh"));
         ++shares.heirs;
     }
     Findings findings;
-    for (const auto &[ledger, shares] : byCase) {
+    for (const qint64 ledger : cases) {
+        const Shares shares = byCase.value(ledger);
         const CaseRecord record = data.cases.value(ledger);
         const qint64 shortfall = record.pension - shares.sum;
         if (shortfall >= 0 && shortfall < shares.heirs)
