@@ -137,16 +137,16 @@ TEST_P(MonthCheckTest, EachKindFindsItsRowAndPassesTheSoundOne)
              addListRow(7, 2, {{QStringLiteral("kasr_vam"), 2'000'000}});
          },
          1, 2},
-        {"an heir's pay against the same heir's", FindingKind::NetPayChange,
+        {"each heir against the same heir, whatever the order", FindingKind::NetPayChange,
          [this] {
              addHeirRow(6, 3, 1, 4'000'000, validCodes.at(0));
-             addHeirRow(6, 3, 2, 4'000'000, validCodes.at(1));
-             addHeirRow(7, 3, 2, 4'000'000, validCodes.at(1));
-             addHeirRow(7, 3, 1, 8'000'000, validCodes.at(0));
+             addHeirRow(6, 3, 2, 8'000'000, validCodes.at(1));
              addListRow(6, 4);
-             addListRow(7, 4);
+             addHeirRow(7, 3, 2, 8'000'000, validCodes.at(1));
+             addHeirRow(7, 3, 1, 4'000'000, validCodes.at(0));
+             addListRow(7, 4, {{QStringLiteral("hoghogh"), 15'000'000}});
          },
-         3, 4},
+         4, 3},
         {"paid last month only", FindingKind::MissingPayee,
          [this] {
              addListRow(6, 1);
