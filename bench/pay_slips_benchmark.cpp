@@ -2,15 +2,14 @@
 // and 0.4 share plans each, every plan paid in the month. Reports the time, the pages and the
 // process's peak resident memory.
 
+#include "bench_month.h"
 #include "data/database.h"
-#include "data/year_setup.h"
 #include "payroll/batch_writer.h"
 #include "payroll/pay_slips.h"
 #include "payroll/salary_reports.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -19,10 +18,7 @@ namespace {
 using namespace pension;
 using payroll::BatchWriter;
 
-// PENSION_BENCH_PAYEES sets a smaller month, e.g. for profiling.
-const int Payees = qEnvironmentVariableIntValue("PENSION_BENCH_PAYEES") > 0
-                       ? qEnvironmentVariableIntValue("PENSION_BENCH_PAYEES")
-                       : 50000;
+const int Payees = benchPayees();
 const QString year = QStringLiteral("1397");
 const payroll::SalaryMonth month = payroll::SalaryMonth::parse(QStringLiteral("5"), year);
 
@@ -109,12 +105,8 @@ double peakMegabytes()
 
 void allPaySlips(benchmark::State &state)
 {
-    QTemporaryDir folder;
-    const std::unique_ptr<data::Database> database = data::Database::open(
-        QStringLiteral("sqlite:") + folder.filePath(QStringLiteral("bench.db")),
-        data::Database::IfMissing::Create);
-    data::Database &db = *database;
-    data::initialiseDatabase(db, year);
+    BenchSqlite bench(year);
+    data::Database &db = *bench.database;
     {
         data::Transaction transaction(db);
         const std::vector<Owner> owners = fillList(db);
@@ -130,17 +122,18 @@ void allPaySlips(benchmark::State &state)
         const QList<payroll::SalaryRow> rows =
             payroll::readSalaryRows(db, payroll::SalaryListSelection::wholeMonth(month));
         pages = payroll::writePaySlips(db, heading, month, rows,
-                                       folder.filePath(QStringLiteral("slips.pdf")));
+                                       bench.folder.filePath(QStringLiteral("slips.pdf")));
     }
     state.counters["pages"] = pages;
     state.counters["peak_rss_mb"] = peakMegabytes();
     state.counters["peak_rss_mb_before"] = before;
     state.counters["pdf_mb"] =
-        double(QFileInfo(folder.filePath(QStringLiteral("slips.pdf"))).size()) / (1024 * 1024);
+        double(QFileInfo(bench.folder.filePath(QStringLiteral("slips.pdf"))).size()) /
+        (1024 * 1024);
     // PENSION_BENCH_PDF keeps the file, to look at what was written.
     if (const QString kept = qEnvironmentVariable("PENSION_BENCH_PDF"); !kept.isEmpty()) {
         QFile::remove(kept);
-        QFile::copy(folder.filePath(QStringLiteral("slips.pdf")), kept);
+        QFile::copy(bench.folder.filePath(QStringLiteral("slips.pdf")), kept);
     }
 }
 

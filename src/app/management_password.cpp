@@ -2,16 +2,12 @@
 
 #include "app/passwords.h"
 #include "data/error.h"
-#include "data/history.h"
-#include "data/schema.h"
+#include "data/settings.h"
 
 namespace pension::app {
 
 namespace {
 
-const QString kSettings = QStringLiteral("tanzimat");
-const QString kName = QStringLiteral("nam");
-const QString kValue = QStringLiteral("meghdar");
 const QString kSetting = QStringLiteral("management_password");
 
 } // namespace
@@ -34,14 +30,7 @@ void ManagementPassword::requireUsable(const QString &password)
 // A database made before the settings table existed has none set.
 QString ManagementPassword::storedHash()
 {
-    if (!m_database.tableExists(kSettings))
-        return {};
-    return m_database
-        .scalar(QStringLiteral("SELECT ") + m_database.quote(kValue) + QStringLiteral(" FROM ") +
-                    m_database.quote(kSettings) + QStringLiteral(" WHERE ") +
-                    m_database.quote(kName) + QStringLiteral(" = ?"),
-                {kSetting})
-        .toString();
+    return data::readSetting(m_database, kSetting).value_or(QString());
 }
 
 bool ManagementPassword::isSet()
@@ -70,23 +59,7 @@ void ManagementPassword::set(const QString &password)
     const QString hash = hashPassword(password);
     // Locked, so two workstations setting it at once cannot both add the row.
     data::Transaction transaction(m_database, kSetting);
-    m_database.exec(m_database.dialect().createTable(
-        kSettings, data::Schema::instance().plainTable(kSettings)));
-    data::RowHistory history(m_database, kSettings, kSetting, kName);
-    const QString where = QStringLiteral(" WHERE ") + m_database.quote(kName) + QStringLiteral(" = ?");
-    if (m_database.scalar(QStringLiteral("SELECT 1 FROM ") + m_database.quote(kSettings) + where,
-                          {kSetting})
-            .isValid())
-        m_database.exec(QStringLiteral("UPDATE ") + m_database.quote(kSettings) +
-                            QStringLiteral(" SET ") + m_database.quote(kValue) +
-                            QStringLiteral(" = ?") + where,
-                        {hash, kSetting});
-    else
-        m_database.exec(QStringLiteral("INSERT INTO ") + m_database.quote(kSettings) +
-                            QStringLiteral(" (") + m_database.quote(kName) + QStringLiteral(", ") +
-                            m_database.quote(kValue) + QStringLiteral(") VALUES (?, ?)"),
-                        {kSetting, hash});
-    history.write(kSetting);
+    data::storeSetting(m_database, kSetting, hash);
     transaction.commit();
 }
 

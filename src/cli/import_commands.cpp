@@ -53,6 +53,9 @@ void printReport(QTextStream &out, QTextStream &err, const import::ImportReport 
     for (const import::AmountSum &sum : report.amounts)
         out << sum.table << '\t' << sum.column << '\t' << sum.source << '\t'
             << (report.written ? sum.target : QStringLiteral("-")) << '\n';
+    out << "table\tnational codes\tfailing the check digit\n";
+    for (const import::NationalCodeCount &codes : report.nationalCodes)
+        out << codes.table << '\t' << codes.filled << '\t' << codes.failing << '\n';
     for (const QString &line : report.notes)
         out << line << '\n';
 }

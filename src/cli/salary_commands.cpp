@@ -1,11 +1,18 @@
 #include "cli/salary_commands.h"
 
 #include "cli/management_password_guard.h"
+#include "cli/report_commands.h"
+#include "data/error.h"
 #include "payroll/life_insurance_sheet.h"
+#include "payroll/month_check.h"
+#include "payroll/month_check_report.h"
 #include "payroll/salary_files.h"
 #include "payroll/salary_list_builder.h"
 #include "payroll/salary_list_operations.h"
 #include "payroll/salary_list_summary.h"
+#include "reports/report_renderer.h"
+
+#include <QGuiApplication>
 
 namespace pension::cli {
 
@@ -118,6 +125,42 @@ void exportFile(Context &context)
         throw UsageError(QStringLiteral("unknown export kind: ") + kind);
 }
 
+// What the office reviews before approving: each kind's count, then each finding; the run counts
+// as done whatever it found.
+void check(Context &context)
+{
+    const payroll::SalaryMonth month = monthOption(context.args());
+    const std::optional<QString> pdf = context.args().option(QStringLiteral("--pdf"));
+    context.args().finish();
+    // Fonts and text layout need the GUI library's application object, even off screen.
+    if (pdf && !qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        throw Error(QStringLiteral("چاپ گزارش بدون برنامه گرافیکی ممکن نیست"));
+    const payroll::MonthCheck result =
+        payroll::checkMonth(context.database(), month, context.workingYear());
+    for (const payroll::FindingKind kind : payroll::findingKinds())
+        context.out() << payroll::findingTitle(kind) << ": " << result.count(kind) << '\n';
+    for (const payroll::MonthFinding &finding : result.findings)
+        context.out() << payroll::findingTitle(finding.kind) << '\t' << finding.ledger << '\t'
+                      << finding.name << '\t' << finding.values << '\n';
+    if (pdf)
+        reports::ReportRenderer(payroll::monthCheckReport(reportHeading(context), result))
+            .writePdf(*pdf);
+    context.err() << result.findings.size() << QStringLiteral(" مورد یافت شد") << '\n';
+}
+
+// Reaching the database is the right to set it, as for the management password.
+void setCheckPercent(Context &context)
+{
+    const QString typed = context.args().requiredPositional(QStringLiteral("PERCENT"));
+    context.args().finish();
+    bool whole = false;
+    const int percent = typed.toInt(&whole);
+    if (!whole)
+        throw UsageError(QStringLiteral("PERCENT is a whole number, not ") + typed);
+    payroll::setNetPayChangePercent(context.database(), percent);
+    context.out() << QStringLiteral("درصد مجاز تغییر خالص پرداختی: ") << percent << '\n';
+}
+
 void salary(Context &context)
 {
     const QString action = context.args().requiredPositional(QStringLiteral("ACTION"));
@@ -131,6 +174,10 @@ void salary(Context &context)
         nationalCodes(context);
     else if (action == QStringLiteral("export"))
         exportFile(context);
+    else if (action == QStringLiteral("check"))
+        check(context);
+    else if (action == QStringLiteral("check-percent"))
+        setCheckPercent(context);
     else
         throw UsageError(QStringLiteral("unknown salary action: ") + action);
 }
@@ -140,22 +187,28 @@ void salary(Context &context)
 QList<Command> salaryCommands()
 {
     return {{QStringLiteral("salary"),
-             QStringLiteral("create --month M --year Y [--ledger N] [--replace] | "
-                            "approve --month M --year Y | totals --month M --year Y | "
-                            "national-codes --month M --year Y | "
-                            "export benefits|instalments|dependants --month M --year Y "
-                            "[--with-health-arrears] --out PATH | "
-                            "export life-insurance --month M --year Y --share employee|employer "
-                            "--out PATH"),
+             QStringLiteral(
+                 "create --month M --year Y [--ledger N] [--replace] | "
+                 "approve --month M --year Y | totals --month M --year Y | "
+                 "national-codes --month M --year Y | "
+                 "export benefits|instalments|dependants --month M --year Y "
+                 "[--with-health-arrears] --out PATH | "
+                 "export life-insurance --month M --year Y --share employee|employer "
+                 "--out PATH | check --month M --year Y [--pdf OUT] | check-percent PERCENT"),
              salary,
-             QStringLiteral("Create, approve (after the management password, read from standard "
-                            "input) and total a month's salary list, copy the "
-                            "registers' national codes into it, or write its files: the bank's "
-                            "text files (benefits and deductions, instalments detail with the "
-                            "health-insurance arrears when asked, dependants) and the life "
-                            "insurer's .xls sheet. The benefits file sets the empty amounts of a "
-                            "month not yet approved to 0 in its list rows, kept only when the "
-                            "file is written.")}};
+             QStringLiteral(
+                 "Create, approve (after the management password, read from standard "
+                 "input) and total a month's salary list, copy the "
+                 "registers' national codes into it, or write its files: the bank's "
+                 "text files (benefits and deductions, instalments detail with the "
+                 "health-insurance arrears when asked, dependants) and the life "
+                 "insurer's .xls sheet. The benefits file sets the empty amounts of a "
+                 "month not yet approved to 0 in its list rows, kept only when the "
+                 "file is written. The check reviews a month before approval: each kind "
+                 "of finding with its count, then every finding (kind, ledger number, "
+                 "name, values) tab-separated, and as a PDF when asked; the number of "
+                 "findings goes to the error stream. check-percent sets how far a row's net pay "
+                 "may move from the month before unflagged (20 until set).")}};
 }
 
 } // namespace pension::cli

@@ -6,7 +6,7 @@
 
 namespace pension::cli {
 
-// salary create | approve | totals | national-codes | export
+// salary create | approve | totals | national-codes | export | check | check-percent
 QList<Command> salaryCommands();
 
 // `--month M --year Y`, checked as a salary month.

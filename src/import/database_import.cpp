@@ -7,6 +7,7 @@
 #include "data/schema.h"
 #include "data/year_setup.h"
 #include "import/source_values.h"
+#include "people/national_code.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -38,6 +39,8 @@ struct PlannedTable {
     int idIndex = -1;           // place in `columns` of ID, when the source has it
     int approvalIndex = -1;     // place in `columns` of taid_nahai, when the table has it
     int passwordIndex = -1;     // place in `columns` of user_pas.password
+    int nationalCodeIndex = -1; // place in `columns` of a text cod_meli
+    NationalCodeCount nationalCodes;
 };
 
 QString wideText(__int128 number)
@@ -117,6 +120,11 @@ void mapColumns(PlannedTable &table, const QStringList &sourceColumns, QStringLi
         else if (column->name == QStringLiteral("password") &&
                  table.definition->name == QStringLiteral("user_pas"))
             table.passwordIndex = place;
+        else if (column->name == QStringLiteral("cod_meli") &&
+                 column->type == data::ColumnType::Text) {
+            table.nationalCodeIndex = place;
+            table.nationalCodes.table = table.target;
+        }
         if (mainAmountColumns().contains(column->name)) {
             table.amountIndexes << place;
             table.sourceSums << 0;
@@ -272,6 +280,16 @@ qint64 readRows(ImportSource &source, const PlannedTable &table, QStringList &pr
     return rowNumber;
 }
 
+void countNationalCode(const QString &code, NationalCodeCount &count)
+{
+    const people::NationalCodeFault fault = people::nationalCodeFault(code);
+    if (fault == people::NationalCodeFault::Empty)
+        return;
+    ++count.filled;
+    if (fault != people::NationalCodeFault::None)
+        ++count.failing;
+}
+
 void checkTable(ImportSource &source, PlannedTable &table, ImportReport &report)
 {
     QSet<qint64> ids;
@@ -279,6 +297,8 @@ void checkTable(ImportSource &source, PlannedTable &table, ImportReport &report)
     table.count.read = readRows(source, table, report.problems, [&](const QVariantList &values) {
         for (int k = 0; k < table.amountIndexes.size(); ++k)
             table.sourceSums[k] += values.at(table.amountIndexes.at(k)).toLongLong();
+        if (table.nationalCodeIndex >= 0)
+            countNationalCode(values.at(table.nationalCodeIndex).toString(), table.nationalCodes);
         if (table.idIndex < 0)
             return;
         const qint64 id = values.at(table.idIndex).toLongLong();
@@ -440,8 +460,11 @@ ImportReport importDatabase(ImportSource &source, data::Database &target,
     } else {
         report.amounts = amountSums(target, tables, false);
     }
-    for (const PlannedTable &table : tables)
+    for (const PlannedTable &table : tables) {
         report.tables << TableCount{table.target, table.count.read, table.count.written};
+        if (table.nationalCodeIndex >= 0)
+            report.nationalCodes << table.nationalCodes;
+    }
     return report;
 }
 

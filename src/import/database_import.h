@@ -30,8 +30,17 @@ struct AmountSum {
     QString target; // empty when nothing was written
 };
 
+// The national codes of a table with a text cod_meli column: how many were not empty, and how many
+// of those fail their check digit (imported all the same: the registers warn of them).
+struct NationalCodeCount {
+    QString table;
+    qint64 filled = 0;
+    qint64 failing = 0;
+};
+
 struct ImportReport {
     QList<TableCount> tables;
+    QList<NationalCodeCount> nationalCodes;
     QList<AmountSum> amounts;
     QStringList skipped;  // source tables and columns the schema does not know
     QStringList notes;    // for the summary: empty files, columns the source lacks

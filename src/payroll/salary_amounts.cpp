@@ -4,10 +4,42 @@
 #include "payroll/checked_amounts.h"
 
 #include <QHash>
+#include <array>
+#include <string_view>
 
 namespace pension::payroll {
 
 namespace {
+
+// The columns in the order `values` holds them.
+constexpr std::array kColumns{"mah",
+                              "sal",
+                              "sh_daftar_kol",
+                              "name",
+                              "family",
+                              "noe_list",
+                              "cod_varase",
+                              "cod_meli",
+                              "sh_hesab",
+                              "onvan_bank",
+                              "onvan_shahr",
+                              "hoghogh",
+                              "tafavod_bime",
+                              "aele_mandi",
+                              "hagh_olad",
+                              "kasr_vam",
+                              "bime_takmili",
+                              "bime_salamat",
+                              "moavaghe_bime",
+                              "tabai_2",
+                              "tabai_3",
+                              "moavaghe_tabai_2",
+                              "moavaghe_tabai_3",
+                              "kanon_1",
+                              "kanon_2",
+                              "bime_omr",
+                              "bime_omr_dastgah",
+                              "vam_2"};
 
 int indexOf(const QString &column)
 {
@@ -22,36 +54,51 @@ int indexOf(const QString &column)
     return *found;
 }
 
+// The place of a column the code names, found while compiling: every row's amounts read some
+// thirty columns.
+consteval int place(std::string_view column)
+{
+    for (int i = 0; i < int(kColumns.size()); ++i) {
+        if (kColumns.at(i) == column)
+            return i;
+    }
+    throw "not a column of SalaryRow";
+}
+
 } // namespace
 
 SalaryAmounts SalaryAmounts::of(const SalaryRow &row)
 {
-    const auto at = [&row](const char *column) { return row.amount(QLatin1String(column)); };
+    const auto at = [&row](int column) { return row.amountAt(column); };
     const NamedPerson person = row.person();
     SalaryAmounts amounts;
     amounts.healthDifference = checkedSum(
-        {at("tafavod_bime"), at("moavaghe_tabai_2"), at("moavaghe_tabai_3")}, {person, "H3"});
+        {at(place("tafavod_bime")), at(place("moavaghe_tabai_2")), at(place("moavaghe_tabai_3"))},
+        {person, "H3"});
     amounts.healthDifferenceWithArrears =
-        checkedSum({amounts.healthDifference, at("moavaghe_bime")}, {person, "H4"});
+        checkedSum({amounts.healthDifference, at(place("moavaghe_bime"))}, {person, "H4"});
     amounts.healthInsuranceWithArrears =
-        checkedSum({at("bime_salamat"), at("moavaghe_bime")}, {person, "B2"});
+        checkedSum({at(place("bime_salamat")), at(place("moavaghe_bime"))}, {person, "B2"});
     amounts.deductions =
-        checkedSum({amounts.healthDifferenceWithArrears, at("bime_salamat"), at("tabai_2"),
-                    at("tabai_3"), at("kanon_1"), at("kanon_2"), at("bime_omr"), at("vam_2")},
+        checkedSum({amounts.healthDifferenceWithArrears, at(place("bime_salamat")),
+                    at(place("tabai_2")), at(place("tabai_3")), at(place("kanon_1")),
+                    at(place("kanon_2")), at(place("bime_omr")), at(place("vam_2"))},
                    {person, "D"});
-    amounts.payable = checkedDifference(at("hoghogh"), {amounts.deductions}, {person, "P"});
-    amounts.received =
-        checkedDifference(at("hoghogh"), {at("kasr_vam"), at("bime_takmili")}, {person, "R"});
+    amounts.payable = checkedDifference(at(place("hoghogh")), {amounts.deductions}, {person, "P"});
+    amounts.received = checkedDifference(
+        at(place("hoghogh")), {at(place("kasr_vam")), at(place("bime_takmili"))}, {person, "R"});
     amounts.slipDeductions =
-        checkedSum({at("kasr_vam"), at("bime_salamat"), at("tabai_3"), at("kanon_2"),
-                    at("bime_takmili"), at("tabai_2"), at("kanon_1"), at("bime_omr"), at("vam_2")},
+        checkedSum({at(place("kasr_vam")), at(place("bime_salamat")), at(place("tabai_3")),
+                    at(place("kanon_2")), at(place("bime_takmili")), at(place("tabai_2")),
+                    at(place("kanon_1")), at(place("bime_omr")), at(place("vam_2"))},
                    {person, "S"});
     // The slip pays the allowances and takes every deduction, the loan and the supplementary
     // insurance with them.
-    const qint64 gross =
-        checkedSum({at("hoghogh"), at("hagh_olad"), at("aele_mandi")}, {person, "Q"});
+    const qint64 gross = checkedSum(
+        {at(place("hoghogh")), at(place("hagh_olad")), at(place("aele_mandi"))}, {person, "Q"});
     amounts.slipPayable = checkedDifference(
-        gross, {amounts.deductions, at("kasr_vam"), at("bime_takmili")}, {person, "Q"});
+        gross, {amounts.deductions, at(place("kasr_vam")), at(place("bime_takmili"))},
+        {person, "Q"});
     return amounts;
 }
 
@@ -59,34 +106,7 @@ const QStringList &SalaryRow::columns()
 {
     static const QStringList names = [] {
         QStringList list;
-        for (const char *name : {"mah",
-                                 "sal",
-                                 "sh_daftar_kol",
-                                 "name",
-                                 "family",
-                                 "noe_list",
-                                 "cod_varase",
-                                 "cod_meli",
-                                 "sh_hesab",
-                                 "onvan_bank",
-                                 "onvan_shahr",
-                                 "hoghogh",
-                                 "tafavod_bime",
-                                 "aele_mandi",
-                                 "hagh_olad",
-                                 "kasr_vam",
-                                 "bime_takmili",
-                                 "bime_salamat",
-                                 "moavaghe_bime",
-                                 "tabai_2",
-                                 "tabai_3",
-                                 "moavaghe_tabai_2",
-                                 "moavaghe_tabai_3",
-                                 "kanon_1",
-                                 "kanon_2",
-                                 "bime_omr",
-                                 "bime_omr_dastgah",
-                                 "vam_2"})
+        for (const char *name : kColumns)
             list << QLatin1String(name);
         return list;
     }();
@@ -108,14 +128,19 @@ qint64 SalaryRow::amount(const QString &column) const
     return data::amountOrZero(value(column));
 }
 
+qint64 SalaryRow::amountAt(int place) const
+{
+    return data::amountOrZero(m_values.value(place));
+}
+
 qint64 SalaryRow::ledger() const
 {
-    return amount(QStringLiteral("sh_daftar_kol"));
+    return amountAt(place("sh_daftar_kol"));
 }
 
 bool SalaryRow::isHeir() const
 {
-    return amount(QStringLiteral("noe_list")) == 2;
+    return amountAt(place("noe_list")) == 2;
 }
 
 QString SalaryRow::fullName() const

@@ -36,6 +36,8 @@ public:
     QString text(const QString &column) const { return value(column).toString(); }
     // An empty amount counts as 0.
     qint64 amount(const QString &column) const;
+    qint64 amountAt(int place) const; // by the column's place in columns()
+
     const SalaryAmounts &amounts() const { return m_amounts; }
 
     qint64 ledger() const;

@@ -45,7 +45,8 @@ QList<QVariantList> selectedSalaryRows(data::Database &database,
         values.reserve(columns.size());
         for (int column = 1; column <= columns.size(); ++column)
             values << query.value(column);
-        rowOfId.insert(query.value(0).toLongLong(), rows.size());
+        if (selection.shownRows)
+            rowOfId.insert(query.value(0).toLongLong(), rows.size());
         rows << values;
     }
     if (!selection.shownRows)

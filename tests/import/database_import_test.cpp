@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QSqlDatabase>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -439,6 +440,36 @@ TEST_P(DatabaseImportTest, ATargetThatHoldsRegistersIsRefused)
     EXPECT_EQ(rows(QStringLiteral("shahr")), 0);
 }
 
+TEST_P(DatabaseImportTest, NationalCodesFailingTheirCheckDigitAreCountedAndKept)
+{
+    const QString retirees = QStringLiteral("moshakhasat_ashkhas_1397");
+    const QString update = QStringLiteral("UPDATE ") + retirees +
+                           QStringLiteral(" SET cod_meli = ? WHERE ") +
+                           m_source->quote(QStringLiteral("ID")) + QStringLiteral(" = ?");
+    m_source->exec(update, {QStringLiteral("5260181591"), 5});
+    m_source->exec(update, {QStringLiteral("5260181592"), 6});
+    m_source->exec(QStringLiteral("UPDATE farzandan_1396 SET cod_meli = NULL"));
+    testing::exportCsv(*m_source, m_csv, kYears);
+    const ImportReport report = importFrom(QStringLiteral("csv:") + m_csv);
+    ASSERT_TRUE(report.written) << report.problems.join(u'\n').toStdString();
+
+    QMap<QString, std::pair<qint64, qint64>> counted; // filled, failing
+    for (const NationalCodeCount &codes : report.nationalCodes)
+        counted.insert(codes.table, {codes.filled, codes.failing});
+    EXPECT_EQ(counted.value(retirees), std::make_pair(qint64(2), qint64(1)));
+    EXPECT_EQ(counted.value(QStringLiteral("farzandan_1396")),
+              std::make_pair(qint64(0), qint64(0)));
+    EXPECT_EQ(counted.value(QStringLiteral("zir_form_movazafin")),
+              std::make_pair(qint64(2), qint64(2)))
+        << "the seeded codes are text, not codes";
+    EXPECT_FALSE(counted.contains(QStringLiteral("vam_kasr"))) << "a number there, not a code";
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT cod_meli FROM ") + retirees +
+                          QStringLiteral(" WHERE ") + db().quote(QStringLiteral("ID")) +
+                          QStringLiteral(" = 6"))
+                  .toString(),
+              QStringLiteral("5260181592"));
+}
+
 TEST_P(DatabaseImportTest, TheCommandPrintsTheCountsAndSumsAndFailsOnBadValues)
 {
     const QString url = m_test.url();
@@ -448,6 +479,10 @@ TEST_P(DatabaseImportTest, TheCommandPrintsTheCountsAndSumsAndFailsOnBadValues)
     EXPECT_EQ(dry.status, 0) << dry.err.toStdString();
     EXPECT_TRUE(dry.out.contains(QStringLiteral("moshakhasat_ashkhas_1397\t2\t0\n")));
     EXPECT_TRUE(dry.out.contains(QStringLiteral("dry run: nothing written")));
+    EXPECT_TRUE(
+        dry.out.contains(QStringLiteral("table\tnational codes\tfailing the check digit\n")));
+    EXPECT_TRUE(dry.out.contains(QStringLiteral("moshakhasat_ashkhas_1396\t2\t2\n")))
+        << "the seeded codes are text: " << dry.out.toStdString();
 
     writeFile(QDir(m_csv).filePath(QStringLiteral("shahr.csv")), QStringLiteral("ID,cod\n1,x\n"));
     const testing::CliResult bad = testing::runCli({QStringLiteral("--db"), url, QStringLiteral("import"),

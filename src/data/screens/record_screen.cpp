@@ -836,15 +836,21 @@ void RecordScreen::enterPressed(QWidget *box)
         m_enterChain.at(at + 1)->setFocus();
     else
         store();
-    // The date is checked after the focus has moved on; it warns and never blocks the store.
-    if (const Bound *bound = boundOf(box); bound->field.kind == FieldKind::Date)
-        checkDate(*bound);
+    // The box is checked after the focus has moved on; it warns and never blocks the store.
+    checkTyped(*boundOf(box));
 }
 
-void RecordScreen::checkDate(const Bound &bound)
+void RecordScreen::checkTyped(const Bound &bound)
 {
-    const auto warning = bound.field.dateCheck->warning(
-        latinDigits(static_cast<const QLineEdit *>(bound.box)->text()));
+    const auto *box = qobject_cast<const QLineEdit *>(bound.box);
+    if (!box)
+        return;
+    const QString typed = latinDigits(box->text());
+    std::optional<QString> warning;
+    if (bound.field.kind == FieldKind::Date)
+        warning = bound.field.dateCheck->warning(typed);
+    else if (bound.field.typedCheck)
+        warning = bound.field.typedCheck(typed);
     if (!warning)
         return;
     m_prompts->warn(this, *warning);

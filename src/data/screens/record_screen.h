@@ -76,6 +76,9 @@ struct Field {
     const DateCheck *dateCheck = nullptr; // Date: the check run on Enter
     QStringList choices = {};             // Choice: the items offered
     bool persian = false;                 // entering the box switches to the Persian keyboard
+    // Text: a warning for what was typed (digits as ASCII), run on Enter like the date check;
+    // nothing when it passes. It never blocks the store.
+    std::function<std::optional<QString>(const QString &typed)> typedCheck = {};
 };
 
 // How a filter box's text is appended to its prefix.
@@ -235,7 +238,7 @@ private:
     // A typed date must name a day of the calendar (or be the placeholder its box allows).
     void requireDate(const Bound &bound, const QString &typed) const;
     void enterPressed(QWidget *box);
-    void checkDate(const Bound &bound);
+    void checkTyped(const Bound &bound);
     const Bound *boundOf(const QObject *box) const;
     const TableDef &tableDef() const;
     app::WaitDialog &waitDialog();

@@ -7,17 +7,24 @@
 
 namespace pension::payroll {
 
-bool approveMonth(app::Session &session, data::ScreenPrompts &prompts, QWidget *parent,
-                  const MonthlyList &list, const SalaryMonth &month, const QString &question)
+bool mayApprove(data::Database &database, data::ScreenPrompts &prompts, QWidget *parent,
+                const MonthlyList &list, const SalaryMonth &month)
 {
-    data::Database &database = session.database();
     try {
         refuseApprovalAgain(database, month, list);
+        return true;
     } catch (const Error &refusal) {
         prompts.warn(parent, refusal.message());
         return false;
     }
-    return app::confirmManagementPassword(session, prompts, parent) &&
+}
+
+bool approveMonth(app::Session &session, data::ScreenPrompts &prompts, QWidget *parent,
+                  const MonthlyList &list, const SalaryMonth &month, const QString &question)
+{
+    data::Database &database = session.database();
+    return mayApprove(database, prompts, parent, list, month) &&
+           app::confirmManagementPassword(session, prompts, parent) &&
            prompts.confirm(parent, question) &&
            prompts.attempt(parent, [&] { approveList(database, list, month); });
 }

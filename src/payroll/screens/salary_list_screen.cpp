@@ -10,9 +10,11 @@
 #include "data/screens/record_screen.h"
 #include "data/screens/screen_prompts.h"
 #include "documents/screens/line_grid.h"
+#include "payroll/month_check.h"
 #include "payroll/salary_list_summary.h"
 #include "payroll/screens/life_insurance_file_panel.h"
 #include "payroll/screens/list_approval.h"
+#include "payroll/screens/month_check_panel.h"
 #include "payroll/screens/salary_file_panel.h"
 #include "payroll/screens/salary_list_dialog.h"
 #include "payroll/screens/salary_list_search.h"
@@ -231,7 +233,7 @@ SalaryListScreen::SalaryListScreen(app::Session &session, data::ScreenPrompts &p
       m_reports(new SalaryReportsMenu(session, prompts, this)),
       m_filePanel(new SalaryFilePanel(session, prompts, this)),
       m_lifeInsurancePanel(new LifeInsuranceFilePanel(session, prompts, this)),
-      m_wait(new app::WaitDialog(this))
+      m_checkPanel(new MonthCheckPanel(this)), m_wait(new app::WaitDialog(this))
 {
     QLabel *heading = documents::frameScreen(*this, kTitle, QSize(967, 685));
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -582,6 +584,10 @@ void SalaryListScreen::connectPanels()
         connect(panel, &MonthFilePanel::closed, this, &SalaryListScreen::showGrid);
         connect(panel, &MonthFilePanel::written, this, &SalaryListScreen::load);
     }
+    m_checkPanel->hide();
+    connect(m_checkPanel, &MonthCheckPanel::showRow, this, &SalaryListScreen::showFoundRow);
+    connect(m_checkPanel, &MonthCheckPanel::approve, this, &SalaryListScreen::approveChecked);
+    connect(m_checkPanel, &MonthCheckPanel::leave, this, &SalaryListScreen::showGrid);
     connect(m_filePanel, &MonthFilePanel::written, this, [this] {
         if (!m_separators.bankFileWritten) {
             m_separators.bankFileWritten = true;
@@ -612,14 +618,26 @@ void SalaryListScreen::openLifeInsurancePanel()
 
 void SalaryListScreen::approve()
 {
-    if (!readyFor(kChooseMonth))
+    if (!readyFor(kChooseMonth) ||
+        !mayApprove(m_session.database(), m_prompts, this, salaryList(), *m_month))
         return;
+    std::optional<MonthCheck> check;
+    if (!m_prompts.attempt(this, [&] {
+            check = checkMonth(m_session.database(), *m_month, m_session.workingYear());
+        }))
+        return;
+    m_checkPanel->present(*check);
+    showOverGrid(m_checkPanel);
+}
+
+void SalaryListScreen::approveChecked()
+{
     if (!approveMonth(m_session, m_prompts, this, salaryList(), *m_month,
                       QStringLiteral("آیا از تائید نهایی لیست حقوق اطمینان دارد ؟") +
                           QString(33, u' ') +
                           QStringLiteral("در صورت تائید امکان ویرایش لیست وحود ندارد")))
         return;
-    load();
+    showGrid();
     m_prompts.inform(this, QStringLiteral("تائید نهایی لیست حقوق با موفقیت انجام شد"));
 }
 

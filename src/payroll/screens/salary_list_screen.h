@@ -29,6 +29,7 @@ class LineGrid;
 namespace pension::payroll {
 
 class LifeInsuranceFilePanel;
+class MonthCheckPanel;
 class SalaryFilePanel;
 class SalaryListDialog;
 class SalaryListSearch;
@@ -61,6 +62,7 @@ public:
     SalaryReportsMenu &reportsMenu() const { return *m_reports; }
     SalaryFilePanel &filePanel() const { return *m_filePanel; }
     LifeInsuranceFilePanel &lifeInsurancePanel() const { return *m_lifeInsurancePanel; }
+    MonthCheckPanel &checkPanel() const { return *m_checkPanel; }
     QLabel *rowCount() const { return m_rowCount; }
     // The total boxes and, beside them, each total's change from the month before.
     const QList<QLineEdit *> &totals() const { return m_totals; }
@@ -82,7 +84,10 @@ public:
     void deleteRow();
     void store();
     void exportToFile();
+    // Final approval starts with the month's check, shown over the grid; the clerk approves from
+    // there (approveChecked) or goes back.
     void approve();
+    void approveChecked();
     void computeTotals();
     void editRecord();
     void fillNationalCodes();
@@ -137,6 +142,7 @@ private:
     SalaryReportsMenu *m_reports;
     SalaryFilePanel *m_filePanel;
     LifeInsuranceFilePanel *m_lifeInsurancePanel;
+    MonthCheckPanel *m_checkPanel;
     app::WaitDialog *m_wait;
 };
 

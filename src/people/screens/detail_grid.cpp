@@ -1,8 +1,10 @@
 #include "people/screens/detail_grid.h"
 
 #include "data/error.h"
+#include "data/persian_text.h"
 #include "data/screens/record_screen.h"
 #include "data/screens/screen_prompts.h"
+#include "people/national_code.h"
 #include "people/register_rules.h"
 #include "people/register_tables.h"
 
@@ -62,7 +64,38 @@ private:
     std::function<void(const QString &)> m_refuse;
 };
 
+// A text cell whose typed value is checked once the row takes it.
+class CheckedDelegate : public QStyledItemDelegate {
+public:
+    CheckedDelegate(std::function<std::optional<QString>(const QString &)> check,
+                    std::function<void(const QString &)> warn, QObject *parent)
+        : QStyledItemDelegate(parent), m_check(std::move(check)), m_warn(std::move(warn))
+    {
+    }
+    void setModelData(QWidget *editor, QAbstractItemModel *model,
+                      const QModelIndex &index) const override
+    {
+        const QVariant before = index.data(Qt::EditRole);
+        QStyledItemDelegate::setModelData(editor, model, index);
+        const QVariant after = index.data(Qt::EditRole);
+        if (after == before)
+            return;
+        if (const std::optional<QString> warning = m_check(data::latinDigits(after.toString())))
+            m_warn(*warning);
+    }
+
+private:
+    std::function<std::optional<QString>(const QString &)> m_check;
+    std::function<void(const QString &)> m_warn;
+};
+
 } // namespace
+
+DetailColumn nationalCodeColumn()
+{
+    return {.grid = {QStringLiteral("cod_meli"), QStringLiteral("کد ملی")},
+            .typedCheck = nationalCodeWarning};
+}
 
 DetailGrid::DetailGrid(app::Session &session, const QString &base, const QString &nameColumn,
                        QList<DetailColumn> columns, QWidget *parent)
@@ -80,6 +113,12 @@ DetailGrid::DetailGrid(app::Session &session, const QString &base, const QString
                             m_columns.at(c).grid.caption, m_columns.at(c).choices,
                             [this](const QString &message) { m_prompts->fail(this, message); },
                             this));
+        else if (m_columns.at(c).typedCheck)
+            m_grid->setItemDelegateForColumn(
+                int(c),
+                new CheckedDelegate(
+                    m_columns.at(c).typedCheck,
+                    [this](const QString &warning) { m_prompts->warn(this, warning); }, this));
     }
     // A record not stored yet has no rows shown: "جدید" stores it first.
     addCommandButton(QStringLiteral("جدید"), [this] { newRow(); });

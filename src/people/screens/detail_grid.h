@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QHBoxLayout;
 class QPushButton;
@@ -23,7 +24,13 @@ struct DetailColumn {
     data::GridColumn grid;
     QStringList choices = {};
     bool hidden = false;
+    // A text column: a warning for a value typed into the cell (digits as ASCII), shown once the
+    // cell takes it; nothing when it passes. It never blocks the row.
+    std::function<std::optional<QString>(const QString &typed)> typedCheck = {};
 };
+
+// The national code column of the heirs and the dependants, warned of as the registers' box is.
+DetailColumn nationalCodeColumn();
 
 // The rows kept under a register's stored record (a retiree's dependants, a case's heirs): the
 // rows of the year's table with that record's ledger number, never a number typed but not stored.

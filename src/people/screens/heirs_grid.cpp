@@ -37,7 +37,7 @@ QList<DetailColumn> heirColumns()
                     QStringLiteral("فرزند پسر"), QStringLiteral("پدر"), QStringLiteral("مادر")}),
             text("name", QStringLiteral("نام")),
             text("family", QStringLiteral("نام خانوادگی")),
-            text("cod_meli", QStringLiteral("کد ملی")),
+            nationalCodeColumn(),
             text("t_tavalod", QStringLiteral("تاریخ تولد")),
             money("hoghogh_nakhales", QStringLiteral("حقوق")),
             money("moavaghe_olad", QStringLiteral("معوقه حق اولاد")),

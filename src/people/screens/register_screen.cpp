@@ -6,6 +6,7 @@
 #include "data/screens/screen_prompts.h"
 #include "lists/screens/city_picker.h"
 #include "payroll/screens/plan_screens.h"
+#include "people/national_code.h"
 #include "people/personnel_report.h"
 #include "people/register_rules.h"
 #include "people/register_tables.h"
@@ -69,7 +70,9 @@ void RegisterScreen::addIdentityFields(const data::DateCheck &dates)
     addField({QStringLiteral("name_pedar"), QStringLiteral("نام پدر : "), FieldKind::Text, nullptr,
               {}, true});
     addField({QStringLiteral("sh_sh"), QStringLiteral("شماره شناسنامه : "), FieldKind::Number});
-    addField({QStringLiteral("cod_meli"), QStringLiteral("کد ملی :")});
+    addField({.column = QStringLiteral("cod_meli"),
+              .caption = QStringLiteral("کد ملی :"),
+              .typedCheck = nationalCodeWarning});
     addCityField({QStringLiteral("onvan_shahr"), QStringLiteral("محل صدور : ")},
                  lists::residenceCity);
     addField({QStringLiteral("t_tavalod"), QStringLiteral("تاریخ تولد : "), FieldKind::Date, &dates});

@@ -21,12 +21,13 @@ const QString kChildren = QStringLiteral("tedad_olad");
 class DependantsGrid : public DetailGrid {
 public:
     DependantsGrid(app::Session &session, QWidget *parent)
-        : DetailGrid(session, QStringLiteral("farzandan"), QStringLiteral("name_family"),
-                     {{.grid = {QStringLiteral("noe"), QStringLiteral("نسبت")},
-                       .choices = {QStringLiteral("همسر"), QStringLiteral("فرزند")}},
-                      {.grid = {QStringLiteral("cod_meli"), QStringLiteral("کد ملی")}},
-                      {.grid = {QStringLiteral("name_family"), QStringLiteral("نام نام خانوادگی")}}},
-                     parent)
+        : DetailGrid(
+              session, QStringLiteral("farzandan"), QStringLiteral("name_family"),
+              {{.grid = {QStringLiteral("noe"), QStringLiteral("نسبت")},
+                .choices = {QStringLiteral("همسر"), QStringLiteral("فرزند")}},
+               nationalCodeColumn(),
+               {.grid = {QStringLiteral("name_family"), QStringLiteral("نام نام خانوادگی")}}},
+              parent)
     {
     }
 

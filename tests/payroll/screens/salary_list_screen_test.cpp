@@ -5,7 +5,9 @@
 #include "data/digits.h"
 #include "data/money.h"
 #include "documents/screens/line_grid.h"
+#include "payroll/month_check.h"
 #include "payroll/screens/life_insurance_file_panel.h"
+#include "payroll/screens/month_check_panel.h"
 #include "payroll/screens/salary_file_panel.h"
 #include "payroll/screens/salary_list_dialog.h"
 #include "payroll/screens/salary_list_search.h"
@@ -26,6 +28,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <memory>
@@ -125,6 +128,16 @@ protected:
     }
 
     QVariantMap stored(qint64 ledger) { return listRow(QStringLiteral("1"), ledger); }
+
+    // Final approval as the clerk gives it: the command shows the month's check, whose own
+    // command approves.
+    void approveFromCheck()
+    {
+        m_screen->approve();
+        ASSERT_FALSE(m_screen->page()) << "the check lies over the grid";
+        QTest::mouseClick(commandIn(m_screen->checkPanel(), QStringLiteral("تائید نهایی")),
+                          Qt::LeftButton);
+    }
 
     bool onLedger(qint64 ledger)
     {
@@ -352,17 +365,17 @@ TEST_P(SalaryListScreenTest, ApprovalAsksThePasswordThenTheQuestion)
     ASSERT_EQ(m_screen->page(), Page::EditableList);
 
     m_prompts.passwords = {QStringLiteral("wrong")};
-    m_screen->approve();
+    approveFromCheck();
     EXPECT_TRUE(m_prompts.questions.isEmpty());
     m_prompts.passwords = {kPassword};
     m_prompts.answer = false;
-    m_screen->approve();
+    approveFromCheck();
     EXPECT_EQ(m_prompts.questions, QStringList{kApproveQuestion});
     EXPECT_EQ(count(QStringLiteral("hoghogh_mahane"), QStringLiteral("taid_nahai = 1")), 0);
 
     m_prompts.passwords = {kPassword};
     m_prompts.answer = true;
-    m_screen->approve();
+    approveFromCheck();
     EXPECT_EQ(count(QStringLiteral("hoghogh_mahane"), QStringLiteral("taid_nahai = 1")), 3);
     EXPECT_EQ(m_prompts.informed.last(),
               QStringLiteral("تائید نهایی لیست حقوق با موفقیت انجام شد"));
@@ -370,6 +383,44 @@ TEST_P(SalaryListScreenTest, ApprovalAsksThePasswordThenTheQuestion)
 
     m_screen->approve();
     EXPECT_EQ(m_prompts.warnings.last(), QStringLiteral("لیست حقوق قبلا تائید نهایی شده است"));
+}
+
+TEST_P(SalaryListScreenTest, ApprovalShowsTheChecksFindingsWhichLeadToTheirRows)
+{
+    showBuiltMonth();
+    db().exec(
+        QStringLiteral("UPDATE hoghogh_mahane SET sh_hesab = '4001' WHERE sh_daftar_kol <> 102"));
+    ASSERT_TRUE(onLedger(101));
+    m_screen->approve();
+    MonthCheckPanel &panel = m_screen->checkPanel();
+    ASSERT_TRUE(panel.isVisible());
+    const QString emptyAccount = findingTitle(FindingKind::EmptyAccount);
+    const int kindLine = int(findingKinds().indexOf(FindingKind::EmptyAccount));
+    EXPECT_EQ(panel.summary().item(kindLine, 0)->text(), emptyAccount);
+    EXPECT_EQ(panel.summary().item(kindLine, 1)->text(), data::displayDigits(QStringLiteral("1")));
+    int line = 0;
+    while (line < panel.findings().rowCount() &&
+           panel.findings().item(line, 0)->text() != emptyAccount)
+        ++line;
+    ASSERT_LT(line, panel.findings().rowCount());
+    EXPECT_EQ(panel.findings().item(line, 1)->text(), data::displayDigits(QStringLiteral("102")));
+    pension::testing::screenshot(*m_screen, QStringLiteral("salary-list-check"));
+
+    // Enter on the finding: the list again, on its row.
+    panel.findings().setCurrentCell(line, 2);
+    QTest::keyClick(&panel.findings(), Qt::Key_Return);
+    EXPECT_EQ(m_screen->page(), Page::List);
+    EXPECT_EQ(m_screen->rows().value(QStringLiteral("sh_daftar_kol")).toLongLong(), 102);
+
+    // Esc goes back without approving; approval from the check goes on, findings or not.
+    m_screen->approve();
+    QTest::keyClick(&panel.findings(), Qt::Key_Escape);
+    EXPECT_EQ(m_screen->page(), Page::List);
+    EXPECT_TRUE(m_prompts.passwordPrompts.isEmpty());
+    m_prompts.passwords = {kPassword};
+    approveFromCheck();
+    EXPECT_EQ(count(QStringLiteral("hoghogh_mahane"), QStringLiteral("taid_nahai = 1")), 3);
+    EXPECT_EQ(m_screen->page(), Page::List);
 }
 
 TEST_P(SalaryListScreenTest, SearchNarrowsByValuesAndTheTotalsCoverWhatItFound)

@@ -128,6 +128,30 @@ TEST_P(MovazafinScreenTest, HeirsAreWrittenInTheEditStateOnly)
     EXPECT_EQ(heirsOf(601).first().value(QStringLiteral("tabai_3_mablagh")).toLongLong(), 9000);
 }
 
+TEST_P(MovazafinScreenTest, AnHeirsCodeFailingItsCheckDigitIsWarnedOfAsTheCellTakesIt)
+{
+    storedCase(QStringLiteral("کریم"), 601);
+    heir(601, QStringLiteral("همسر1"), QStringLiteral("زهرا"), QStringLiteral("5260181591"));
+    showActive(m_screen);
+    press(m_screen, Qt::Key_F6);
+    QTableView *grid = m_screen.heirs().grid();
+    grid->setCurrentIndex(grid->model()->index(0, 0));
+    typeIntoCell(grid, QStringLiteral("cod_meli"), QStringLiteral("0012345678"));
+    m_screen.heirs().button(QStringLiteral("ثبت"))->click();
+    EXPECT_EQ(m_prompts.warnings,
+              QStringList{
+                  QStringLiteral("رقم کنترل کد ملی درست نیست؛ کد ملی «0012345678» را بررسی کنید")});
+    EXPECT_TRUE(m_prompts.failures.isEmpty()) << m_prompts.failures.join(u'\n').toStdString();
+    const QList<Record> heirs = rows("zir_form_movazafin", {QStringLiteral("cod_meli")});
+    ASSERT_EQ(heirs.size(), 1);
+    EXPECT_EQ(heirs.first().value(QStringLiteral("cod_meli")).toString(),
+              QStringLiteral("0012345678"));
+
+    typeIntoCell(grid, QStringLiteral("cod_meli"), QStringLiteral("۰۰۱۲۳۴۵۶۷۹"));
+    m_screen.heirs().button(QStringLiteral("ثبت"))->click();
+    EXPECT_EQ(m_prompts.warnings.size(), 1) << "a sound code passes in silence";
+}
+
 TEST_P(MovazafinScreenTest, HeirSearchMovesTheRegisterOrSaysTheCaseIsMissing)
 {
     storedCase(QStringLiteral("کریم"), 601);

@@ -396,6 +396,33 @@ TEST_P(RetireesScreenTest, EnterRunsTheFillOnItsFieldsAndDoesNothingOnTheLast)
     EXPECT_TRUE(rows("moshakhasat_ashkhas", {}).isEmpty());
 }
 
+TEST_P(RetireesScreenTest, ANationalCodeFailingItsCheckDigitIsWarnedOfAndStoredAllTheSame)
+{
+    showActive(m_screen);
+    press(m_screen, Qt::Key_F5);
+    typeRetiree(); // 0012345678: its check digit would be 9
+    const QString warning =
+        QStringLiteral("رقم کنترل کد ملی درست نیست؛ کد ملی «0012345678» را بررسی کنید");
+    box("cod_meli")->setFocus();
+    QTest::keyClick(box("cod_meli"), Qt::Key_Return);
+    EXPECT_EQ(m_prompts.warnings, QStringList{warning});
+    EXPECT_TRUE(box("cod_meli")->hasFocus()) << "back on the code, to correct it";
+    press(m_screen, Qt::Key_F2);
+    ASSERT_EQ(m_screen.mode(), Mode::Browse) << m_prompts.shown.join(u'\n').toStdString();
+    const QList<Record> stored = rows("moshakhasat_ashkhas", {QStringLiteral("cod_meli")});
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored.first().value(QStringLiteral("cod_meli")).toString(),
+              QStringLiteral("0012345678"));
+
+    // A sound code, typed in Persian digits, and an empty one pass in silence.
+    press(m_screen, Qt::Key_F6);
+    for (const QString &code : {QStringLiteral("۰۰۱۲۳۴۵۶۷۹"), QString()}) {
+        type(box("cod_meli"), code);
+        QTest::keyClick(box("cod_meli"), Qt::Key_Return);
+    }
+    EXPECT_EQ(m_prompts.warnings.size(), 1);
+}
+
 TEST_P(RetireesScreenTest, PlansBelongToAStoredRecordInTheBrowseStateOnly)
 {
     storedRetiree(QStringLiteral("مینا"), 501);
