@@ -1,9 +1,9 @@
-#include "app/deployment_settings.h"
-#include "app/installed_files.h"
-#include "app/screens/application_style.h"
-#include "app/screens/single_instance.h"
-#include "app/screens/start_up_window.h"
 #include "data/screens/screen_prompts.h"
+#include "shell/deployment_settings.h"
+#include "shell/installed_files.h"
+#include "shell/screens/application_style.h"
+#include "shell/screens/single_instance.h"
+#include "shell/screens/start_up_window.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

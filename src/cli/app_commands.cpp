@@ -1,9 +1,9 @@
 #include "cli/app_commands.h"
 
-#include "app/management_password.h"
-#include "app/passwords.h"
 #include "cli/secret_input.h"
 #include "data/error.h"
+#include "session/management_password.h"
+#include "session/passwords.h"
 
 #include <unistd.h>
 

@@ -1,7 +1,7 @@
 #include "cli/backup_commands.h"
 
-#include "app/automatic_backups.h"
 #include "data/backup.h"
+#include "shell/automatic_backups.h"
 
 namespace pension::cli {
 

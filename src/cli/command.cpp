@@ -1,9 +1,5 @@
 #include "cli/command.h"
 
-#include "app/default_database.h"
-#include "app/deployment_settings.h"
-#include "app/version.h"
-#include "app/working_year.h"
 #include "cli/app_commands.h"
 #include "cli/backup_commands.h"
 #include "cli/demo_commands.h"
@@ -18,6 +14,10 @@
 #include "cli/words_command.h"
 #include "data/error.h"
 #include "data/history.h"
+#include "session/working_year.h"
+#include "shell/default_database.h"
+#include "shell/deployment_settings.h"
+#include "shell/version.h"
 
 namespace pension::cli {
 

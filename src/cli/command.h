@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/automatic_backups.h"
 #include "data/database.h"
+#include "shell/automatic_backups.h"
 
 #include <QList>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "cli/management_password_guard.h"
 
-#include "app/management_password.h"
 #include "cli/secret_input.h"
 #include "data/error.h"
+#include "session/management_password.h"
 
 #include <unistd.h>
 

@@ -1,6 +1,6 @@
 #include "cli/manual_page.h"
 
-#include "app/version.h"
+#include "shell/version.h"
 
 namespace pension::cli {
 

@@ -1,13 +1,13 @@
 #include "import/database_import.h"
 
-#include "app/passwords.h"
-#include "app/working_year.h"
 #include "data/error.h"
 #include "data/history.h"
 #include "data/schema.h"
 #include "data/year_setup.h"
 #include "import/source_values.h"
 #include "people/national_code.h"
+#include "session/passwords.h"
+#include "session/working_year.h"
 
 #include <QRegularExpression>
 #include <QSet>

@@ -1,8 +1,8 @@
-#include "app/automatic_backups.h"
 #include "data/backup.h"
 #include "data/error.h"
 #include "data/year_setup.h"
 #include "payroll/salary_list_builder.h"
+#include "shell/automatic_backups.h"
 
 #include <QDir>
 #include <QFile>

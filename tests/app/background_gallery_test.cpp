@@ -1,7 +1,7 @@
-#include "app/background_gallery.h"
-#include "app/user_row.h"
 #include "data/error.h"
 #include "data/year_setup.h"
+#include "session/user_row.h"
+#include "shell/background_gallery.h"
 #include "support/test_database.h"
 
 #include <QCryptographicHash>

@@ -1,7 +1,7 @@
-#include "app/default_database.h"
 #include "data/error.h"
 #include "data/schema.h"
 #include "data/year_setup.h"
+#include "shell/default_database.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "app/display_date.h"
+#include "shell/display_date.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/installed_files.h"
+#include "shell/installed_files.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,9 +1,9 @@
-#include "app/management_password.h"
+#include "session/management_password.h"
 
-#include "app/passwords.h"
 #include "data/error.h"
 #include "data/history.h"
 #include "data/year_setup.h"
+#include "session/passwords.h"
 #include "support/signed_in_user.h"
 #include "support/test_database.h"
 

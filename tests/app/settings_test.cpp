@@ -1,6 +1,6 @@
-#include "app/deployment_settings.h"
-#include "app/passwords.h"
 #include "data/error.h"
+#include "session/passwords.h"
+#include "shell/deployment_settings.h"
 
 #include <QDir>
 #include <QFile>

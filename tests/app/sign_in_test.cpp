@@ -1,7 +1,7 @@
-#include "app/passwords.h"
-#include "app/sign_in.h"
 #include "data/error.h"
 #include "data/year_setup.h"
+#include "session/passwords.h"
+#include "session/sign_in.h"
 #include "support/test_database.h"
 
 using namespace pension;

@@ -1,6 +1,6 @@
-#include "app/working_year.h"
 #include "data/error.h"
 #include "data/year_setup.h"
+#include "session/working_year.h"
 #include "support/test_database.h"
 
 #include <QCalendar>

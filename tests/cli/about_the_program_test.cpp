@@ -1,5 +1,5 @@
-#include "app/version.h"
 #include "cli/command.h"
+#include "shell/version.h"
 #include "support/command_line.h"
 
 #include <QRegularExpression>

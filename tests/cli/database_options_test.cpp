@@ -1,5 +1,5 @@
-#include "app/default_database.h"
 #include "data/error.h"
+#include "shell/default_database.h"
 #include "support/command_line.h"
 #include "support/test_database.h"
 

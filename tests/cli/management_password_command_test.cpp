@@ -1,5 +1,5 @@
-#include "app/management_password.h"
 #include "data/history.h"
+#include "session/management_password.h"
 #include "support/command_line.h"
 #include "support/test_database.h"
 

@@ -1,6 +1,6 @@
-#include "app/sign_in.h"
 #include "cli/secret_input.h"
 #include "data/year_setup.h"
+#include "session/sign_in.h"
 #include "support/command_line.h"
 #include "support/test_database.h"
 

@@ -1,10 +1,10 @@
 #include "import/database_import.h"
 
-#include "app/passwords.h"
 #include "data/error.h"
 #include "data/history.h"
 #include "data/schema.h"
 #include "data/year_setup.h"
+#include "session/passwords.h"
 #include "support/command_line.h"
 #include "support/csv_export.h"
 #include "support/test_database.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/management_password.h"
 #include "cli/command.h"
+#include "session/management_password.h"
 
 #include <QString>
 #include <QStringList>

@@ -3,9 +3,9 @@
 // Helpers for the widget tests of screens/ folders (header only: the support library itself
 // links no widgets).
 
-#include "app/screens/application_style.h"
 #include "data/screens/key_help_panel.h"
 #include "data/screens/screen_prompts.h"
+#include "shell/screens/application_style.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -1,6 +1,5 @@
 #include "data/screens/record_screen.h"
 
-#include "app/screens/wait_dialog.h"
 #include "data/digits.h"
 #include "data/error.h"
 #include "data/money.h"
@@ -9,6 +8,7 @@
 #include "data/screens/key_help_panel.h"
 #include "data/screens/persian_keyboard.h"
 #include "data/screens/screen_prompts.h"
+#include "data/screens/wait_dialog.h"
 #include "data/screens/window_geometry.h"
 #include "data/solar_date.h"
 

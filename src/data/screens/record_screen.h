@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/session.h"
 #include "data/date_check.h"
 #include "data/record_set.h"
 #include "data/screens/record_table_model.h"
+#include "session/session.h"
 
 #include <QDialog>
 #include <QKeySequence>

@@ -1,7 +1,7 @@
 #include "documents/screens/deductions_screen.h"
 
-#include "app/screens/wait_dialog.h"
 #include "data/screens/screen_prompts.h"
+#include "data/screens/wait_dialog.h"
 #include "documents/document_reports.h"
 #include "reports/screens/report_preview.h"
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/screens/month_year_boxes.h"
-#include "app/session.h"
 #include "data/record_set.h"
+#include "data/screens/line_grid.h"
 #include "documents/deductions_statement.h"
-#include "documents/screens/line_grid.h"
+#include "payroll/screens/month_year_boxes.h"
+#include "session/session.h"
 
 #include <QDialog>
 #include <optional>

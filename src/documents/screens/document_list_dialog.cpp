@@ -1,6 +1,5 @@
 #include "documents/screens/document_list_dialog.h"
 
-#include "app/session.h"
 #include "data/digits.h"
 #include "data/screens/key_help_panel.h"
 #include "data/screens/record_table_model.h"
@@ -8,6 +7,7 @@
 #include "data/screens/window_geometry.h"
 #include "documents/document_reports.h"
 #include "reports/screens/report_preview.h"
+#include "session/session.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

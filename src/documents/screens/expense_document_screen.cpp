@@ -1,10 +1,10 @@
 #include "documents/screens/expense_document_screen.h"
 
-#include "app/screens/wait_dialog.h"
 #include "data/digits.h"
 #include "data/persian_text.h"
 #include "data/screens/key_help_panel.h"
 #include "data/screens/screen_prompts.h"
+#include "data/screens/wait_dialog.h"
 #include "documents/screens/document_list_dialog.h"
 #include "reports/screens/report_preview.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/session.h"
+#include "data/screens/line_grid.h"
 #include "documents/document_reports.h"
 #include "documents/expense_document.h"
-#include "documents/screens/line_grid.h"
+#include "session/session.h"
 
 #include <QDialog>
 #include <optional>

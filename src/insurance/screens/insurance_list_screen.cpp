@@ -1,11 +1,11 @@
 #include "insurance/screens/insurance_list_screen.h"
 
-#include "app/screens/wait_dialog.h"
 #include "data/error.h"
+#include "data/screens/line_grid.h"
 #include "data/screens/record_screen.h"
 #include "data/screens/record_table_model.h"
 #include "data/screens/screen_prompts.h"
-#include "documents/screens/line_grid.h"
+#include "data/screens/wait_dialog.h"
 #include "insurance/insurance_report.h"
 #include "insurance/screens/insurance_file_panel.h"
 #include "insurance/screens/insurance_list_dialog.h"

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/screens/month_year_boxes.h"
-#include "app/session.h"
 #include "data/record_set.h"
 #include "insurance/insurance_list.h"
 #include "payroll/salary_list_operations.h"
+#include "payroll/screens/month_year_boxes.h"
+#include "session/session.h"
 
 #include <QDialog>
 #include <optional>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/session.h"
 #include "data/screens/record_table_model.h"
 #include "lists/list_picker.h"
+#include "session/session.h"
 
 #include <QDialog>
 #include <memory>

@@ -1,18 +1,18 @@
 #include "payroll/screens/fixed_data_screen.h"
 
-#include "app/screens/management_password_prompt.h"
-#include "app/screens/month_year_boxes.h"
-#include "app/screens/progress_run.h"
-#include "app/screens/wait_dialog.h"
 #include "data/digits.h"
 #include "data/error.h"
 #include "data/money.h"
 #include "data/persian_text.h"
 #include "data/schema.h"
 #include "data/screens/key_help_panel.h"
+#include "data/screens/progress_run.h"
 #include "data/screens/record_screen.h"
 #include "data/screens/screen_prompts.h"
+#include "data/screens/wait_dialog.h"
 #include "data/screens/window_geometry.h"
+#include "payroll/screens/month_year_boxes.h"
+#include "session/screens/management_password_prompt.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/session.h"
 #include "data/record_set.h"
 #include "payroll/fixed_data_updates.h"
+#include "session/session.h"
 
 #include <QDialog>
 #include <QList>

@@ -1,9 +1,9 @@
 #include "payroll/screens/list_approval.h"
 
-#include "app/screens/management_password_prompt.h"
 #include "data/error.h"
 #include "data/screens/screen_prompts.h"
 #include "payroll/salary_list_operations.h"
+#include "session/screens/management_password_prompt.h"
 
 namespace pension::payroll {
 

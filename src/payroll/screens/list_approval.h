@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/session.h"
 #include "payroll/salary_month.h"
+#include "session/session.h"
 
 class QWidget;
 

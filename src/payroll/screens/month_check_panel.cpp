@@ -1,7 +1,7 @@
 #include "payroll/screens/month_check_panel.h"
 
 #include "data/digits.h"
-#include "documents/screens/line_grid.h"
+#include "data/screens/line_grid.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/session.h"
 #include "payroll/salary_list_selection.h"
 #include "reports/screens/export_path_box.h"
+#include "session/session.h"
 
 #include <QList>
 #include <QStringList>

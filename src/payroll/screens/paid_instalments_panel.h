@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/session.h"
 #include "data/record_set.h"
 #include "payroll/deduction_plan.h"
+#include "session/session.h"
 
 #include <QGroupBox>
 #include <functional>

@@ -38,4 +38,25 @@ void openShares(app::Session &session, const PlanPerson &person, data::ScreenPro
     openPlans<SharesScreen>(session, person, prompts, parent);
 }
 
+void connectPlanScreens(people::RegisterScreen &screen, app::Session &session,
+                        data::ScreenPrompts &prompts)
+{
+    using Kind = people::RegisterScreen::PlanKind;
+    QObject::connect(&screen, &people::RegisterScreen::plansRequested, &screen,
+                     [&screen, &session, &prompts](Kind kind, const people::PlanHolder &holder) {
+                         prompts.attempt(&screen, [&] {
+                             const PlanPerson person =
+                                 holder.heirId
+                                     ? readHeirPlanPerson(session.database(), session.workingYear(),
+                                                          *holder.heirId)
+                                     : readPlanPerson(session.database(), session.workingYear(),
+                                                      holder.ledger);
+                             if (kind == Kind::Loans)
+                                 openLoans(session, person, prompts, &screen);
+                             else
+                                 openShares(session, person, prompts, &screen);
+                         });
+                     });
+}
+
 } // namespace pension::payroll

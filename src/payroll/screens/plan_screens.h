@@ -1,7 +1,8 @@
 #pragma once
 
-#include "app/session.h"
 #include "payroll/plan_person.h"
+#include "people/screens/register_screen.h"
+#include "session/session.h"
 
 class QWidget;
 
@@ -21,5 +22,10 @@ void openLoans(app::Session &session, const PlanPerson &person, data::ScreenProm
                QWidget *parent);
 void openShares(app::Session &session, const PlanPerson &person, data::ScreenPrompts &prompts,
                 QWidget *parent);
+
+// Opens over a register the loans or shares its commands ask for, reading the person from the
+// registers (a heir by its row); what is refused is told through `prompts`, the register's own.
+void connectPlanScreens(people::RegisterScreen &screen, app::Session &session,
+                        data::ScreenPrompts &prompts);
 
 } // namespace pension::payroll

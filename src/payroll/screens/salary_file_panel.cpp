@@ -1,6 +1,6 @@
 #include "payroll/screens/salary_file_panel.h"
 
-#include "app/screens/progress_run.h"
+#include "data/screens/progress_run.h"
 #include "data/screens/screen_prompts.h"
 #include "reports/screens/export_path_box.h"
 

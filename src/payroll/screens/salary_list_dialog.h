@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/screens/list_creation_dialog.h"
+#include "payroll/screens/list_creation_dialog.h"
 
 namespace pension::payroll {
 

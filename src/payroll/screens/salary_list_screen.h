@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/session.h"
 #include "data/record_set.h"
 #include "payroll/salary_list_operations.h"
 #include "payroll/salary_list_selection.h"
+#include "session/session.h"
 
 #include <QDialog>
 #include <QList>

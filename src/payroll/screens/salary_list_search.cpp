@@ -2,8 +2,8 @@
 
 #include "data/digits.h"
 #include "data/persian_text.h"
+#include "data/screens/line_grid.h"
 #include "data/screens/screen_prompts.h"
-#include "documents/screens/line_grid.h"
 #include "lists/search_filter.h"
 
 #include <QHBoxLayout>

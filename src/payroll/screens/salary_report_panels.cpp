@@ -1,6 +1,6 @@
 #include "payroll/screens/salary_report_panels.h"
 
-#include "app/screens/progress_run.h"
+#include "data/screens/progress_run.h"
 #include "data/screens/screen_prompts.h"
 #include "lists/screens/city_picker.h"
 #include "lists/screens/fund_type_picker.h"

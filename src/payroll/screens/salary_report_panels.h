@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/session.h"
 #include "payroll/salary_list_selection.h"
 #include "payroll/salary_reports.h"
 #include "reports/report_document.h"
+#include "session/session.h"
 
 #include <QGroupBox>
 #include <QWidget>

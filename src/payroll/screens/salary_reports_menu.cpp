@@ -1,7 +1,7 @@
 #include "payroll/screens/salary_reports_menu.h"
 
-#include "app/screens/progress_run.h"
 #include "data/error.h"
+#include "data/screens/progress_run.h"
 #include "data/screens/screen_prompts.h"
 #include "lists/screens/city_picker.h"
 #include "payroll/pay_slips.h"

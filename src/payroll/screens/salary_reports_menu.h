@@ -1,11 +1,11 @@
 #pragma once
 
-#include "app/session.h"
 #include "payroll/salary_list_selection.h"
 #include "payroll/salary_reports.h"
 #include "payroll/screens/salary_report_panels.h"
 #include "reports/report_document.h"
 #include "reports/screens/export_path_box.h"
+#include "session/session.h"
 
 #include <QDialog>
 #include <QObject>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/session.h"
 #include "data/screens/record_table_model.h"
 #include "people/allowances.h"
+#include "session/session.h"
 
 #include <QWidget>
 #include <functional>

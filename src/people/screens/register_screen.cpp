@@ -5,7 +5,6 @@
 #include "data/screens/key_help_panel.h"
 #include "data/screens/screen_prompts.h"
 #include "lists/screens/city_picker.h"
-#include "payroll/screens/plan_screens.h"
 #include "people/national_code.h"
 #include "people/personnel_report.h"
 #include "people/register_rules.h"
@@ -115,17 +114,7 @@ void RegisterScreen::openPlans(PlanKind kind, const std::optional<PlanHolder> &h
         prompts().warn(this, QStringLiteral("لطفآ شماره دفتر کل را وارد کنید"));
         return;
     }
-    attempt([&] {
-        const payroll::PlanPerson person =
-            holder->heirId ? payroll::readHeirPlanPerson(session().database(),
-                                                         session().workingYear(), *holder->heirId)
-                           : payroll::readPlanPerson(session().database(),
-                                                     session().workingYear(), holder->ledger);
-        if (kind == PlanKind::Loans)
-            payroll::openLoans(session(), person, prompts(), this);
-        else
-            payroll::openShares(session(), person, prompts(), this);
-    });
+    Q_EMIT plansRequested(kind, *holder);
 }
 
 void RegisterScreen::addDetailPanel(DetailGrid *panel)

@@ -42,6 +42,13 @@ public:
     std::optional<PlanHolder> planHolder() const;
     QColor panelColour() const;
 
+    enum class PlanKind { Loans, Shares };
+
+Q_SIGNALS:
+    // The loans or shares of a stored record or heir are asked for. Their screens stand above
+    // the registers: whoever shows a register connects this (payroll::connectPlanScreens).
+    void plansRequested(people::RegisterScreen::PlanKind kind, const people::PlanHolder &holder);
+
 protected:
     // What tells the two registers apart here.
     struct RegisterKind {
@@ -60,8 +67,7 @@ protected:
     QStringList workplaceChoices(bool offered) const;
     // "وام / کسر از حقوق" and "سهام" for the register's own record.
     void addPlanButtons();
-    enum class PlanKind { Loans, Shares };
-    // Opens the loans or shares of `holder` (the stored record's, or a heir's), in the browse
+    // Asks for the loans or shares of `holder` (the stored record's, or a heir's), in the browse
     // state only: plans are never set up under a ledger number that may not be saved.
     void openPlans(PlanKind kind, const std::optional<PlanHolder> &holder);
     // A panel under the boxes that the search hides with them (dependants, heirs). It shows the

@@ -1,8 +1,8 @@
-#include "app/screens/backup_dialog.h"
+#include "shell/screens/backup_dialog.h"
 
-#include "app/automatic_backups.h"
 #include "data/backup.h"
 #include "data/year_setup.h"
+#include "shell/automatic_backups.h"
 #include "support/screen_testing.h"
 #include "support/signed_in_user.h"
 #include "support/test_database.h"

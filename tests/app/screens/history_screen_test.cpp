@@ -1,4 +1,4 @@
-#include "app/screens/history_screen.h"
+#include "shell/screens/history_screen.h"
 
 #include "data/record_set.h"
 #include "data/year_setup.h"

@@ -1,7 +1,7 @@
-#include "app/screens/management_password_prompt.h"
+#include "session/screens/management_password_prompt.h"
 
-#include "app/management_password.h"
 #include "data/year_setup.h"
+#include "session/management_password.h"
 #include "support/screen_testing.h"
 #include "support/signed_in_user.h"
 #include "support/test_database.h"

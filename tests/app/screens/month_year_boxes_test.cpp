@@ -1,4 +1,4 @@
-#include "app/screens/month_year_boxes.h"
+#include "payroll/screens/month_year_boxes.h"
 
 #include "data/error.h"
 #include "data/year_setup.h"

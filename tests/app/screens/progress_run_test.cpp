@@ -1,4 +1,4 @@
-#include "app/screens/progress_run.h"
+#include "data/screens/progress_run.h"
 
 #include "data/error.h"
 #include "support/screen_testing.h"

@@ -1,11 +1,11 @@
-#include "app/screens/users_screen.h"
+#include "shell/screens/users_screen.h"
 
-#include "app/passwords.h"
-#include "app/screens/change_password_dialog.h"
 #include "data/history.h"
 #include "data/screens/flag_box.h"
 #include "data/screens/record_screen.h"
 #include "data/screens/screen_prompts.h"
+#include "session/passwords.h"
+#include "session/screens/change_password_dialog.h"
 #include "support/screen_testing.h"
 #include "support/test_database.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/session.h"
-#include "app/working_year.h"
 #include "data/screens/screen_prompts.h"
 #include "data/year_setup.h"
+#include "session/session.h"
+#include "session/working_year.h"
 #include "support/screen_testing.h"
 #include "support/test_database.h"
 

@@ -1,8 +1,8 @@
-#include "app/screens/main_menu.h"
 #include "list_screen_fixture.h"
 #include "lists/screens/banks_screen.h"
 #include "lists/screens/cities_screen.h"
 #include "lists/screens/fund_types_screen.h"
+#include "shell/screens/main_menu.h"
 
 #include <QPushButton>
 #include <QTimer>

@@ -1,10 +1,10 @@
 #include "payroll/screens/fixed_data_screen.h"
 
-#include "app/management_password.h"
-#include "app/screens/month_year_boxes.h"
 #include "data/digits.h"
 #include "data/screens/record_screen.h"
 #include "fixed_data_fixture.h"
+#include "payroll/screens/month_year_boxes.h"
+#include "session/management_password.h"
 #include "support/screen_testing.h"
 #include "support/signed_in_user.h"
 

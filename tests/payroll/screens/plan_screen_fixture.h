@@ -1,11 +1,11 @@
 #pragma once
 
-#include "app/session.h"
-#include "app/working_year.h"
 #include "data/year_setup.h"
 #include "lists/screens/list_picker_dialog.h"
 #include "payroll/plan_person.h"
 #include "payroll/screens/plan_screen.h"
+#include "session/session.h"
+#include "session/working_year.h"
 #include "support/screen_testing.h"
 #include "support/test_database.h"
 

@@ -1,9 +1,9 @@
 #include "payroll/screens/life_insurance_file_panel.h"
 #include "payroll/screens/salary_file_panel.h"
 
-#include "app/working_year.h"
 #include "data/year_setup.h"
 #include "reports/screens/export_path_box.h"
+#include "session/working_year.h"
 #include "support/screen_testing.h"
 #include "support/spreadsheet_reading.h"
 #include "support/test_database.h"

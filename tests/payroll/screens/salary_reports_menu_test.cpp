@@ -1,12 +1,12 @@
 #include "salary_fixture.h"
 
-#include "app/working_year.h"
 #include "data/digits.h"
 #include "data/persian_text.h"
 #include "payroll/screens/salary_reports_menu.h"
 #include "reports/pdf_text.h"
 #include "reports/report_renderer.h"
 #include "reports/screens/report_preview.h"
+#include "session/working_year.h"
 #include "support/screen_testing.h"
 
 #include <QDir>

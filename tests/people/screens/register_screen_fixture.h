@@ -1,15 +1,16 @@
 #pragma once
 
-#include "app/session.h"
-#include "app/working_year.h"
 #include "data/digits.h"
 #include "data/year_setup.h"
 #include "people/register_tables.h"
+#include "session/session.h"
+#include "session/working_year.h"
 #include "support/screen_testing.h"
 #include "support/test_database.h"
 
 #include "data/screens/record_table_model.h"
 #include "payroll/screens/loans_screen.h"
+#include "payroll/screens/plan_screens.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -19,6 +19,7 @@ protected:
     {
         RegisterScreenTest::SetUp();
         m_screen.setPrompts(m_prompts);
+        payroll::connectPlanScreens(m_screen, m_session, m_prompts); // as the main menu does
     }
 
     QWidget *box(const char *column) const { return m_screen.box(QString::fromLatin1(column)); }
