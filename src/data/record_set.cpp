@@ -4,7 +4,7 @@
 #include "data/filter_expression.h"
 #include "data/history.h"
 #include "data/persian_text.h"
-#include "data/sqlite_rows.h"
+#include "data/row_reader.h"
 
 #include <QCollator>
 #include <QCollatorSortKey>
@@ -100,18 +100,7 @@ void RecordSet::load()
     m_values.clear();
     m_folded->clear();
     m_values.reserve(size_t(expectedRows) * size_t(m_columnCount));
-    if (m_database.dialect().kind() == Dialect::Kind::Sqlite) {
-        m_storedRows = readSqliteRows(m_database.connection(), sql, m_narrowingValues,
-                                      m_columnCount, m_values);
-        return;
-    }
-    QSqlQuery query = m_database.exec(sql, m_narrowingValues);
-    m_storedRows = 0;
-    while (query.next()) {
-        for (int c = 0; c < m_columnCount; ++c)
-            m_values.push_back(query.value(c));
-        ++m_storedRows;
-    }
+    m_storedRows = readRows(m_database, sql, m_narrowingValues, m_columnCount, m_values);
 }
 
 const QVariant *RecordSet::rowData(int storedRow) const

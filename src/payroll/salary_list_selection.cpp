@@ -1,6 +1,7 @@
 #include "payroll/salary_list_selection.h"
 
 #include "data/error.h"
+#include "data/row_reader.h"
 #include "data/schema.h"
 
 #include <QHash>
@@ -33,21 +34,23 @@ QList<QVariantList> selectedSalaryRows(data::Database &database,
                                        const SalaryListSelection &selection,
                                        const QStringList &columns)
 {
-    QSqlQuery query = database.exec(
+    const int width = int(columns.size()) + 1; // the ID first
+    std::vector<QVariant> cells;
+    const int count = data::readRows(
+        database,
         QStringLiteral("SELECT ") + database.quote(QStringLiteral("ID")) + QStringLiteral(", ") +
             quotedColumns(database, columns) + QStringLiteral(" FROM hoghogh_mahane WHERE ") +
             SalaryMonth::condition() + QStringLiteral(" ORDER BY ") + salaryListOrder(database),
-        selection.month.values());
+        selection.month.values(), width, cells);
     QList<QVariantList> rows;
+    rows.reserve(count);
     QHash<qint64, qsizetype> rowOfId;
-    while (query.next()) {
-        QVariantList values;
-        values.reserve(columns.size());
-        for (int column = 1; column <= columns.size(); ++column)
-            values << query.value(column);
+    for (int row = 0; row < count; ++row) {
+        const auto first = cells.begin() + qsizetype(row) * width;
         if (selection.shownRows)
-            rowOfId.insert(query.value(0).toLongLong(), rows.size());
-        rows << values;
+            rowOfId.insert(first->toLongLong(), rows.size());
+        rows << QVariantList(std::make_move_iterator(first + 1),
+                             std::make_move_iterator(first + width));
     }
     if (!selection.shownRows)
         return rows;

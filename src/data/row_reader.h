@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/database.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
@@ -13,5 +15,9 @@ namespace pension::data {
 // null text); returns the number of rows. Throws Error with SQLite's message.
 int readSqliteRows(const QSqlDatabase &connection, const QString &sql, const QVariantList &values,
                    int columns, std::vector<QVariant> &cells);
+
+// The same on any database: through the library itself on SQLite, through the driver otherwise.
+int readRows(Database &database, const QString &sql, const QVariantList &values, int columns,
+             std::vector<QVariant> &cells);
 
 } // namespace pension::data

@@ -1,6 +1,6 @@
 #include "data/database.h"
 #include "data/error.h"
-#include "data/sqlite_rows.h"
+#include "data/row_reader.h"
 
 #include <QSqlQuery>
 #include <QTemporaryDir>

@@ -1,8 +1,9 @@
-#include "data/sqlite_rows.h"
+#include "data/row_reader.h"
 
 #include "data/error.h"
 
 #include <QSqlDriver>
+#include <QSqlQuery>
 #include <memory>
 #include <sqlite3.h>
 
@@ -100,6 +101,21 @@ int readSqliteRows(const QSqlDatabase &connection, const QString &sql, const QVa
     }
     if (step != SQLITE_DONE)
         throw sqliteError(database);
+    return rows;
+}
+
+int readRows(Database &database, const QString &sql, const QVariantList &values, int columns,
+             std::vector<QVariant> &cells)
+{
+    if (database.dialect().kind() == Dialect::Kind::Sqlite)
+        return readSqliteRows(database.connection(), sql, values, columns, cells);
+    QSqlQuery query = database.exec(sql, values);
+    int rows = 0;
+    while (query.next()) {
+        for (int c = 0; c < columns; ++c)
+            cells.push_back(query.value(c));
+        ++rows;
+    }
     return rows;
 }
 
