@@ -8,6 +8,7 @@
 #include "data/year_setup.h"
 #include "payroll/batch_writer.h"
 #include "payroll/salary_list_builder.h"
+#include "read_floor.h"
 
 #include <QTemporaryDir>
 #include <QUrl>
@@ -15,6 +16,7 @@
 #include <benchmark/benchmark.h>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -198,16 +200,37 @@ void build(Database &db, const SalaryMonth &month, bool replace)
     SalaryListBuilder(db, {month, year, std::nullopt, replace}).build();
 }
 
+// On SQLite, the month's rows written bare beside the run's time (the run writes its list rows
+// and instalments; the floor counts the list rows only).
+void reportWriteFloor(benchmark::State &state, BenchDatabase &bench, const SalaryMonth &month,
+                      double runMs)
+{
+    state.counters["payees"] = double(state.range(0));
+    if (bench.db().dialect().kind() != pension::data::Dialect::Kind::Sqlite)
+        return;
+    const QString where = QStringLiteral("mah = '") + month.month +
+                          QStringLiteral("' AND sal = '") + month.year + u'\'';
+    pension::bench::reportFloor(
+        state,
+        pension::bench::sqliteWriteFloorMs(bench.db(), QStringLiteral("hoghogh_mahane"), where),
+        runMs);
+}
+
 void newMonth(benchmark::State &state, const QString &serverUrl)
 {
     BenchDatabase &bench = database(serverUrl, int(state.range(0)));
+    std::optional<SalaryMonth> month;
+    double runMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const SalaryMonth month = bench.nextMonth();
+        month = bench.nextMonth();
         state.ResumeTiming();
-        build(bench.db(), month, false);
+        QElapsedTimer clock;
+        clock.start();
+        build(bench.db(), *month, false);
+        runMs += double(clock.nsecsElapsed()) / 1e6;
     }
-    state.counters["payees"] = double(state.range(0));
+    reportWriteFloor(state, bench, *month, runMs);
 }
 
 void rebuiltMonth(benchmark::State &state, const QString &serverUrl)
@@ -215,9 +238,14 @@ void rebuiltMonth(benchmark::State &state, const QString &serverUrl)
     BenchDatabase &bench = database(serverUrl, int(state.range(0)));
     const SalaryMonth month = bench.nextMonth();
     build(bench.db(), month, false);
-    for (auto _ : state)
+    double runMs = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
         build(bench.db(), month, true);
-    state.counters["payees"] = double(state.range(0));
+        runMs += double(clock.nsecsElapsed()) / 1e6;
+    }
+    reportWriteFloor(state, bench, month, runMs);
 }
 
 void registerAll(const QString &backend, const QString &serverUrl)

@@ -696,7 +696,7 @@ TEST_F(SignedInShellTest, OfficialsEditTheLastRowOfTheWorkingYear)
 // Typing after F6 goes to the first box it opens, Space included, never to a button.
 TEST_F(SignedInShellTest, OfficialsFSixPutsTheFocusInTheFirstOpenBox)
 {
-    QTest::qWaitForWindowActive(menu()); // the menu's own activation has landed
+    ASSERT_TRUE(QTest::qWaitForWindowActive(menu())); // the menu's own activation has landed
     OfficialsScreen screen(session(), {}, m_prompts, menu());
     screen.setModal(true); // as the menu opens it
     screen.show();
