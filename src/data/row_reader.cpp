@@ -4,8 +4,10 @@
 
 #include <QSqlDriver>
 #include <QSqlQuery>
+#include <cstring>
 #include <memory>
 #include <sqlite3.h>
+#include <string>
 
 namespace pension::data {
 
@@ -57,7 +59,30 @@ void bind(sqlite3_stmt *statement, int position, const QVariant &value)
         throw sqliteError(sqlite3_db_handle(statement));
 }
 
-QVariant cell(sqlite3_stmt *statement, int column)
+// A text repeated from the row before in the same column (a city, a status, a date) shares that
+// row's string: no second decoding nor allocation, and a register's rows take less memory.
+class RepeatedTexts {
+public:
+    explicit RepeatedTexts(int columns) : m_bytes(size_t(columns)), m_texts(size_t(columns)) {}
+
+    QVariant text(int column, const char *bytes, int size)
+    {
+        std::string &previous = m_bytes[size_t(column)];
+        QVariant &shared = m_texts[size_t(column)];
+        if (!shared.isValid() || previous.size() != size_t(size) ||
+            std::memcmp(previous.data(), bytes, size_t(size)) != 0) {
+            previous.assign(bytes, size_t(size));
+            shared = QVariant(QString::fromUtf8(bytes, size));
+        }
+        return shared;
+    }
+
+private:
+    std::vector<std::string> m_bytes;
+    std::vector<QVariant> m_texts;
+};
+
+QVariant cell(sqlite3_stmt *statement, int column, RepeatedTexts &texts)
 {
     switch (sqlite3_column_type(statement, column)) {
     case SQLITE_INTEGER:
@@ -72,7 +97,7 @@ QVariant cell(sqlite3_stmt *statement, int column)
     }
     default: {
         const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
-        return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(statement, column)));
+        return texts.text(column, text, sqlite3_column_bytes(statement, column));
     }
     }
 }
@@ -94,9 +119,10 @@ int readSqliteRows(const QSqlDatabase &connection, const QString &sql, const QVa
         bind(prepared, i + 1, values.at(i));
     int rows = 0;
     int step = SQLITE_OK;
+    RepeatedTexts texts(columns);
     while ((step = sqlite3_step(prepared)) == SQLITE_ROW) {
         for (int c = 0; c < columns; ++c)
-            cells.push_back(cell(prepared, c));
+            cells.push_back(cell(prepared, c, texts));
         ++rows;
     }
     if (step != SQLITE_DONE)
