@@ -226,7 +226,7 @@ QString sqlOperator(FilterOperator op)
 }
 
 // Calls `use` with the value's text, without a copy when it already holds a string.
-template <typename Use> bool withText(const QVariant &value, Use use)
+template <typename Use> decltype(auto) withText(const QVariant &value, Use use)
 {
     if (value.metaType().id() == QMetaType::QString)
         return use(QStringView(*static_cast<const QString *>(value.constData())));
@@ -484,10 +484,7 @@ void FoldedColumns::fold(qsizetype column, const QVariant *values, int rows, int
         folded.nulls.push_back(value.isNull());
         if (value.isNull())
             continue;
-        withText(value, [&](QStringView row) {
-            caselessFold().fold(row, text);
-            return true;
-        });
+        withText(value, [&](QStringView row) { caselessFold().fold(row, text); });
         folded.units.insert(folded.units.end(), text.begin(), text.end());
     }
     folded.starts.push_back(qsizetype(folded.units.size()));
