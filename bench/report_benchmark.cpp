@@ -43,11 +43,11 @@ void renderLargeList(benchmark::State &state)
     for (auto _ : state)
         pages = ReportRenderer(document).writePdf(path);
     state.counters["pages"] = pages;
-    // Measured against processor time, so a busy shared machine does not distort it.
+    // Against the wall clock: the pages are painted on every core.
     state.counters["pages_per_second"] =
         benchmark::Counter(double(pages) * state.iterations(), benchmark::Counter::kIsRate);
 }
 
-BENCHMARK(renderLargeList)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(renderLargeList)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 } // namespace

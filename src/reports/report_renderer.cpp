@@ -4,18 +4,22 @@
 #include "data/error.h"
 #include "data/money.h"
 #include "data/safe_file_writer.h"
+#include "reports/pdf_joiner.h"
+#include "reports/text_shapes.h"
 
+#include <QBuffer>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGlyphRun>
-#include <QHash>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRawFont>
-#include <QTextLayout>
+#include <QThread>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
+#include <deque>
+#include <future>
 #include <vector>
 
 namespace pension::reports {
@@ -30,7 +34,6 @@ constexpr double SignatureGapMm = 12;
 constexpr double LineWidthMm = 0.2;
 constexpr double MmPerInch = 25.4;
 constexpr int PdfResolution = 600;
-constexpr double UnboundedWidth = 1e6; // pixels; wider than any sheet
 const QColor HeadingFill(230, 230, 230);
 
 QString pageCaption()
@@ -149,44 +152,6 @@ QString groupLine(QString text, const QString &group)
     return data::displayDigits(text.replace(QStringLiteral("%1"), group));
 }
 
-// A text shaped for one device: the glyphs of each line, laid from the line's left end.
-struct ShapedText {
-    struct Line {
-        QList<QGlyphRun> runs; // positions relative to the text's top left
-        double width = 0;
-    };
-    std::vector<Line> lines;
-    double width = 0; // of the widest line
-    double height = 0;
-};
-
-// `wrapWidth` 0: lines break only at "\n".
-ShapedText shape(const QString &text, const QFont &font, QPaintDevice &device,
-                 Qt::LayoutDirection direction, double wrapWidth)
-{
-    QString laid = text;
-    QTextLayout layout(laid.replace(QLatin1Char('\n'), QChar::LineSeparator), font, &device);
-    QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
-    option.setTextDirection(direction);
-    option.setWrapMode(wrapWidth > 0 ? QTextOption::WrapAtWordBoundaryOrAnywhere
-                                     : QTextOption::NoWrap);
-    layout.setTextOption(option);
-    ShapedText shaped;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(wrapWidth > 0 ? wrapWidth : UnboundedWidth);
-        line.setPosition(QPointF(0, shaped.height));
-        shaped.height += line.height();
-    }
-    layout.endLayout();
-    for (int i = 0; i < layout.lineCount(); ++i) {
-        const QTextLine line = layout.lineAt(i);
-        shaped.lines.push_back({line.glyphRuns(), line.naturalTextWidth()});
-        shaped.width = std::max(shaped.width, line.naturalTextWidth());
-    }
-    return shaped;
-}
-
 double alignedLeft(const QRectF &rect, double width, Qt::Alignment alignment)
 {
     if (alignment & Qt::AlignRight)
@@ -259,53 +224,21 @@ void keepPageBuffersForReuse()
 
 } // namespace
 
-// Texts shaped once per font, direction and wrapping width: shaping Persian text is the costly
-// part of printing, and a stream of reports (a month's pay slips) repeats its labels and headings
-// on every page. The same shapes are measured and painted.
-class ReportRenderer::ShapedTexts {
-public:
-    explicit ShapedTexts(QPaintDevice &device) : m_device(device) {}
-
-    const ShapedText &of(const QFont &font, const QString &text, Qt::LayoutDirection direction,
-                         double wrapWidth)
-    {
-        const Key key{font, text, direction, wrapWidth};
-        const auto found = m_shapes.constFind(key);
-        if (found != m_shapes.constEnd())
-            return *found;
-        // Values differ from report to report; a bound keeps a long stream small.
-        if (m_shapes.size() >= MaxShapes)
-            m_shapes.clear();
-        return *m_shapes.insert(key, shape(text, font, m_device, direction, wrapWidth));
-    }
-
-private:
-    struct Key {
-        QFont font;
-        QString text;
-        Qt::LayoutDirection direction;
-        double wrapWidth;
-        bool operator==(const Key &) const = default;
-        friend size_t qHash(const Key &key, size_t seed = 0)
-        {
-            return qHashMulti(seed, key.font, key.text, key.direction, key.wrapWidth);
-        }
-    };
-    static constexpr qsizetype MaxShapes = 20000;
-    QPaintDevice &m_device;
-    QHash<Key, ShapedText> m_shapes;
-};
-
 // Measures and places every band, then paints the pages. Units are the device's pixels.
 class ReportRenderer::Layout {
 public:
-    Layout(const ReportDocument &document, QPagedPaintDevice &device, ShapedTexts &texts);
+    Layout(const ReportDocument &document, QPagedPaintDevice &device, TextShapes &texts);
+    // A placed layout to paint on another device of the same resolution, e.g. in another thread.
+    Layout(const Layout &placed, QPagedPaintDevice &device, TextShapes &texts);
     void place();
-    // Paints every page, calling `startPage` with its index before each.
-    void paint(QPainter &painter, const std::function<void(int page)> &startPage);
+    // Paints the pages from `first` up to `end`, calling `startPage` with its index before each.
+    void paint(QPainter &painter, int first, int end,
+               const std::function<void(int page)> &startPage);
     int pageCount() const { return int(m_pages.size()); }
+    const PageSetup &page() const { return m_document.page; }
 
 private:
+    void setUpFor(QPagedPaintDevice &device);
     double mm(double millimetres) const { return millimetres * m_dotsPerMm; }
     QFontMetricsF metrics(const QFont &font) const { return QFontMetricsF(font, &m_device); }
     double lineHeight(const QFont &font) const { return metrics(font).height(); }
@@ -356,7 +289,7 @@ private:
 
     const ReportDocument m_document; // as printed
     QPagedPaintDevice &m_device;
-    ShapedTexts &m_texts;
+    TextShapes &m_texts;
     double m_dotsPerMm = 0;
     QSizeF m_body;
     QFont m_font;
@@ -370,27 +303,41 @@ private:
 };
 
 ReportRenderer::Layout::Layout(const ReportDocument &document, QPagedPaintDevice &device,
-                               ShapedTexts &texts)
+                               TextShapes &texts)
     : m_document(withDisplayDigits(document)), m_device(device), m_texts(texts)
 {
-    m_dotsPerMm = device.logicalDpiY() / MmPerInch;
-    m_body = document.page.pageLayout().paintRectPixels(device.logicalDpiX()).size();
-    m_font = QFont(QStringLiteral("Noto Sans Arabic"));
-    m_font.setPointSizeF(document.fontPointSize);
-    m_bold = m_font;
-    m_bold.setBold(true);
-    m_titleFont = m_bold;
-    m_titleFont.setPointSizeF(document.fontPointSize + 4);
+    setUpFor(device);
     for (const ReportSection &section : document.sections) {
         const auto *table = std::get_if<ReportTable>(&section);
         m_columnWidths.push_back(table ? columnWidths(*table) : std::vector<double>());
     }
 }
 
+ReportRenderer::Layout::Layout(const Layout &placed, QPagedPaintDevice &device, TextShapes &texts)
+    : m_document(placed.m_document), m_device(device), m_texts(texts),
+      m_columnWidths(placed.m_columnWidths), m_pages(placed.m_pages), m_sumLines(placed.m_sumLines)
+{
+    setUpFor(device);
+}
+
+// Fonts are made anew rather than copied: a font shared between threads is not safe to use.
+void ReportRenderer::Layout::setUpFor(QPagedPaintDevice &device)
+{
+    m_dotsPerMm = device.logicalDpiY() / MmPerInch;
+    m_body = m_document.page.pageLayout().paintRectPixels(device.logicalDpiX()).size();
+    m_font = QFont(QStringLiteral("Noto Sans Arabic"));
+    m_font.setPointSizeF(m_document.fontPointSize);
+    m_bold = m_font;
+    m_bold.setBold(true);
+    m_titleFont = m_bold;
+    m_titleFont.setPointSizeF(m_document.fontPointSize + 4);
+}
+
 double ReportRenderer::Layout::textHeight(const QFont &font, const QString &text,
                                           double width) const
 {
-    if (this->width(font, text) <= width && !text.contains(QLatin1Char('\n')))
+    if (m_texts.surelyFits(font, text, width) ||
+        (this->width(font, text) <= width && !text.contains(QLatin1Char('\n'))))
         return lineHeight(font);
     return m_texts.of(font, text, Qt::RightToLeft, width).height;
 }
@@ -568,13 +515,13 @@ double ReportRenderer::Layout::summaryHeight() const
 
 // ---- painting ----
 
-void ReportRenderer::Layout::paint(QPainter &painter,
+void ReportRenderer::Layout::paint(QPainter &painter, int first, int end,
                                    const std::function<void(int page)> &startPage)
 {
-    for (size_t page = 0; page < m_pages.size(); ++page) {
-        startPage(int(page));
-        for (const Block &block : m_pages[page])
-            paintBlock(painter, block, int(page + 1));
+    for (int page = first; page < end; ++page) {
+        startPage(page);
+        for (const Block &block : m_pages[size_t(page)])
+            paintBlock(painter, block, page + 1);
         m_glyphs.paint(painter);
     }
 }
@@ -887,6 +834,115 @@ private:
     int m_pages = 0;
 };
 
+// ---- parts painted on every core ----
+
+// Cuts a stream's pages into parts, paints each into a PDF of its own on a thread of its own and
+// hands them to the joiner in order. Parts grow from a few dozen pages, so that a short report
+// still uses every core, to a few hundred, so that a long stream repeats its fonts in few files.
+// A part ends at the end of a sheet, so the sheets come out as one painter would fill them.
+class ReportRenderer::PdfParts {
+public:
+    PdfParts(PdfJoiner &joiner, Sheets sheets, QString title, int threads)
+        : m_joiner(joiner), m_sheets(sheets), m_title(std::move(title)),
+          m_threads(size_t(threads > 0 ? threads : std::max(1, QThread::idealThreadCount())))
+    {
+    }
+
+    void add(std::shared_ptr<const Layout> layout)
+    {
+        for (int first = 0; first < layout->pageCount();) {
+            const int end = std::min(layout->pageCount(), first + m_partPages - m_part.pages);
+            m_part.runs.push_back({layout, first, end});
+            m_part.pages += end - first;
+            first = end;
+            if (m_part.pages == m_partPages) {
+                startPainting();
+                m_partPages = std::min(2 * m_partPages, LastPartPages);
+            }
+        }
+    }
+
+    // Paints what is left and joins every part; returns the number of sheets.
+    int finish()
+    {
+        if (!m_part.runs.empty())
+            startPainting();
+        while (!m_painting.empty())
+            joinOldest();
+        return m_written;
+    }
+
+private:
+    static constexpr int FirstPartPages = 64; // even, like every part: two pages make a sheet
+    static constexpr int LastPartPages = 512;
+
+    // Pages `first` up to `end` of a placed report.
+    struct PageRun {
+        std::shared_ptr<const Layout> layout;
+        int first;
+        int end;
+    };
+    struct Part {
+        std::vector<PageRun> runs;
+        int pages = 0;
+    };
+    struct Painted {
+        QByteArray pdf;
+        int sheets;
+    };
+
+    void startPainting()
+    {
+        if (m_painting.size() >= m_threads)
+            joinOldest();
+        m_painting.push_back(std::async(
+            std::launch::async, [this, part = std::exchange(m_part, {})] { return paint(part); }));
+    }
+
+    void joinOldest()
+    {
+        const Painted painted = m_painting.front().get();
+        m_painting.pop_front();
+        m_joiner.append(painted.pdf);
+        m_written += painted.sheets;
+    }
+
+    Painted paint(const Part &part) const
+    {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        int sheets = 0;
+        {
+            QPdfWriter writer(&buffer);
+            writer.setResolution(PdfResolution);
+            writer.setTitle(m_title);
+            writer.setCreator(QStringLiteral("pension-office"));
+            SheetFeeder feeder(writer, m_sheets, part.runs.front().layout->page());
+            QPainter painter;
+            if (!painter.begin(&writer))
+                throw Error(QStringLiteral("چاپ گزارش آغاز نشد"));
+            TextShapes texts(writer);
+            for (const PageRun &run : part.runs) {
+                Layout layout(*run.layout, writer, texts);
+                layout.paint(painter, run.first, run.end,
+                             [&](int) { feeder.startPage(painter, layout.page()); });
+            }
+            painter.end();
+            sheets = feeder.sheets();
+        }
+        return {buffer.data(), sheets};
+    }
+
+    PdfJoiner &m_joiner;
+    const Sheets m_sheets;
+    const QString m_title;
+    const size_t m_threads;
+    Part m_part; // being filled
+    int m_partPages = FirstPartPages;
+    std::deque<std::future<Painted>> m_painting; // oldest first; waited for when destroyed
+    int m_written = 0;                           // sheets
+};
+
 // ---- the renderer ----
 
 ReportRenderer::ReportRenderer(const ReportDocument &document) : m_document(document) {}
@@ -896,13 +952,13 @@ ReportRenderer::~ReportRenderer() = default;
 int ReportRenderer::render(QPagedPaintDevice &device)
 {
     device.setPageLayout(m_document.page.pageLayout());
-    ShapedTexts texts(device);
+    TextShapes texts(device);
     Layout layout(m_document, device, texts);
     layout.place();
     QPainter painter;
     if (!painter.begin(&device))
         throw Error(QStringLiteral("چاپ گزارش آغاز نشد"));
-    layout.paint(painter, [&device](int page) {
+    layout.paint(painter, 0, layout.pageCount(), [&device](int page) {
         if (page > 0)
             device.newPage();
     });
@@ -921,32 +977,28 @@ int ReportRenderer::writePdf(const QString &path)
     });
 }
 
-int ReportRenderer::writePdf(const QString &path, const NextReport &next, Sheets sheets)
+int ReportRenderer::writePdf(const QString &path, const NextReport &next, Sheets sheets,
+                             int threads)
 {
     std::optional<ReportDocument> document = next();
     if (!document)
         throw Error(QStringLiteral("گزارشی برای چاپ نیست"));
     keepPageBuffersForReuse();
     data::SafeFileWriter file(path);
-    int written = 0;
-    {
-        QPdfWriter writer(&file.device());
-        writer.setResolution(PdfResolution);
-        writer.setTitle(document->title);
-        writer.setCreator(QStringLiteral("pension-office"));
-        SheetFeeder feeder(writer, sheets, document->page);
-        QPainter painter;
-        if (!painter.begin(&writer))
-            throw Error(QStringLiteral("چاپ گزارش آغاز نشد"));
-        ShapedTexts texts(writer);
-        for (; document; document = next()) {
-            Layout layout(*document, writer, texts);
-            layout.place();
-            layout.paint(painter, [&](int) { feeder.startPage(painter, document->page); });
-        }
-        painter.end();
-        written = feeder.sheets();
+    PdfJoiner joiner(file.device());
+    PdfParts parts(joiner, sheets, document->title, threads);
+    // Laid out here, to cut the stream into parts at any page; painted there.
+    QBuffer unused;
+    QPdfWriter measure(&unused);
+    measure.setResolution(PdfResolution);
+    TextShapes texts(measure);
+    for (; document; document = next()) {
+        auto layout = std::make_shared<Layout>(*document, measure, texts);
+        layout->place();
+        parts.add(std::move(layout));
     }
+    const int written = parts.finish();
+    joiner.finish();
     file.commit();
     return written;
 }

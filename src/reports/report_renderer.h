@@ -36,15 +36,16 @@ public:
         TwoPagesEach // two pages one above the other on a sheet twice as high, a cut line between
     };
     // Writes every report `next` gives into one PDF, each from a new page with its own page
-    // numbers; returns the number of sheets. Only one report is held at a time, so a stream of
+    // numbers; returns the number of sheets. `next` is called on this thread; the pages are
+    // painted on `threads` others (0: one per core), a few hundred at a time, so a stream of
     // thousands stays small. Throws Error when `next` gives none.
     static int writePdf(const QString &path, const NextReport &next,
-                        Sheets sheets = Sheets::PageEach);
+                        Sheets sheets = Sheets::PageEach, int threads = 0);
 
 private:
     class Layout;
-    class ShapedTexts;
     class SheetFeeder;
+    class PdfParts;
     const ReportDocument &m_document;
 };
 

@@ -11,12 +11,14 @@ namespace pension::testing {
 
 namespace {
 
-QString run(const QString &program, const QStringList &arguments)
+QString run(const QString &program, const QStringList &arguments,
+            QProcess::ProcessChannel channel = QProcess::StandardOutput)
 {
     QProcess process;
+    process.setReadChannel(channel);
     process.start(program, arguments);
     process.waitForFinished(60000);
-    return QString::fromUtf8(process.readAllStandardOutput());
+    return QString::fromUtf8(process.readAll());
 }
 
 QString pdfInfo(const QString &path, const QString &field)
@@ -68,6 +70,11 @@ QString pdfText(const QString &path, int page)
 int pdfPageCount(const QString &path)
 {
     return pdfInfo(path, QStringLiteral("Pages")).toInt();
+}
+
+QString pdfComplaints(const QString &path)
+{
+    return run(QStringLiteral("pdfinfo"), {path}, QProcess::StandardError);
 }
 
 QString pdfPageSizeMm(const QString &path)

@@ -14,6 +14,9 @@ QString pdfText(const QString &path, int page = 0);
 // "Pages:" of pdfinfo.
 int pdfPageCount(const QString &path);
 
+// What a PDF reader says is wrong with the file (pdfinfo's error output); empty for a sound file.
+QString pdfComplaints(const QString &path);
+
 // "Page size:" of pdfinfo in millimetres, rounded.
 QString pdfPageSizeMm(const QString &path);
 

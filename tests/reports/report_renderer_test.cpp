@@ -197,6 +197,77 @@ TEST_F(ReportRendererTest, UnwritablePathIsReportedAndLeavesNoFile)
     EXPECT_FALSE(QFile::exists(path));
 }
 
+// Painting on several threads cuts the file into parts: wherever the cuts fall, in a long report
+// or between the reports of a stream two pages to a sheet, the file reads as one painter's.
+class SeveralThreadsTest : public ReportRendererTest {
+protected:
+    // The file written on `threads` threads; `sheets` gets its number of sheets.
+    QString writeStream(const std::vector<ReportDocument> &reports, ReportRenderer::Sheets kind,
+                        int threads, int &sheets)
+    {
+        size_t next = 0;
+        const QString path = m_folder.filePath(QStringLiteral("threads%1.pdf").arg(threads));
+        sheets = ReportRenderer::writePdf(
+            path,
+            [&]() -> std::optional<ReportDocument> {
+                if (next == reports.size())
+                    return std::nullopt;
+                return reports[next++];
+            },
+            kind, threads);
+        EXPECT_EQ(pension::testing::pdfComplaints(path), QString());
+        EXPECT_EQ(pension::testing::pdfPageCount(path), sheets);
+        return path;
+    }
+};
+
+TEST_F(SeveralThreadsTest, ALongReportKeepsEveryRowOnceAndInOrder)
+{
+    constexpr int Rows = 7000;
+    ReportDocument list = cities(Rows);
+    list.showPageCount = true;
+    int sheets[2] = {};
+    const QString one = pension::testing::pdfText(
+        writeStream({list}, ReportRenderer::Sheets::PageEach, 1, sheets[0]));
+    const QString several = pension::testing::pdfText(
+        writeStream({list}, ReportRenderer::Sheets::PageEach, 3, sheets[1]));
+    EXPECT_GT(sheets[0], 128) << "enough pages for several parts";
+    EXPECT_EQ(sheets[0], sheets[1]);
+    EXPECT_TRUE(one == several);
+    qsizetype at = 0;
+    for (int row = 2; row <= Rows && at >= 0; ++row)
+        at = several.indexOf(data::comparisonForm(QStringLiteral("شهر%1").arg(row)), at + 1);
+    EXPECT_GE(at, 0) << "a row is missing or out of order";
+    EXPECT_EQ(several.count(data::comparisonForm(QStringLiteral("شهر%1").arg(Rows))), 1);
+}
+
+TEST_F(SeveralThreadsTest, AStreamTwoPagesToASheetFillsEverySheet)
+{
+    // Reports of one to five pages, so that a part could begin on the lower half of a sheet.
+    std::vector<ReportDocument> reports;
+    int pages = 0;
+    for (const int rows : {90, 5, 50, 5}) {
+        reports.push_back(cities(rows));
+        reports.back().page = PageSetup::custom(210, 148);
+        pages +=
+            ReportRenderer(reports.back()).writePdf(m_folder.filePath(QStringLiteral("one.pdf")));
+    }
+    ASSERT_EQ(pages % 2, 1) << pages;
+    const std::vector<ReportDocument> few = reports;
+    for (int i = 1; i < 12; ++i)
+        reports.insert(reports.end(), few.begin(), few.end());
+    pages *= 12;
+    int sheets[2] = {};
+    const QString one = pension::testing::pdfText(
+        writeStream(reports, ReportRenderer::Sheets::TwoPagesEach, 1, sheets[0]));
+    const QString several = pension::testing::pdfText(
+        writeStream(reports, ReportRenderer::Sheets::TwoPagesEach, 3, sheets[1]));
+    EXPECT_GT(pages, 128) << "enough pages for several parts";
+    EXPECT_EQ(sheets[0], (pages + 1) / 2);
+    EXPECT_EQ(sheets[1], sheets[0]);
+    EXPECT_TRUE(one == several);
+}
+
 TEST(PageSetupTest, RefusesImpossibleSheets)
 {
     EXPECT_THROW(PageSetup::custom(0, 100), Error);
