@@ -10,6 +10,7 @@
 #include <QCollatorSortKey>
 #include <QSqlRecord>
 #include <algorithm>
+#include <sys/mman.h>
 
 namespace pension::data {
 
@@ -84,6 +85,21 @@ void RecordSet::close()
     Q_EMIT rowsReset();
 }
 
+namespace {
+
+// A large register's cells take a hundred megabytes: faulted in two megabytes at a time rather
+// than four kilobytes, they are ready in a fraction of the time.
+void adviseHugePages(const void *start, size_t bytes)
+{
+    constexpr uintptr_t HugePage = 2 * 1024 * 1024;
+    const uintptr_t first = (uintptr_t(start) + HugePage - 1) & ~(HugePage - 1);
+    const uintptr_t end = (uintptr_t(start) + bytes) & ~(HugePage - 1);
+    if (end > first)
+        madvise(reinterpret_cast<void *>(first), end - first, MADV_HUGEPAGE);
+}
+
+} // namespace
+
 void RecordSet::load()
 {
     QString from = QStringLiteral(" FROM ") + m_database.quote(m_tableName);
@@ -100,6 +116,7 @@ void RecordSet::load()
     m_values.clear();
     m_folded->clear();
     m_values.reserve(size_t(expectedRows) * size_t(m_columnCount));
+    adviseHugePages(m_values.data(), m_values.capacity() * sizeof(QVariant));
     m_storedRows = readRows(m_database, sql, m_narrowingValues, m_columnCount, m_values);
 }
 
