@@ -336,8 +336,7 @@ void ReportRenderer::Layout::setUpFor(QPagedPaintDevice &device)
 double ReportRenderer::Layout::textHeight(const QFont &font, const QString &text,
                                           double width) const
 {
-    if (m_texts.surelyFits(font, text, width) ||
-        (this->width(font, text) <= width && !text.contains(QLatin1Char('\n'))))
+    if (this->width(font, text) <= width && !text.contains(QLatin1Char('\n')))
         return lineHeight(font);
     return m_texts.of(font, text, Qt::RightToLeft, width).height;
 }

@@ -1,6 +1,7 @@
 #include "reports/text_shapes.h"
 
 #include <QTextLayout>
+#include <algorithm>
 
 namespace pension::reports {
 
@@ -20,9 +21,8 @@ bool isSeparator(QChar c)
     return c == u',' || c == u'.' || c == u'/' || c == QChar(0x066B) || c == QChar(0x066C);
 }
 
-// Digits, with single separators between them: their shapes hardly change with their
-// neighbours. (A separator at either end, or any other character, may also take the
-// surrounding text's direction.)
+// Digits, with single separators between them. A separator at either end, or any other
+// character, may take the surrounding text's direction.
 bool isPlainNumber(const QString &text)
 {
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -65,6 +65,9 @@ ShapedText shapeText(const QString &text, const QFont &font, QPaintDevice &devic
 const ShapedText &TextShapes::of(const QFont &font, const QString &text,
                                  Qt::LayoutDirection direction, double wrapWidth)
 {
+    if (const ShapedText *shaped = number(font, text);
+        shaped && (wrapWidth <= 0 || shaped->width <= wrapWidth))
+        return *shaped;
     const Key key{font, text, direction, wrapWidth};
     const auto found = m_shapes.constFind(key);
     if (found != m_shapes.constEnd())
@@ -75,22 +78,86 @@ const ShapedText &TextShapes::of(const QFont &font, const QString &text,
     return *m_shapes.insert(key, shapeText(text, font, m_device, direction, wrapWidth));
 }
 
-bool TextShapes::surelyFits(const QFont &font, const QString &text, double width)
+const ShapedText *TextShapes::number(const QFont &font, const QString &text)
 {
-    // Kerning moves a digit by a tenth of its width at most; a quarter leaves room to spare.
-    constexpr double KerningAllowance = 1.25;
     if (!isPlainNumber(text))
-        return false;
-    QHash<char16_t, double> &widths = m_characterWidths[font];
-    double total = 0;
-    for (const QChar c : text) {
-        auto found = widths.constFind(c.unicode());
-        if (found == widths.constEnd())
-            found = widths.insert(c.unicode(),
-                                  shapeText(QString(c), font, m_device, Qt::LeftToRight, 0).width);
-        total += *found;
+        return nullptr;
+    NumberGlyphs &glyphs = m_numberGlyphs[font];
+    QList<quint32> indexes;
+    QList<QPointF> positions;
+    double x = 0;
+    std::optional<Glyph> previous;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const std::optional<Glyph> glyph = this->glyph(glyphs, font, text[i].unicode());
+        if (!glyph || (previous && glyph->run.rawFont() != previous->run.rawFont()))
+            return nullptr;
+        if (previous) {
+            const std::optional<double> kerning =
+                this->kerning(glyphs, font, text[i - 1].unicode(), text[i].unicode());
+            if (!kerning)
+                return nullptr;
+            x += *kerning;
+        }
+        indexes << glyph->run.glyphIndexes().front();
+        positions << glyph->run.positions().front() + QPointF(x, 0);
+        x += glyph->advance;
+        previous = glyph;
     }
-    return total * KerningAllowance <= width;
+    QGlyphRun run;
+    run.setRawFont(previous->run.rawFont());
+    run.setGlyphIndexes(indexes);
+    run.setPositions(positions);
+    m_number.lines = {ShapedText::Line{{run}, x}};
+    m_number.width = x;
+    m_number.height = previous->height;
+    return &m_number;
+}
+
+std::optional<TextShapes::Glyph> TextShapes::glyph(NumberGlyphs &glyphs, const QFont &font,
+                                                   char16_t c)
+{
+    const auto found = glyphs.characters.constFind(c);
+    if (found != glyphs.characters.constEnd())
+        return *found;
+    const ShapedText alone = shapeText(QString(QChar(c)), font, m_device, Qt::LeftToRight, 0);
+    std::optional<Glyph> glyph;
+    if (alone.lines.size() == 1 && alone.lines[0].runs.size() == 1 &&
+        alone.lines[0].runs[0].glyphIndexes().size() == 1)
+        glyph = Glyph{alone.lines[0].runs[0], alone.width, alone.height};
+    glyphs.characters.insert(c, glyph);
+    return glyph;
+}
+
+std::optional<double> TextShapes::kerning(NumberGlyphs &glyphs, const QFont &font, char16_t first,
+                                          char16_t second)
+{
+    const quint32 pair = quint32(first) << 16 | second;
+    const auto found = glyphs.kerning.constFind(pair);
+    if (found != glyphs.kerning.constEnd())
+        return *found;
+    // Shaped together, the second glyph stands the first one's advance away, give or take the
+    // kerning; anything else (one glyph for two, another glyph) is left to the text engine.
+    const Glyph left = *glyph(glyphs, font, first);
+    const Glyph right = *glyph(glyphs, font, second);
+    const ShapedText together =
+        shapeText(QString(QChar(first)) + QChar(second), font, m_device, Qt::LeftToRight, 0);
+    std::vector<std::pair<QPointF, quint32>> placed; // left to right
+    for (const ShapedText::Line &line : together.lines) {
+        for (const QGlyphRun &run : line.runs) {
+            for (qsizetype g = 0; g < run.glyphIndexes().size(); ++g)
+                placed.emplace_back(run.positions()[g], run.glyphIndexes()[g]);
+        }
+    }
+    std::sort(placed.begin(), placed.end(),
+              [](const auto &a, const auto &b) { return a.first.x() < b.first.x(); });
+    std::optional<double> kerning;
+    if (placed.size() == 2 && placed[0].second == left.run.glyphIndexes().front() &&
+        placed[1].second == right.run.glyphIndexes().front() &&
+        placed[0].first == left.run.positions().front() &&
+        placed[1].first.y() == right.run.positions().front().y())
+        kerning = placed[1].first.x() - right.run.positions().front().x() - left.advance;
+    glyphs.kerning.insert(pair, kerning);
+    return kerning;
 }
 
 } // namespace pension::reports

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <optional>
 #include <vector>
 
 class QPaintDevice;
@@ -37,10 +38,12 @@ public:
     const ShapedText &of(const QFont &font, const QString &text, Qt::LayoutDirection direction,
                          double wrapWidth);
 
-    // Whether a number surely fits `width`, told without shaping it: its characters' own widths,
-    // with room to spare for kerning between them, add up to no more. Numbers are most of a
-    // list's cells, and fit their columns by far. False for any other text.
-    bool surelyFits(const QFont &font, const QString &text, double width);
+    // A number, put together from its characters' glyphs and the kerning between each two:
+    // digits take no other shape from their neighbours, and a number runs left to right in
+    // either direction. Numbers are most of a list's cells, each different, and shaping them was
+    // most of its printing. Nothing for a text that is not a number, or whose characters the
+    // font shapes otherwise. Valid until the next call.
+    const ShapedText *number(const QFont &font, const QString &text);
 
 private:
     struct Key {
@@ -54,10 +57,25 @@ private:
             return qHashMulti(seed, key.font, key.text, key.direction, key.wrapWidth);
         }
     };
+    struct Glyph {
+        QGlyphRun run; // the character's, alone
+        double advance = 0;
+        double height = 0; // of its line
+    };
+    // Of one font; a character or pair that does not shape as one glyph, or two, is null.
+    struct NumberGlyphs {
+        QHash<char16_t, std::optional<Glyph>> characters;
+        QHash<quint32, std::optional<double>> kerning; // by the pair's two characters
+    };
+    std::optional<Glyph> glyph(NumberGlyphs &glyphs, const QFont &font, char16_t c);
+    std::optional<double> kerning(NumberGlyphs &glyphs, const QFont &font, char16_t first,
+                                  char16_t second);
+
     static constexpr qsizetype MaxShapes = 20000;
     QPaintDevice &m_device;
     QHash<Key, ShapedText> m_shapes;
-    QHash<QFont, QHash<char16_t, double>> m_characterWidths;
+    QHash<QFont, NumberGlyphs> m_numberGlyphs;
+    ShapedText m_number; // the last number put together
 };
 
 } // namespace pension::reports
