@@ -240,8 +240,7 @@ public:
 private:
     void setUpFor(QPagedPaintDevice &device);
     double mm(double millimetres) const { return millimetres * m_dotsPerMm; }
-    QFontMetricsF metrics(const QFont &font) const { return QFontMetricsF(font, &m_device); }
-    double lineHeight(const QFont &font) const { return metrics(font).height(); }
+    double lineHeight(const QFont &font) const;
     double width(const QFont &font, const QString &text,
                  Qt::LayoutDirection direction = Qt::RightToLeft) const
     {
@@ -300,6 +299,7 @@ private:
     std::vector<SumLine> m_sumLines;
     double m_y = 0;
     PageGlyphs m_glyphs; // of the page being painted
+    mutable std::vector<std::pair<QFont, double>> m_lineHeights; // a handful of fonts
 };
 
 ReportRenderer::Layout::Layout(const ReportDocument &document, QPagedPaintDevice &device,
@@ -339,6 +339,16 @@ double ReportRenderer::Layout::textHeight(const QFont &font, const QString &text
     if (this->width(font, text) <= width && !text.contains(QLatin1Char('\n')))
         return lineHeight(font);
     return m_texts.of(font, text, Qt::RightToLeft, width).height;
+}
+
+// Measured once per font: font metrics load their font anew each time they are made.
+double ReportRenderer::Layout::lineHeight(const QFont &font) const
+{
+    for (const auto &[measured, height] : m_lineHeights) {
+        if (measured == font)
+            return height;
+    }
+    return m_lineHeights.emplace_back(font, QFontMetricsF(font, &m_device).height()).second;
 }
 
 std::vector<double> ReportRenderer::Layout::columnWidths(const ReportTable &table) const

@@ -82,13 +82,15 @@ const ShapedText *TextShapes::number(const QFont &font, const QString &text)
 {
     if (!isPlainNumber(text))
         return nullptr;
-    NumberGlyphs &glyphs = m_numberGlyphs[font];
+    NumberGlyphs &glyphs = numberGlyphs(font);
     QList<quint32> indexes;
     QList<QPointF> positions;
+    indexes.reserve(text.size());
+    positions.reserve(text.size());
     double x = 0;
-    std::optional<Glyph> previous;
+    const Glyph *previous = nullptr;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const std::optional<Glyph> glyph = this->glyph(glyphs, font, text[i].unicode());
+        const std::optional<Glyph> &glyph = this->glyph(glyphs, font, text[i].unicode());
         if (!glyph || (previous && glyph->run.rawFont() != previous->run.rawFont()))
             return nullptr;
         if (previous) {
@@ -98,47 +100,59 @@ const ShapedText *TextShapes::number(const QFont &font, const QString &text)
                 return nullptr;
             x += *kerning;
         }
-        indexes << glyph->run.glyphIndexes().front();
-        positions << glyph->run.positions().front() + QPointF(x, 0);
+        indexes << glyph->index;
+        positions << glyph->position + QPointF(x, 0);
         x += glyph->advance;
-        previous = glyph;
+        previous = &*glyph;
     }
     QGlyphRun run;
     run.setRawFont(previous->run.rawFont());
     run.setGlyphIndexes(indexes);
     run.setPositions(positions);
-    m_number.lines = {ShapedText::Line{{run}, x}};
+    m_number.lines.resize(1);
+    m_number.lines[0] = {{run}, x};
     m_number.width = x;
     m_number.height = previous->height;
     return &m_number;
 }
 
-std::optional<TextShapes::Glyph> TextShapes::glyph(NumberGlyphs &glyphs, const QFont &font,
-                                                   char16_t c)
+TextShapes::NumberGlyphs &TextShapes::numberGlyphs(const QFont &font)
 {
-    const auto found = glyphs.characters.constFind(c);
-    if (found != glyphs.characters.constEnd())
-        return *found;
+    for (auto &[known, glyphs] : m_numberGlyphs) {
+        if (known == font)
+            return *glyphs;
+    }
+    return *m_numberGlyphs.emplace_back(font, std::make_unique<NumberGlyphs>()).second;
+}
+
+const std::optional<TextShapes::Glyph> &TextShapes::glyph(NumberGlyphs &glyphs, const QFont &font,
+                                                          char16_t c)
+{
+    const auto found = glyphs.characters.find(c);
+    if (found != glyphs.characters.end())
+        return found->second;
     const ShapedText alone = shapeText(QString(QChar(c)), font, m_device, Qt::LeftToRight, 0);
     std::optional<Glyph> glyph;
     if (alone.lines.size() == 1 && alone.lines[0].runs.size() == 1 &&
-        alone.lines[0].runs[0].glyphIndexes().size() == 1)
-        glyph = Glyph{alone.lines[0].runs[0], alone.width, alone.height};
-    glyphs.characters.insert(c, glyph);
-    return glyph;
+        alone.lines[0].runs[0].glyphIndexes().size() == 1) {
+        const QGlyphRun &run = alone.lines[0].runs[0];
+        glyph = Glyph{run, run.glyphIndexes().front(), run.positions().front(), alone.width,
+                      alone.height};
+    }
+    return glyphs.characters.emplace(c, glyph).first->second;
 }
 
 std::optional<double> TextShapes::kerning(NumberGlyphs &glyphs, const QFont &font, char16_t first,
                                           char16_t second)
 {
     const quint32 pair = quint32(first) << 16 | second;
-    const auto found = glyphs.kerning.constFind(pair);
-    if (found != glyphs.kerning.constEnd())
-        return *found;
+    const auto found = glyphs.kerning.find(pair);
+    if (found != glyphs.kerning.end())
+        return found->second;
     // Shaped together, the second glyph stands the first one's advance away, give or take the
     // kerning; anything else (one glyph for two, another glyph) is left to the text engine.
-    const Glyph left = *glyph(glyphs, font, first);
-    const Glyph right = *glyph(glyphs, font, second);
+    const Glyph &left = *glyph(glyphs, font, first);
+    const Glyph &right = *glyph(glyphs, font, second);
     const ShapedText together =
         shapeText(QString(QChar(first)) + QChar(second), font, m_device, Qt::LeftToRight, 0);
     std::vector<std::pair<QPointF, quint32>> placed; // left to right
@@ -151,12 +165,10 @@ std::optional<double> TextShapes::kerning(NumberGlyphs &glyphs, const QFont &fon
     std::sort(placed.begin(), placed.end(),
               [](const auto &a, const auto &b) { return a.first.x() < b.first.x(); });
     std::optional<double> kerning;
-    if (placed.size() == 2 && placed[0].second == left.run.glyphIndexes().front() &&
-        placed[1].second == right.run.glyphIndexes().front() &&
-        placed[0].first == left.run.positions().front() &&
-        placed[1].first.y() == right.run.positions().front().y())
-        kerning = placed[1].first.x() - right.run.positions().front().x() - left.advance;
-    glyphs.kerning.insert(pair, kerning);
+    if (placed.size() == 2 && placed[0].second == left.index && placed[1].second == right.index &&
+        placed[0].first == left.position && placed[1].first.y() == right.position.y())
+        kerning = placed[1].first.x() - right.position.x() - left.advance;
+    glyphs.kerning.emplace(pair, kerning);
     return kerning;
 }
 

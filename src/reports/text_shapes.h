@@ -5,7 +5,9 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 class QPaintDevice;
@@ -59,22 +61,26 @@ private:
     };
     struct Glyph {
         QGlyphRun run; // the character's, alone
-        double advance = 0;
-        double height = 0; // of its line
+        quint32 index;
+        QPointF position;
+        double advance;
+        double height; // of its line
     };
     // Of one font; a character or pair that does not shape as one glyph, or two, is null.
+    // Node-based maps: a glyph stays where it is while others are added.
     struct NumberGlyphs {
-        QHash<char16_t, std::optional<Glyph>> characters;
-        QHash<quint32, std::optional<double>> kerning; // by the pair's two characters
+        std::unordered_map<char16_t, std::optional<Glyph>> characters;
+        std::unordered_map<quint32, std::optional<double>> kerning; // by the pair's characters
     };
-    std::optional<Glyph> glyph(NumberGlyphs &glyphs, const QFont &font, char16_t c);
+    NumberGlyphs &numberGlyphs(const QFont &font);
+    const std::optional<Glyph> &glyph(NumberGlyphs &glyphs, const QFont &font, char16_t c);
     std::optional<double> kerning(NumberGlyphs &glyphs, const QFont &font, char16_t first,
                                   char16_t second);
 
     static constexpr qsizetype MaxShapes = 20000;
     QPaintDevice &m_device;
     QHash<Key, ShapedText> m_shapes;
-    QHash<QFont, NumberGlyphs> m_numberGlyphs;
+    std::vector<std::pair<QFont, std::unique_ptr<NumberGlyphs>>> m_numberGlyphs; // a handful
     ShapedText m_number; // the last number put together
 };
 
