@@ -241,6 +241,8 @@ private:
     void setUpFor(QPagedPaintDevice &device);
     double mm(double millimetres) const { return millimetres * m_dotsPerMm; }
     double lineHeight(const QFont &font) const;
+    // Texts are drawn as glyphs, which carry their font: the painter's own font goes unused.
+    void writeIn(const QFont &font) { m_textFont = &font; }
     double width(const QFont &font, const QString &text,
                  Qt::LayoutDirection direction = Qt::RightToLeft) const
     {
@@ -299,6 +301,7 @@ private:
     std::vector<SumLine> m_sumLines;
     double m_y = 0;
     PageGlyphs m_glyphs; // of the page being painted
+    const QFont *m_textFont = &m_font;                           // one of the three above
     mutable std::vector<std::pair<QFont, double>> m_lineHeights; // a handful of fonts
 };
 
@@ -539,7 +542,7 @@ void ReportRenderer::Layout::paintBlock(QPainter &painter, const Block &block, i
 {
     painter.setPen(QPen(Qt::black, mm(LineWidthMm)));
     painter.setBrush(Qt::NoBrush);
-    painter.setFont(m_font);
+    writeIn(m_font);
     switch (block.kind) {
     case BlockKind::TitleBand:
         return paintTitleBand(painter, block);
@@ -571,7 +574,7 @@ void ReportRenderer::Layout::drawText(QPainter &painter, const QRectF &rect, con
     // Glyphs, not text: a device that lays text out again (the preview records its pages as
     // pictures, which replay each run left to right) would mirror a right-to-left run's
     // parentheses and colons.
-    const ShapedText &shaped = m_texts.of(painter.font(), text, direction, wrap ? rect.width() : 0);
+    const ShapedText &shaped = m_texts.of(*m_textFont, text, direction, wrap ? rect.width() : 0);
     // Lines measured to fit are never clipped; only a text too wide for its rect is.
     const bool overflows = shaped.width > rect.width();
     if (overflows) {
@@ -599,9 +602,9 @@ void ReportRenderer::Layout::drawCell(QPainter &painter, const QRectF &rect, con
     const QRectF inner =
         rect.adjusted(mm(CellPaddingMm), mm(PaddingMm), -mm(CellPaddingMm), -mm(PaddingMm));
     // A cell one line high was measured to fit; only taller ones may need to wrap.
-    const bool tall = inner.height() > lineHeight(painter.font()) * 1.5;
+    const bool tall = inner.height() > lineHeight(*m_textFont) * 1.5;
     const bool wrap =
-        tall && (text.contains(QLatin1Char('\n')) || width(painter.font(), text) > inner.width());
+        tall && (text.contains(QLatin1Char('\n')) || width(*m_textFont, text) > inner.width());
     drawText(painter, inner, text, alignment, Qt::RightToLeft, wrap);
 }
 
@@ -615,7 +618,7 @@ double ReportRenderer::Layout::drawLabelled(QPainter &painter, double right, dou
                                             double height, const QString &caption,
                                             const QString &value)
 {
-    const QFont &font = painter.font();
+    const QFont &font = *m_textFont;
     const double gap = width(font, QStringLiteral(" "));
     const double captionWidth = width(font, caption, Qt::LeftToRight) + 1;
     const double valueWidth = width(font, value, Qt::LeftToRight) + 1;
@@ -636,7 +639,7 @@ void ReportRenderer::Layout::paintTitleBand(QPainter &painter, const Block &bloc
         painter.drawImage(QRectF(QPointF(m_body.width() - logo.width(), block.top), logo),
                           m_document.logo);
     }
-    painter.setFont(m_bold);
+    writeIn(m_bold);
     const double line = lineHeight(m_bold);
     double top = block.top;
     for (const QString &text : m_document.organisationLines) {
@@ -649,11 +652,11 @@ void ReportRenderer::Layout::paintTitleBand(QPainter &painter, const Block &bloc
 void ReportRenderer::Layout::paintPageHeader(QPainter &painter, const Block &block, int pageNumber)
 {
     const double titleLine = lineHeight(m_titleFont);
-    painter.setFont(m_titleFont);
+    writeIn(m_titleFont);
     drawText(painter, QRectF(0, block.top, m_body.width(), titleLine), m_document.title,
              Qt::AlignHCenter, Qt::RightToLeft);
     // Page number at the left end of the title line: "n : صفحه", then "m : از" to its left.
-    painter.setFont(m_font);
+    writeIn(m_font);
     const QString pages = data::displayDigits(QString::number(pageCount()));
     double right = labelledWidth(pageCaption(), pages);
     if (m_document.showPageCount)
@@ -662,7 +665,7 @@ void ReportRenderer::Layout::paintPageHeader(QPainter &painter, const Block &blo
                                      data::displayDigits(QString::number(pageNumber)));
     if (m_document.showPageCount)
         drawLabelled(painter, left, block.top, titleLine, pageCountCaption(), pages);
-    painter.setFont(m_bold);
+    writeIn(m_bold);
     const double line = lineHeight(m_bold);
     double top = block.top + titleLine;
     const QStringList lines = pageNumber > 1 ? m_document.subtitles + m_document.continuedSubtitles
@@ -678,7 +681,7 @@ void ReportRenderer::Layout::paintHeadings(QPainter &painter, const Block &block
 {
     const auto &table = std::get<ReportTable>(m_document.sections[block.section]);
     const auto rects = cellRects(block.section, block.top, block.height);
-    painter.setFont(m_bold);
+    writeIn(m_bold);
     for (int c = 0; c < table.columns.size(); ++c) {
         painter.fillRect(rects[c], HeadingFill);
         drawCell(painter, rects[c], table.columns[c].heading, Qt::AlignHCenter);
@@ -700,7 +703,7 @@ void ReportRenderer::Layout::paintRow(QPainter &painter, const Block &block)
 void ReportRenderer::Layout::paintGroupHeader(QPainter &painter, const Block &block)
 {
     const auto &table = std::get<ReportTable>(m_document.sections[block.section]);
-    painter.setFont(m_bold);
+    writeIn(m_bold);
     drawCell(painter, QRectF(0, block.top, m_body.width(), block.height),
              groupLine(table.grouping->headerText, table.rows[block.index].group), Qt::AlignRight);
 }
@@ -710,7 +713,7 @@ void ReportRenderer::Layout::paintSumLine(QPainter &painter, const Block &block)
     const auto &table = std::get<ReportTable>(m_document.sections[block.section]);
     const SumLine &line = m_sumLines[block.index];
     const auto rects = cellRects(block.section, block.top, block.height);
-    painter.setFont(m_bold);
+    writeIn(m_bold);
     // The label spans the columns before the first summed one.
     int c = 0;
     QRectF label;
@@ -730,7 +733,7 @@ void ReportRenderer::Layout::paintFieldLine(QPainter &painter, const Block &bloc
 {
     const auto &fields = std::get<ReportFields>(m_document.sections[block.section]);
     if (block.index < 0) {
-        painter.setFont(m_bold);
+        writeIn(m_bold);
         drawText(painter, QRectF(0, block.top, m_body.width(), block.height), fields.caption,
                  Qt::AlignHCenter, Qt::RightToLeft);
         return;
@@ -749,7 +752,7 @@ void ReportRenderer::Layout::paintFieldLine(QPainter &painter, const Block &bloc
 void ReportRenderer::Layout::paintText(QPainter &painter, const Block &block)
 {
     const auto &text = std::get<ReportText>(m_document.sections[block.section]);
-    painter.setFont(text.bold ? m_bold : m_font);
+    writeIn(text.bold ? m_bold : m_font);
     drawText(painter, QRectF(0, block.top, m_body.width(), block.height), text.text, text.alignment,
              Qt::RightToLeft, true);
 }
@@ -780,7 +783,7 @@ void ReportRenderer::Layout::paintSummary(QPainter &painter, const Block &block)
     qsizetype blockLines = 0;
     for (const SignatureBlock &block : m_document.signatures)
         blockLines = std::max(blockLines, block.lines.size());
-    painter.setFont(m_bold);
+    writeIn(m_bold);
     const double boldLine = lineHeight(m_bold);
     const double width = m_body.width() / perLine;
     for (qsizetype i = 0; i < m_document.signatures.size(); ++i) {

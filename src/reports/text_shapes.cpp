@@ -68,7 +68,7 @@ const ShapedText &TextShapes::of(const QFont &font, const QString &text,
     if (const ShapedText *shaped = number(font, text);
         shaped && (wrapWidth <= 0 || shaped->width <= wrapWidth))
         return *shaped;
-    const Key key{font, text, direction, wrapWidth};
+    const Key key{fontIndex(font), text, direction, wrapWidth};
     const auto found = m_shapes.constFind(key);
     if (found != m_shapes.constEnd())
         return *found;
@@ -82,7 +82,7 @@ const ShapedText *TextShapes::number(const QFont &font, const QString &text)
 {
     if (!isPlainNumber(text))
         return nullptr;
-    NumberGlyphs &glyphs = numberGlyphs(font);
+    NumberGlyphs &glyphs = m_fonts[fontIndex(font)].numbers;
     QList<quint32> indexes;
     QList<QPointF> positions;
     indexes.reserve(text.size());
@@ -91,7 +91,7 @@ const ShapedText *TextShapes::number(const QFont &font, const QString &text)
     const Glyph *previous = nullptr;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const std::optional<Glyph> &glyph = this->glyph(glyphs, font, text[i].unicode());
-        if (!glyph || (previous && glyph->run.rawFont() != previous->run.rawFont()))
+        if (!glyph)
             return nullptr;
         if (previous) {
             const std::optional<double> kerning =
@@ -106,7 +106,7 @@ const ShapedText *TextShapes::number(const QFont &font, const QString &text)
         previous = &*glyph;
     }
     QGlyphRun run;
-    run.setRawFont(previous->run.rawFont());
+    run.setRawFont(glyphs.rawFont);
     run.setGlyphIndexes(indexes);
     run.setPositions(positions);
     m_number.lines.resize(1);
@@ -116,13 +116,14 @@ const ShapedText *TextShapes::number(const QFont &font, const QString &text)
     return &m_number;
 }
 
-TextShapes::NumberGlyphs &TextShapes::numberGlyphs(const QFont &font)
+size_t TextShapes::fontIndex(const QFont &font)
 {
-    for (auto &[known, glyphs] : m_numberGlyphs) {
-        if (known == font)
-            return *glyphs;
+    for (size_t i = 0; i < m_fonts.size(); ++i) {
+        if (m_fonts[i].font == font)
+            return i;
     }
-    return *m_numberGlyphs.emplace_back(font, std::make_unique<NumberGlyphs>()).second;
+    m_fonts.push_back({font, {}});
+    return m_fonts.size() - 1;
 }
 
 const std::optional<TextShapes::Glyph> &TextShapes::glyph(NumberGlyphs &glyphs, const QFont &font,
@@ -136,8 +137,12 @@ const std::optional<TextShapes::Glyph> &TextShapes::glyph(NumberGlyphs &glyphs, 
     if (alone.lines.size() == 1 && alone.lines[0].runs.size() == 1 &&
         alone.lines[0].runs[0].glyphIndexes().size() == 1) {
         const QGlyphRun &run = alone.lines[0].runs[0];
-        glyph = Glyph{run, run.glyphIndexes().front(), run.positions().front(), alone.width,
-                      alone.height};
+        if (!glyphs.rawFont.isValid())
+            glyphs.rawFont = run.rawFont();
+        // A character the font lacks comes from another: its numbers are left to the engine.
+        if (run.rawFont() == glyphs.rawFont)
+            glyph = Glyph{run.glyphIndexes().front(), run.positions().front(), alone.width,
+                          alone.height};
     }
     return glyphs.characters.emplace(c, glyph).first->second;
 }

@@ -4,8 +4,9 @@
 #include <QGlyphRun>
 #include <QHash>
 #include <QList>
+#include <QRawFont>
 #include <QString>
-#include <memory>
+#include <deque>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -48,8 +49,9 @@ public:
     const ShapedText *number(const QFont &font, const QString &text);
 
 private:
+    // A font is known by its place among the fonts seen: it hashes far faster than the font.
     struct Key {
-        QFont font;
+        size_t font;
         QString text;
         Qt::LayoutDirection direction;
         double wrapWidth;
@@ -60,19 +62,23 @@ private:
         }
     };
     struct Glyph {
-        QGlyphRun run; // the character's, alone
         quint32 index;
         QPointF position;
         double advance;
         double height; // of its line
     };
-    // Of one font; a character or pair that does not shape as one glyph, or two, is null.
+    // Of one font; a character or pair that does not shape as one glyph of it, or two, is null.
     // Node-based maps: a glyph stays where it is while others are added.
     struct NumberGlyphs {
+        QRawFont rawFont; // of every glyph
         std::unordered_map<char16_t, std::optional<Glyph>> characters;
         std::unordered_map<quint32, std::optional<double>> kerning; // by the pair's characters
     };
-    NumberGlyphs &numberGlyphs(const QFont &font);
+    struct FontShapes {
+        QFont font;
+        NumberGlyphs numbers;
+    };
+    size_t fontIndex(const QFont &font);
     const std::optional<Glyph> &glyph(NumberGlyphs &glyphs, const QFont &font, char16_t c);
     std::optional<double> kerning(NumberGlyphs &glyphs, const QFont &font, char16_t first,
                                   char16_t second);
@@ -80,7 +86,7 @@ private:
     static constexpr qsizetype MaxShapes = 20000;
     QPaintDevice &m_device;
     QHash<Key, ShapedText> m_shapes;
-    std::vector<std::pair<QFont, std::unique_ptr<NumberGlyphs>>> m_numberGlyphs; // a handful
+    std::deque<FontShapes> m_fonts; // a handful; they stay in place as others are added
     ShapedText m_number; // the last number put together
 };
 
