@@ -10,6 +10,7 @@
 #include <QCollatorSortKey>
 #include <QSqlRecord>
 #include <algorithm>
+#include <mutex>
 #include <sys/mman.h>
 
 namespace pension::data {
@@ -29,6 +30,52 @@ QString selectList(const Database &database, const TableDef &table)
     return columns.join(QStringLiteral(", "));
 }
 
+// A large register's cells take a hundred megabytes: faulted in two megabytes at a time rather
+// than four kilobytes, they are ready in a fraction of the time.
+void adviseHugePages(const void *start, size_t bytes)
+{
+    constexpr uintptr_t HugePage = 2 * 1024 * 1024;
+    const uintptr_t first = (uintptr_t(start) + HugePage - 1) & ~(HugePage - 1);
+    const uintptr_t end = (uintptr_t(start) + bytes) & ~(HugePage - 1);
+    if (end > first)
+        madvise(reinterpret_cast<void *>(first), end - first, MADV_HUGEPAGE);
+}
+
+// The cells of the last record set closed, emptied, for the next one to load into: memory fresh
+// from the system must be cleared page by page, which cost a large register's load as much as
+// reading it, and a clerk opens the register and the month again and again.
+class SpareCells {
+public:
+    static std::vector<QVariant> take(size_t cells)
+    {
+        const std::lock_guard lock(mutex());
+        std::vector<QVariant> taken;
+        if (spare().capacity() >= cells)
+            taken.swap(spare());
+        return taken;
+    }
+
+    static void give(std::vector<QVariant> &cells)
+    {
+        cells.clear();
+        const std::lock_guard lock(mutex());
+        if (cells.capacity() > spare().capacity())
+            cells.swap(spare());
+    }
+
+private:
+    static std::mutex &mutex()
+    {
+        static std::mutex shared;
+        return shared;
+    }
+    static std::vector<QVariant> &spare()
+    {
+        static std::vector<QVariant> cells;
+        return cells;
+    }
+};
+
 } // namespace
 
 RecordSet::RecordSet(Database &database, const QString &tableName, QObject *parent)
@@ -39,7 +86,10 @@ RecordSet::RecordSet(Database &database, const QString &tableName, QObject *pare
     m_idColumn = int(m_table.indexOf(u"ID"));
 }
 
-RecordSet::~RecordSet() = default;
+RecordSet::~RecordSet()
+{
+    SpareCells::give(m_values);
+}
 
 void RecordSet::setNarrowing(const QString &filterText)
 {
@@ -85,21 +135,6 @@ void RecordSet::close()
     Q_EMIT rowsReset();
 }
 
-namespace {
-
-// A large register's cells take a hundred megabytes: faulted in two megabytes at a time rather
-// than four kilobytes, they are ready in a fraction of the time.
-void adviseHugePages(const void *start, size_t bytes)
-{
-    constexpr uintptr_t HugePage = 2 * 1024 * 1024;
-    const uintptr_t first = (uintptr_t(start) + HugePage - 1) & ~(HugePage - 1);
-    const uintptr_t end = (uintptr_t(start) + bytes) & ~(HugePage - 1);
-    if (end > first)
-        madvise(reinterpret_cast<void *>(first), end - first, MADV_HUGEPAGE);
-}
-
-} // namespace
-
 void RecordSet::load()
 {
     QString from = QStringLiteral(" FROM ") + m_database.quote(m_tableName);
@@ -113,10 +148,14 @@ void RecordSet::load()
     // statement on a PostgreSQL connection discards the rows of a forward-only query not yet read.
     const qint64 expectedRows =
         m_database.scalar(QStringLiteral("SELECT COUNT(*)") + from, m_narrowingValues).toLongLong();
+    const size_t cells = size_t(expectedRows) * size_t(m_columnCount);
     m_values.clear();
     m_folded->clear();
-    m_values.reserve(size_t(expectedRows) * size_t(m_columnCount));
-    adviseHugePages(m_values.data(), m_values.capacity() * sizeof(QVariant));
+    if (m_values.capacity() < cells) {
+        m_values = SpareCells::take(cells);
+        m_values.reserve(cells);
+        adviseHugePages(m_values.data(), m_values.capacity() * sizeof(QVariant));
+    }
     m_storedRows = readRows(m_database, sql, m_narrowingValues, m_columnCount, m_values);
 }
 
