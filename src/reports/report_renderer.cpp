@@ -161,13 +161,17 @@ double alignedLeft(const QRectF &rect, double width, Qt::Alignment alignment)
     return rect.left();
 }
 
-// The glyphs of a page gathered per font and painted together, in black, when the page is done:
-// the PDF engine writes a graphics state and font set-up for every run it is given, which was a
-// third of a pay slip's bytes. Text lies on top of the page's fills and lines, never under them,
-// so painting it last changes nothing.
-class PageGlyphs {
+// A page's drawing gathered and painted together when the page is done: the heading shades, then
+// the cell borders, then the text, its glyphs per font, and last any text cut to its cell. The
+// PDF engine writes a graphics state for every rectangle and a font set-up for every run it is
+// given, which made up most of a page's bytes. Borders lie on shades and text on both, so
+// painting them in this order changes nothing.
+class PageInk {
 public:
-    void add(const QPointF &origin, const QGlyphRun &run)
+    void shade(const QRectF &rect) { m_shades.push_back(rect); }
+    void outline(const QRectF &rect) { m_outlines.push_back(rect); }
+
+    void glyphs(const QPointF &origin, const QGlyphRun &run)
     {
         FontGlyphs &glyphs = of(run.rawFont());
         glyphs.indexes.append(run.glyphIndexes());
@@ -175,8 +179,19 @@ public:
             glyphs.positions.append(origin + position);
     }
 
-    void paint(QPainter &painter)
+    void clippedGlyphs(const QPointF &origin, const QGlyphRun &run, const QRectF &clip)
     {
+        m_clipped.push_back({origin, run, clip});
+    }
+
+    void paint(QPainter &painter, const QPen &border)
+    {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(HeadingFill);
+        painter.drawRects(m_shades.data(), int(m_shades.size()));
+        painter.setPen(border);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRects(m_outlines.data(), int(m_outlines.size()));
         painter.setPen(Qt::black);
         for (const FontGlyphs &glyphs : m_fonts) {
             QGlyphRun run;
@@ -185,7 +200,16 @@ public:
             run.setPositions(glyphs.positions);
             painter.drawGlyphRun(QPointF(), run);
         }
+        for (const Clipped &clipped : m_clipped) {
+            painter.save();
+            painter.setClipRect(clipped.clip, Qt::IntersectClip);
+            painter.drawGlyphRun(clipped.origin, clipped.run);
+            painter.restore();
+        }
+        m_shades.clear();
+        m_outlines.clear();
         m_fonts.clear();
+        m_clipped.clear();
     }
 
 private:
@@ -193,6 +217,11 @@ private:
         QRawFont font;
         QList<quint32> indexes;
         QList<QPointF> positions;
+    };
+    struct Clipped {
+        QPointF origin;
+        QGlyphRun run;
+        QRectF clip;
     };
 
     FontGlyphs &of(const QRawFont &font)
@@ -204,7 +233,10 @@ private:
         return m_fonts.emplace_back(FontGlyphs{font, {}, {}});
     }
 
+    std::vector<QRectF> m_shades;
+    std::vector<QRectF> m_outlines;
     std::vector<FontGlyphs> m_fonts; // a page has a handful
+    std::vector<Clipped> m_clipped;
 };
 
 // Qt's PDF engine takes two 16 MB buffers to compress each page and frees them again. By default
@@ -267,26 +299,25 @@ private:
     // Painting
     void paintBlock(QPainter &painter, const Block &block, int pageNumber);
     void paintTitleBand(QPainter &painter, const Block &block);
-    void paintPageHeader(QPainter &painter, const Block &block, int pageNumber);
-    void paintHeadings(QPainter &painter, const Block &block);
-    void paintRow(QPainter &painter, const Block &block);
-    void paintGroupHeader(QPainter &painter, const Block &block);
-    void paintSumLine(QPainter &painter, const Block &block);
-    void paintFieldLine(QPainter &painter, const Block &block);
-    void paintText(QPainter &painter, const Block &block);
+    void paintPageHeader(const Block &block, int pageNumber);
+    void paintHeadings(const Block &block);
+    void paintRow(const Block &block);
+    void paintGroupHeader(const Block &block);
+    void paintSumLine(const Block &block);
+    void paintFieldLine(const Block &block);
+    void paintText(const Block &block);
     void paintPicture(QPainter &painter, const Block &block);
-    void paintSummary(QPainter &painter, const Block &block);
+    void paintSummary(const Block &block);
     // A text shaped once, vertically centred in `rect`, painted with the rest of the page's
     // glyphs; one too wide for its rect is painted at once, clipped to it.
-    void drawText(QPainter &painter, const QRectF &rect, const QString &text,
-                  Qt::Alignment alignment, Qt::LayoutDirection direction, bool wrap = false);
-    void drawCell(QPainter &painter, const QRectF &rect, const QString &text,
-                  Qt::Alignment alignment);
+    void drawText(const QRectF &rect, const QString &text, Qt::Alignment alignment,
+                  Qt::LayoutDirection direction, bool wrap = false);
+    void drawCell(const QRectF &rect, const QString &text, Qt::Alignment alignment);
     // Width of a caption with its value, a blank between them and a blank before the caption.
     double labelledWidth(const QString &caption, const QString &value) const;
     // Draws the caption as written with the value to its left; returns the left edge used.
-    double drawLabelled(QPainter &painter, double right, double top, double height,
-                        const QString &caption, const QString &value);
+    double drawLabelled(double right, double top, double height, const QString &caption,
+                        const QString &value);
 
     const ReportDocument m_document; // as printed
     QPagedPaintDevice &m_device;
@@ -300,7 +331,7 @@ private:
     std::vector<std::vector<Block>> m_pages;
     std::vector<SumLine> m_sumLines;
     double m_y = 0;
-    PageGlyphs m_glyphs; // of the page being painted
+    PageInk m_ink;                                               // of the page being painted
     const QFont *m_textFont = &m_font;                           // one of the three above
     mutable std::vector<std::pair<QFont, double>> m_lineHeights; // a handful of fonts
 };
@@ -534,40 +565,38 @@ void ReportRenderer::Layout::paint(QPainter &painter, int first, int end,
         startPage(page);
         for (const Block &block : m_pages[size_t(page)])
             paintBlock(painter, block, page + 1);
-        m_glyphs.paint(painter);
+        m_ink.paint(painter, QPen(Qt::black, mm(LineWidthMm)));
     }
 }
 
 void ReportRenderer::Layout::paintBlock(QPainter &painter, const Block &block, int pageNumber)
 {
-    painter.setPen(QPen(Qt::black, mm(LineWidthMm)));
-    painter.setBrush(Qt::NoBrush);
     writeIn(m_font);
     switch (block.kind) {
     case BlockKind::TitleBand:
         return paintTitleBand(painter, block);
     case BlockKind::PageHeader:
-        return paintPageHeader(painter, block, pageNumber);
+        return paintPageHeader(block, pageNumber);
     case BlockKind::Headings:
-        return paintHeadings(painter, block);
+        return paintHeadings(block);
     case BlockKind::Row:
-        return paintRow(painter, block);
+        return paintRow(block);
     case BlockKind::GroupHeader:
-        return paintGroupHeader(painter, block);
+        return paintGroupHeader(block);
     case BlockKind::SumLine:
-        return paintSumLine(painter, block);
+        return paintSumLine(block);
     case BlockKind::FieldLine:
-        return paintFieldLine(painter, block);
+        return paintFieldLine(block);
     case BlockKind::Text:
-        return paintText(painter, block);
+        return paintText(block);
     case BlockKind::Picture:
         return paintPicture(painter, block);
     case BlockKind::Summary:
-        return paintSummary(painter, block);
+        return paintSummary(block);
     }
 }
 
-void ReportRenderer::Layout::drawText(QPainter &painter, const QRectF &rect, const QString &text,
+void ReportRenderer::Layout::drawText(const QRectF &rect, const QString &text,
                                       Qt::Alignment alignment, Qt::LayoutDirection direction,
                                       bool wrap)
 {
@@ -577,35 +606,29 @@ void ReportRenderer::Layout::drawText(QPainter &painter, const QRectF &rect, con
     const ShapedText &shaped = m_texts.of(*m_textFont, text, direction, wrap ? rect.width() : 0);
     // Lines measured to fit are never clipped; only a text too wide for its rect is.
     const bool overflows = shaped.width > rect.width();
-    if (overflows) {
-        painter.save();
-        painter.setClipRect(rect, Qt::IntersectClip);
-    }
     const double top = rect.top() + (rect.height() - shaped.height) / 2;
     for (const ShapedText::Line &line : shaped.lines) {
         const QPointF origin(alignedLeft(rect, line.width, alignment), top);
         for (const QGlyphRun &run : line.runs) {
             if (overflows)
-                painter.drawGlyphRun(origin, run);
+                m_ink.clippedGlyphs(origin, run, rect);
             else
-                m_glyphs.add(origin, run);
+                m_ink.glyphs(origin, run);
         }
     }
-    if (overflows)
-        painter.restore();
 }
 
-void ReportRenderer::Layout::drawCell(QPainter &painter, const QRectF &rect, const QString &text,
+void ReportRenderer::Layout::drawCell(const QRectF &rect, const QString &text,
                                       Qt::Alignment alignment)
 {
-    painter.drawRect(rect);
+    m_ink.outline(rect);
     const QRectF inner =
         rect.adjusted(mm(CellPaddingMm), mm(PaddingMm), -mm(CellPaddingMm), -mm(PaddingMm));
     // A cell one line high was measured to fit; only taller ones may need to wrap.
     const bool tall = inner.height() > lineHeight(*m_textFont) * 1.5;
     const bool wrap =
         tall && (text.contains(QLatin1Char('\n')) || width(*m_textFont, text) > inner.width());
-    drawText(painter, inner, text, alignment, Qt::RightToLeft, wrap);
+    drawText(inner, text, alignment, Qt::RightToLeft, wrap);
 }
 
 double ReportRenderer::Layout::labelledWidth(const QString &caption, const QString &value) const
@@ -614,9 +637,8 @@ double ReportRenderer::Layout::labelledWidth(const QString &caption, const QStri
            2 * width(m_font, QStringLiteral(" ")) + 2;
 }
 
-double ReportRenderer::Layout::drawLabelled(QPainter &painter, double right, double top,
-                                            double height, const QString &caption,
-                                            const QString &value)
+double ReportRenderer::Layout::drawLabelled(double right, double top, double height,
+                                            const QString &caption, const QString &value)
 {
     const QFont &font = *m_textFont;
     const double gap = width(font, QStringLiteral(" "));
@@ -625,8 +647,8 @@ double ReportRenderer::Layout::drawLabelled(QPainter &painter, double right, dou
     const QRectF captionRect(right - gap - captionWidth, top, captionWidth, height);
     const QRectF valueRect(captionRect.left() - gap - valueWidth, top, valueWidth, height);
     // The caption is laid as written (colon to the left), the value reads left to right.
-    drawText(painter, captionRect, caption, Qt::AlignRight, Qt::LeftToRight);
-    drawText(painter, valueRect, value, Qt::AlignRight, Qt::LeftToRight);
+    drawText(captionRect, caption, Qt::AlignRight, Qt::LeftToRight);
+    drawText(valueRect, value, Qt::AlignRight, Qt::LeftToRight);
     return valueRect.left();
 }
 
@@ -643,72 +665,69 @@ void ReportRenderer::Layout::paintTitleBand(QPainter &painter, const Block &bloc
     const double line = lineHeight(m_bold);
     double top = block.top;
     for (const QString &text : m_document.organisationLines) {
-        drawText(painter, QRectF(0, top, m_body.width(), line), text, Qt::AlignHCenter,
-                 Qt::RightToLeft);
+        drawText(QRectF(0, top, m_body.width(), line), text, Qt::AlignHCenter, Qt::RightToLeft);
         top += line;
     }
 }
 
-void ReportRenderer::Layout::paintPageHeader(QPainter &painter, const Block &block, int pageNumber)
+void ReportRenderer::Layout::paintPageHeader(const Block &block, int pageNumber)
 {
     const double titleLine = lineHeight(m_titleFont);
     writeIn(m_titleFont);
-    drawText(painter, QRectF(0, block.top, m_body.width(), titleLine), m_document.title,
-             Qt::AlignHCenter, Qt::RightToLeft);
+    drawText(QRectF(0, block.top, m_body.width(), titleLine), m_document.title, Qt::AlignHCenter,
+             Qt::RightToLeft);
     // Page number at the left end of the title line: "n : صفحه", then "m : از" to its left.
     writeIn(m_font);
     const QString pages = data::displayDigits(QString::number(pageCount()));
     double right = labelledWidth(pageCaption(), pages);
     if (m_document.showPageCount)
         right += labelledWidth(pageCountCaption(), pages);
-    const double left = drawLabelled(painter, right, block.top, titleLine, pageCaption(),
+    const double left = drawLabelled(right, block.top, titleLine, pageCaption(),
                                      data::displayDigits(QString::number(pageNumber)));
     if (m_document.showPageCount)
-        drawLabelled(painter, left, block.top, titleLine, pageCountCaption(), pages);
+        drawLabelled(left, block.top, titleLine, pageCountCaption(), pages);
     writeIn(m_bold);
     const double line = lineHeight(m_bold);
     double top = block.top + titleLine;
     const QStringList lines = pageNumber > 1 ? m_document.subtitles + m_document.continuedSubtitles
                                              : m_document.subtitles;
     for (const QString &text : lines) {
-        drawText(painter, QRectF(0, top, m_body.width(), line), text, Qt::AlignHCenter,
-                 Qt::RightToLeft);
+        drawText(QRectF(0, top, m_body.width(), line), text, Qt::AlignHCenter, Qt::RightToLeft);
         top += line;
     }
 }
 
-void ReportRenderer::Layout::paintHeadings(QPainter &painter, const Block &block)
+void ReportRenderer::Layout::paintHeadings(const Block &block)
 {
     const auto &table = std::get<ReportTable>(m_document.sections[block.section]);
     const auto rects = cellRects(block.section, block.top, block.height);
     writeIn(m_bold);
     for (int c = 0; c < table.columns.size(); ++c) {
-        painter.fillRect(rects[c], HeadingFill);
-        drawCell(painter, rects[c], table.columns[c].heading, Qt::AlignHCenter);
+        m_ink.shade(rects[c]);
+        drawCell(rects[c], table.columns[c].heading, Qt::AlignHCenter);
     }
 }
 
-void ReportRenderer::Layout::paintRow(QPainter &painter, const Block &block)
+void ReportRenderer::Layout::paintRow(const Block &block)
 {
     const auto &table = std::get<ReportTable>(m_document.sections[block.section]);
     const auto &cells = table.rows[block.index].cells;
     const auto rects = cellRects(block.section, block.top, block.height);
     for (int c = 0; c < table.columns.size(); ++c) {
         const ReportColumn &column = table.columns[c];
-        drawCell(painter, rects[c], cellText(column, cells.value(c), block.index + 1),
-                 column.alignment);
+        drawCell(rects[c], cellText(column, cells.value(c), block.index + 1), column.alignment);
     }
 }
 
-void ReportRenderer::Layout::paintGroupHeader(QPainter &painter, const Block &block)
+void ReportRenderer::Layout::paintGroupHeader(const Block &block)
 {
     const auto &table = std::get<ReportTable>(m_document.sections[block.section]);
     writeIn(m_bold);
-    drawCell(painter, QRectF(0, block.top, m_body.width(), block.height),
+    drawCell(QRectF(0, block.top, m_body.width(), block.height),
              groupLine(table.grouping->headerText, table.rows[block.index].group), Qt::AlignRight);
 }
 
-void ReportRenderer::Layout::paintSumLine(QPainter &painter, const Block &block)
+void ReportRenderer::Layout::paintSumLine(const Block &block)
 {
     const auto &table = std::get<ReportTable>(m_document.sections[block.section]);
     const SumLine &line = m_sumLines[block.index];
@@ -720,21 +739,21 @@ void ReportRenderer::Layout::paintSumLine(QPainter &painter, const Block &block)
     for (; c < table.columns.size() && !table.columns[c].summed; ++c)
         label = label.isNull() ? rects[c] : label.united(rects[c]);
     if (!label.isNull())
-        drawCell(painter, label, line.label, Qt::AlignRight);
+        drawCell(label, line.label, Qt::AlignRight);
     for (; c < table.columns.size(); ++c) {
         const ReportColumn &column = table.columns[c];
-        drawCell(painter, rects[c],
+        drawCell(rects[c],
                  column.summed ? data::displayDigits(data::formatMoney(line.sums[c])) : QString(),
                  column.alignment);
     }
 }
 
-void ReportRenderer::Layout::paintFieldLine(QPainter &painter, const Block &block)
+void ReportRenderer::Layout::paintFieldLine(const Block &block)
 {
     const auto &fields = std::get<ReportFields>(m_document.sections[block.section]);
     if (block.index < 0) {
         writeIn(m_bold);
-        drawText(painter, QRectF(0, block.top, m_body.width(), block.height), fields.caption,
+        drawText(QRectF(0, block.top, m_body.width(), block.height), fields.caption,
                  Qt::AlignHCenter, Qt::RightToLeft);
         return;
     }
@@ -744,16 +763,16 @@ void ReportRenderer::Layout::paintFieldLine(QPainter &painter, const Block &bloc
         const qsizetype n = qsizetype(block.index) * perLine + i;
         if (n >= fields.fields.size())
             break;
-        drawLabelled(painter, m_body.width() - i * width, block.top, block.height,
-                     fields.fields[n].label, fields.fields[n].value);
+        drawLabelled(m_body.width() - i * width, block.top, block.height, fields.fields[n].label,
+                     fields.fields[n].value);
     }
 }
 
-void ReportRenderer::Layout::paintText(QPainter &painter, const Block &block)
+void ReportRenderer::Layout::paintText(const Block &block)
 {
     const auto &text = std::get<ReportText>(m_document.sections[block.section]);
     writeIn(text.bold ? m_bold : m_font);
-    drawText(painter, QRectF(0, block.top, m_body.width(), block.height), text.text, text.alignment,
+    drawText(QRectF(0, block.top, m_body.width(), block.height), text.text, text.alignment,
              Qt::RightToLeft, true);
 }
 
@@ -772,11 +791,11 @@ void ReportRenderer::Layout::paintPicture(QPainter &painter, const Block &block)
     painter.drawImage(QRectF(QPointF(left, block.top), size), picture.image);
 }
 
-void ReportRenderer::Layout::paintSummary(QPainter &painter, const Block &block)
+void ReportRenderer::Layout::paintSummary(const Block &block)
 {
     const double line = lineHeight(m_font);
     double top = block.top + mm(BandGapMm);
-    drawLabelled(painter, m_body.width(), top, line, dateCaption(), m_document.date);
+    drawLabelled(m_body.width(), top, line, dateCaption(), m_document.date);
     top += line + mm(SignatureGapMm);
     // Signature blocks share the width of their line, the first at the right.
     const qsizetype perLine = signaturesPerLine(m_document);
@@ -790,8 +809,7 @@ void ReportRenderer::Layout::paintSummary(QPainter &painter, const Block &block)
         const double left = m_body.width() - (i % perLine + 1) * width;
         double y = top + (i / perLine) * (blockLines * boldLine + mm(SignatureGapMm));
         for (const QString &text : m_document.signatures[i].lines) {
-            drawText(painter, QRectF(left, y, width, boldLine), text, Qt::AlignHCenter,
-                     Qt::RightToLeft);
+            drawText(QRectF(left, y, width, boldLine), text, Qt::AlignHCenter, Qt::RightToLeft);
             y += boldLine;
         }
     }
