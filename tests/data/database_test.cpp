@@ -362,6 +362,40 @@ TEST_P(DatabaseSchemaTest, FilterSortLocateAndNarrowing)
     EXPECT_EQ(narrowed.count(), 2);
 }
 
+// A record set loads into the cells one closed before it left behind: whatever table those held,
+// it shows its own rows and only them.
+TEST_P(DatabaseSchemaTest, ARecordSetShowsOnlyItsOwnRowsInCellsLeftBehind)
+{
+    const QString register_ = QStringLiteral("moshakhasat_ashkhas_1397");
+    {
+        RecordSet people(db(), register_);
+        people.open();
+        for (int ledger = 1; ledger <= 3; ++ledger) {
+            people.append();
+            people.setValue(QStringLiteral("sh_daftar_kol"), ledger);
+            people.setValue(QStringLiteral("name"), QStringLiteral("نام%1").arg(ledger));
+            people.post();
+        }
+    }
+    {
+        RecordSet cities(db(), QStringLiteral("shahr"));
+        cities.open();
+        cities.append();
+        cities.setValue(QStringLiteral("cod"), 4);
+        cities.post();
+    }
+    RecordSet cities(db(), QStringLiteral("shahr"));
+    cities.open();
+    ASSERT_EQ(cities.count(), 1);
+    EXPECT_EQ(cities.value(QStringLiteral("cod")).toInt(), 4);
+    EXPECT_TRUE(cities.value(QStringLiteral("shahr")).toString().isEmpty());
+    RecordSet one(db(), register_);
+    one.setNarrowing(QStringLiteral("sh_daftar_kol = 2"));
+    one.open();
+    ASSERT_EQ(one.count(), 1);
+    EXPECT_EQ(one.value(QStringLiteral("name")).toString(), u"نام2");
+}
+
 // A `like` filter typed again and again reads the rows' texts folded once; every change of the
 // rows, on this set or elsewhere, is still seen by the next filter.
 TEST_P(DatabaseSchemaTest, ALikeFilterFollowsEveryChangeOfTheRows)
