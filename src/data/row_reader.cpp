@@ -65,7 +65,7 @@ class RepeatedTexts {
 public:
     explicit RepeatedTexts(int columns) : m_bytes(size_t(columns)), m_texts(size_t(columns)) {}
 
-    QVariant text(int column, const char *bytes, int size)
+    const QVariant &text(int column, const char *bytes, int size)
     {
         std::string &previous = m_bytes[size_t(column)];
         QVariant &shared = m_texts[size_t(column)];
@@ -82,22 +82,28 @@ private:
     std::vector<QVariant> m_texts;
 };
 
-QVariant cell(sqlite3_stmt *statement, int column, RepeatedTexts &texts)
+// Made in its place at the end of `cells`: a register has millions.
+void appendCell(std::vector<QVariant> &cells, sqlite3_stmt *statement, int column,
+                RepeatedTexts &texts)
 {
     switch (sqlite3_column_type(statement, column)) {
     case SQLITE_INTEGER:
-        return QVariant(qlonglong(sqlite3_column_int64(statement, column)));
+        cells.emplace_back(qlonglong(sqlite3_column_int64(statement, column)));
+        return;
     case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(statement, column));
+        cells.emplace_back(sqlite3_column_double(statement, column));
+        return;
     case SQLITE_NULL:
-        return QVariant(QMetaType::fromType<QString>());
+        cells.emplace_back(QMetaType::fromType<QString>());
+        return;
     case SQLITE_BLOB: {
         const auto *bytes = static_cast<const char *>(sqlite3_column_blob(statement, column));
-        return QVariant(QByteArray(bytes, sqlite3_column_bytes(statement, column)));
+        cells.emplace_back(QByteArray(bytes, sqlite3_column_bytes(statement, column)));
+        return;
     }
     default: {
         const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
-        return texts.text(column, text, sqlite3_column_bytes(statement, column));
+        cells.push_back(texts.text(column, text, sqlite3_column_bytes(statement, column)));
     }
     }
 }
@@ -122,7 +128,7 @@ int readSqliteRows(const QSqlDatabase &connection, const QString &sql, const QVa
     RepeatedTexts texts(columns);
     while ((step = sqlite3_step(prepared)) == SQLITE_ROW) {
         for (int c = 0; c < columns; ++c)
-            cells.push_back(cell(prepared, c, texts));
+            appendCell(cells, prepared, c, texts);
         ++rows;
     }
     if (step != SQLITE_DONE)
