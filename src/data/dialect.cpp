@@ -68,6 +68,8 @@ public:
                abortTrigger(table, name, QStringLiteral("DELETE"), {}, messages.remove);
     }
 
+    QString roomForRewrites(const QString &) const override { return {}; }
+
     // AUTOINCREMENT keeps its counter at the highest ID ever inserted, given or not.
     QString idCounterPastHighest(const QString &) const override { return {}; }
 
@@ -155,6 +157,15 @@ public:
                                 sqlText(messages.update) + QLatin1Char(';')) +
                truncateGuard(table, QStringLiteral("_append_only"), QStringLiteral("TRUE"),
                              messages.remove);
+    }
+
+    // A row's new version written into the old one's page leaves the indexes alone when no
+    // indexed column changed (a HOT update). Pages filled to half keep a month's rewrite of every
+    // loan there; spread over new pages, with every index written, it took three times as long.
+    QString roomForRewrites(const QString &table) const override
+    {
+        return QStringLiteral("ALTER TABLE ") + quote(table) +
+               QStringLiteral(" SET (fillfactor = 50)");
     }
 
     QString idCounterPastHighest(const QString &table) const override
