@@ -1,14 +1,16 @@
 #pragma once
 
 // What the program's reads and writes are measured against: the same rows read, or written, through
-// the SQLite library itself, with nothing else done.
+// the SQLite library itself, or on PostgreSQL with libpq's COPY, with nothing else done.
 
 #include "data/database.h"
+#include "data/postgres_copy.h"
 
 #include <QElapsedTimer>
 #include <QSqlDriver>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 namespace pension::bench {
@@ -96,6 +98,42 @@ inline double sqliteWriteFloorMs(data::Database &db, const QString &table, const
 
     for (sqlite3_value *value : values)
         sqlite3_value_free(value);
+    run(QStringLiteral("DROP TABLE ") + copy);
+    return elapsed;
+}
+
+// Writing the rows `select` reads into a table of the same columns with one COPY in one
+// transaction (the rows are read beforehand as COPY's own text, outside the timing), in
+// milliseconds.
+inline double postgresWriteFloorMs(data::Database &db, const QString &table, const QString &where)
+{
+    PGconn *connection = data::postgresConnection(db);
+    const auto run = [connection](const QString &sql) {
+        PQclear(PQexec(connection, sql.toUtf8().constData()));
+    };
+    const QString copy = QStringLiteral("floor_copy");
+    run(QStringLiteral("CREATE TEMPORARY TABLE ") + copy + QStringLiteral(" AS SELECT * FROM ") +
+        table + QStringLiteral(" WHERE false"));
+    QByteArray rows;
+    run(QStringLiteral("COPY (SELECT * FROM ") + table + QStringLiteral(" WHERE ") + where +
+        QStringLiteral(") TO STDOUT"));
+    char *line = nullptr;
+    for (int size; (size = PQgetCopyData(connection, &line, 0)) > 0; PQfreemem(line))
+        rows.append(line, size);
+    while (PGresult *result = PQgetResult(connection))
+        PQclear(result);
+
+    QElapsedTimer clock;
+    clock.start();
+    run(QStringLiteral("BEGIN"));
+    run(QStringLiteral("COPY ") + copy + QStringLiteral(" FROM STDIN"));
+    PQputCopyData(connection, rows.constData(), int(rows.size()));
+    PQputCopyEnd(connection, nullptr);
+    while (PGresult *result = PQgetResult(connection))
+        PQclear(result);
+    run(QStringLiteral("COMMIT"));
+    const double elapsed = double(clock.nsecsElapsed()) / 1e6;
+
     run(QStringLiteral("DROP TABLE ") + copy);
     return elapsed;
 }

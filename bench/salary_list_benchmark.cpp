@@ -200,20 +200,19 @@ void build(Database &db, const SalaryMonth &month, bool replace)
     SalaryListBuilder(db, {month, year, std::nullopt, replace}).build();
 }
 
-// On SQLite, the month's rows written bare beside the run's time (the run writes its list rows
-// and instalments; the floor counts the list rows only).
+// The month's rows written bare beside the run's time (the run writes its list rows and
+// instalments; the floor counts the list rows only).
 void reportWriteFloor(benchmark::State &state, BenchDatabase &bench, const SalaryMonth &month,
                       double runMs)
 {
     state.counters["payees"] = double(state.range(0));
-    if (bench.db().dialect().kind() != pension::data::Dialect::Kind::Sqlite)
-        return;
     const QString where = QStringLiteral("mah = '") + month.month +
                           QStringLiteral("' AND sal = '") + month.year + u'\'';
-    pension::bench::reportFloor(
-        state,
-        pension::bench::sqliteWriteFloorMs(bench.db(), QStringLiteral("hoghogh_mahane"), where),
-        runMs);
+    const auto floorMs = bench.db().dialect().kind() == pension::data::Dialect::Kind::Sqlite
+                             ? pension::bench::sqliteWriteFloorMs
+                             : pension::bench::postgresWriteFloorMs;
+    pension::bench::reportFloor(state, floorMs(bench.db(), QStringLiteral("hoghogh_mahane"), where),
+                                runMs);
 }
 
 void newMonth(benchmark::State &state, const QString &serverUrl)

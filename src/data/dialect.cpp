@@ -68,6 +68,8 @@ public:
                abortTrigger(table, name, QStringLiteral("DELETE"), {}, messages.remove);
     }
 
+    QString roomForRewrites(const QString &) const override { return {}; }
+
     // AUTOINCREMENT keeps its counter at the highest ID ever inserted, given or not.
     QString idCounterPastHighest(const QString &) const override { return {}; }
 
@@ -121,16 +123,16 @@ public:
     {
         return expression + QStringLiteral(" ILIKE ? ESCAPE '\\'");
     }
+    // Inserts are guarded per statement: a row trigger looked up the month of each of a run's
+    // many thousand rows, which doubled the time of writing them. Made again over a database of
+    // an older version, the row trigger of the same name no longer fires on insert.
     QStringList approvedRowGuard(const QString &table,
                                  const GuardMessages &messages) const override
     {
         return guardTrigger(
-                   table, QStringLiteral("_approved"), QStringLiteral("INSERT OR UPDATE OR DELETE"),
-                   QStringLiteral("IF TG_OP = 'INSERT' THEN IF ") + approvedMonth(table) +
-                       QStringLiteral(" THEN RAISE EXCEPTION '%', ") + sqlText(messages.insert) +
-                       QStringLiteral("; END IF; RETURN NEW; END IF; "
-                                      "IF OLD.taid_nahai = 1 THEN IF TG_OP = 'DELETE' THEN "
-                                      "RAISE EXCEPTION '%', ") +
+                   table, QStringLiteral("_approved"), QStringLiteral("UPDATE OR DELETE"),
+                   QStringLiteral("IF OLD.taid_nahai = 1 THEN IF TG_OP = 'DELETE' THEN "
+                                  "RAISE EXCEPTION '%', ") +
                        sqlText(messages.remove) +
                        QStringLiteral("; END IF; RAISE EXCEPTION '%', ") +
                        sqlText(messages.update) +
@@ -138,6 +140,7 @@ public:
                                       "IF ") +
                        movedAcrossApproval(table) + QStringLiteral(" THEN RAISE EXCEPTION '%', ") +
                        sqlText(messages.update) + QStringLiteral("; END IF; RETURN NEW;")) +
+               insertGuard(table, messages.insert) +
                truncateGuard(table, QStringLiteral("_approved"),
                              QStringLiteral("EXISTS (SELECT 1 FROM ") + quote(table) +
                                  QStringLiteral(" WHERE taid_nahai = 1)"),
@@ -154,6 +157,15 @@ public:
                                 sqlText(messages.update) + QLatin1Char(';')) +
                truncateGuard(table, QStringLiteral("_append_only"), QStringLiteral("TRUE"),
                              messages.remove);
+    }
+
+    // A row's new version written into the old one's page leaves the indexes alone when no
+    // indexed column changed (a HOT update). Pages filled to half keep a month's rewrite of every
+    // loan there; spread over new pages, with every index written, it took three times as long.
+    QString roomForRewrites(const QString &table) const override
+    {
+        return QStringLiteral("ALTER TABLE ") + quote(table) +
+               QStringLiteral(" SET (fillfactor = 50)");
     }
 
     QString idCounterPastHighest(const QString &table) const override
@@ -177,6 +189,31 @@ private:
                     QStringLiteral(" BEFORE ") + events + QStringLiteral(" ON ") + quote(table) +
                     QStringLiteral(" FOR EACH ROW EXECUTE FUNCTION ") + function +
                     QStringLiteral("()")};
+    }
+    // Refuses a statement's rows when one of them shares its month with an approved row other
+    // than itself, whatever order the statement wrote them in. `held` counts the month's approved
+    // rows once the statement's are in, 2 standing for more.
+    QStringList insertGuard(const QString &table, const QString &message) const
+    {
+        const QString function = quote(table + QStringLiteral("_approved_insert_guard"));
+        return {QStringLiteral("CREATE OR REPLACE FUNCTION ") + function +
+                    QStringLiteral("() RETURNS trigger LANGUAGE plpgsql AS $guard$ BEGIN IF EXISTS "
+                                   "(SELECT 1 FROM (SELECT sal, mah, COUNT(*) AS added, "
+                                   "COUNT(*) FILTER (WHERE taid_nahai = 1) AS approved FROM added "
+                                   "GROUP BY sal, mah) AS m CROSS JOIN LATERAL (SELECT COUNT(*) "
+                                   "AS held FROM (SELECT 1 FROM ") +
+                    quote(table) +
+                    QStringLiteral(" AS t WHERE t.sal = m.sal AND t.mah = m.mah AND "
+                                   "t.taid_nahai = 1 LIMIT 2) AS a) AS h WHERE h.held >= 1 AND "
+                                   "h.held + m.added - m.approved >= 2) THEN RAISE EXCEPTION "
+                                   "'%', ") +
+                    sqlText(message) + QStringLiteral("; END IF; RETURN NULL; END $guard$"),
+                QStringLiteral("CREATE OR REPLACE TRIGGER ") +
+                    quote(table + QStringLiteral("_approved_insert")) +
+                    QStringLiteral(" AFTER INSERT ON ") + quote(table) +
+                    QStringLiteral(" REFERENCING NEW TABLE AS added FOR EACH STATEMENT "
+                                   "EXECUTE FUNCTION ") +
+                    function + QStringLiteral("()")};
     }
     // TRUNCATE fires no row trigger: a statement trigger refuses it while `condition` holds.
     QStringList truncateGuard(const QString &table, const QString &suffix,

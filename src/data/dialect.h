@@ -41,6 +41,10 @@ public:
     virtual QStringList appendOnlyGuard(const QString &table,
                                         const GuardMessages &messages) const = 0;
 
+    // Statement that leaves room in `table`'s pages for its rows to be rewritten, for a table
+    // whose every row each monthly run rewrites; empty where rows are rewritten in place anyway.
+    virtual QString roomForRewrites(const QString &table) const = 0;
+
     // Statement that sets `table`'s ID counter past its highest ID once rows were written with
     // their own IDs; empty where the database does that by itself.
     virtual QString idCounterPastHighest(const QString &table) const = 0;

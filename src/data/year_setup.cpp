@@ -72,6 +72,16 @@ void createMonthlyIndexes(Database &database)
     }
 }
 
+// Every month's run rewrites the balance of each loan and share plan.
+void leaveRoomForMonthlyRewrites(Database &database)
+{
+    for (const QString &table : {QStringLiteral("vam_kasr"), QStringLiteral("saham")}) {
+        if (const QString statement = database.dialect().roomForRewrites(table);
+            !statement.isEmpty())
+            database.exec(statement);
+    }
+}
+
 bool isEmpty(Database &database, const QString &table)
 {
     return !database
@@ -116,6 +126,7 @@ void initialiseDatabase(Database &database, const QString &year)
     guardApprovedRows(database);
     createHistoryTable(database);
     createMonthlyIndexes(database);
+    leaveRoomForMonthlyRewrites(database);
     if (isEmpty(database, QStringLiteral("sal_load")))
         database.exec(QStringLiteral("INSERT INTO sal_load (sal) VALUES (?)"), {year});
     if (isEmpty(database, organisation))

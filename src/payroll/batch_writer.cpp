@@ -17,6 +17,9 @@ int valuesPerStatement(const data::Dialect &dialect)
     return dialect.kind() == data::Dialect::Kind::Sqlite ? 300 : 4000;
 }
 
+// Rows kept for one COPY: a few tens of thousands, so that a run's rows never pile up in memory.
+constexpr qsizetype kCopyBytes = 4 << 20;
+
 QString sqlType(const data::Column &column)
 {
     return column.type == data::ColumnType::Int ? QStringLiteral("INTEGER")
@@ -32,6 +35,8 @@ BatchWriter::BatchWriter(data::Database &database, QString table, QStringList co
 {
     m_width = int(m_columns.size()) + (m_update ? 1 : 0);
     m_rowsPerStatement = qMax(1, valuesPerStatement(database.dialect()) / m_width);
+    if (!m_update && database.dialect().kind() == data::Dialect::Kind::Postgres)
+        m_copy.emplace(database, m_table, m_columns);
 }
 
 BatchWriter BatchWriter::insert(data::Database &database, const QString &table, QStringList columns)
@@ -92,8 +97,14 @@ QString BatchWriter::statement(int rows) const
 void BatchWriter::add(const QVariantList &row)
 {
     Q_ASSERT(row.size() == m_width);
-    m_pending << row;
     ++m_rowCount;
+    if (m_copy) {
+        m_copy->add(row);
+        if (m_copy->pendingBytes() >= kCopyBytes)
+            m_copy->send();
+        return;
+    }
+    m_pending << row;
     if (m_pending.size() < qsizetype(m_rowsPerStatement) * m_width)
         return;
     if (!m_full)
@@ -103,6 +114,8 @@ void BatchWriter::add(const QVariantList &row)
 
 void BatchWriter::finish()
 {
+    if (m_copy)
+        m_copy->send();
     if (m_pending.isEmpty())
         return;
     QSqlQuery rest = m_database.prepare(statement(int(m_pending.size()) / m_width));

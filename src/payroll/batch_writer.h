@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/database.h"
+#include "data/postgres_copy.h"
 
 #include <QSqlQuery>
 #include <QString>
@@ -10,9 +11,9 @@
 
 namespace pension::payroll {
 
-// Many rows of one table written with few statements: inserts as multi-row VALUES, updates by ID
-// joined to a VALUES list. A round trip per row would make a month's run on a server far too
-// slow. Call finish() before committing.
+// Many rows of one table written with few statements: inserts as multi-row VALUES (on PostgreSQL
+// with COPY), updates by ID joined to a VALUES list. A round trip per row would make a month's
+// run on a server far too slow. Call finish() before committing.
 class BatchWriter {
 public:
     static BatchWriter insert(data::Database &database, const QString &table, QStringList columns);
@@ -37,6 +38,7 @@ private:
     int m_width;
     int m_rowsPerStatement;
     std::optional<QSqlQuery> m_full;
+    std::optional<data::PostgresCopy> m_copy;
     QVariantList m_pending;
     int m_rowCount = 0;
 };

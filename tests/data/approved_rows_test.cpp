@@ -1,8 +1,10 @@
+#include "data/error.h"
 #include "data/history.h"
 #include "data/year_setup.h"
 #include "support/test_database.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
 #include <QUuid>
@@ -40,7 +42,12 @@ public:
         QSqlDatabase::removeDatabase(m_name);
     }
 
-    bool run(const QString &sql) { return QSqlQuery(QSqlDatabase::database(m_name)).exec(sql); }
+    // The database's message when it refuses `sql`, empty when it runs it.
+    QString run(const QString &sql)
+    {
+        QSqlQuery query(QSqlDatabase::database(m_name));
+        return query.exec(sql) ? QString() : query.lastError().text();
+    }
 
     QString rows(const QString &sql)
     {
@@ -74,6 +81,9 @@ protected:
                           QString::fromLatin1(row) + QStringLiteral(", 0)"));
             db().exec(QStringLiteral("UPDATE ") + table +
                       QStringLiteral(" SET taid_nahai = 1 WHERE \"ID\" IN (1, 2)"));
+            if (const QString counter = db().dialect().idCounterPastHighest(table);
+                !counter.isEmpty())
+                db().exec(counter);
         }
         db().exec(QStringLiteral("INSERT INTO ") + historyTableName() +
                   QStringLiteral(" (karbar) VALUES ('مریم')"));
@@ -91,11 +101,13 @@ TEST_P(ApprovedRowsTest, PlainSqlFromAnyConnectionCannotRewriteApprovedMonthsOrH
         bool refused;
         bool onSqlite;
         bool onPostgres;
+        QString guard; // part of every message of the table's guard
     };
     QList<Statement> statements;
     for (const QString &list : kLists) {
         const auto add = [&](const QString &sql, bool refused, bool onSqlite, bool onPostgres) {
-            statements.append({sql.arg(list), refused, onSqlite, onPostgres});
+            statements.append({sql.arg(list), refused, onSqlite, onPostgres,
+                               QStringLiteral("تائید نهایی شده است")});
         };
         add(QStringLiteral("INSERT OR REPLACE INTO %1 (\"ID\", sal, mah, taid_nahai) "
                            "VALUES (1, 1397, 9, 0)"),
@@ -112,9 +124,39 @@ TEST_P(ApprovedRowsTest, PlainSqlFromAnyConnectionCannotRewriteApprovedMonthsOrH
         add(QStringLiteral("TRUNCATE %1"), true, false, true);
         // Rows outside an approved month still move freely.
         add(QStringLiteral("UPDATE %1 SET mah = 8 WHERE \"ID\" = 3"), false, true, true);
+        // No row joins an approved month, approved or not, nor two approved rows a new month,
+        // whether a statement writes one row or many.
+        add(QStringLiteral("INSERT INTO %1 (sal, mah) VALUES (1397, 5)"), true, true, true);
+        add(QStringLiteral("INSERT INTO %1 (sal, mah, taid_nahai) VALUES (1397, 5, 1)"), true, true,
+            true);
+        add(QStringLiteral(
+                "INSERT INTO %1 (sal, mah) SELECT sal, mah FROM %1 WHERE taid_nahai = 1"),
+            true, true, true);
+        add(QStringLiteral("INSERT INTO %1 (sal, mah, taid_nahai) VALUES (1397, 10, 0), "
+                           "(1397, 5, 0)"),
+            true, true, true);
+        add(QStringLiteral("INSERT INTO %1 (sal, mah, taid_nahai) VALUES (1397, 10, 1), "
+                           "(1397, 10, 1)"),
+            true, true, true);
+        add(QStringLiteral("INSERT INTO %1 (sal, mah, taid_nahai) VALUES (1397, 10, 1), "
+                           "(1397, 10, NULL)"),
+            true, true, true);
+        // A month of unapproved rows takes rows, an approved one among them (once), and the
+        // same month of other years stays open.
+        add(QStringLiteral("INSERT INTO %1 (sal, mah, taid_nahai) VALUES (1397, 11, 0), "
+                           "(1397, 11, NULL), (1397, 12, 0)"),
+            false, true, true);
+        add(QStringLiteral("INSERT INTO %1 (sal, mah, taid_nahai) VALUES (1397, 11, 1)"), false,
+            true, true);
+        add(QStringLiteral("INSERT INTO %1 (sal, mah) VALUES (1397, 11)"), true, true, true);
+        add(QStringLiteral("INSERT INTO %1 (sal, mah, taid_nahai) VALUES (1397, 12, 1), "
+                           "(1396, 5, 0), (1398, 11, NULL)"),
+            false, true, true);
+        add(QStringLiteral("INSERT INTO %1 (sal, mah) VALUES (1397, 12)"), true, true, true);
     }
     const auto add = [&](const QString &sql, bool refused, bool onSqlite, bool onPostgres) {
-        statements.append({sql.arg(history), refused, onSqlite, onPostgres});
+        statements.append({sql.arg(history), refused, onSqlite, onPostgres,
+                           QStringLiteral("تاریخچه تغییرات قابل")});
     };
     add(QStringLiteral("INSERT OR REPLACE INTO %1 (\"ID\", karbar) VALUES (1, 'forged')"), true,
         true, false);
@@ -140,15 +182,58 @@ TEST_P(ApprovedRowsTest, PlainSqlFromAnyConnectionCannotRewriteApprovedMonthsOrH
             continue;
         SCOPED_TRACE(statement.sql.toStdString());
         const QString before = everything();
-        EXPECT_EQ(plain.run(statement.sql), !statement.refused);
-        if (statement.refused)
+        const QString refusal = plain.run(statement.sql);
+        EXPECT_EQ(refusal.isEmpty(), !statement.refused) << refusal.toStdString();
+        if (statement.refused) {
+            EXPECT_TRUE(refusal.contains(statement.guard)) << refusal.toStdString();
             EXPECT_EQ(everything(), before);
+        }
         ++run;
     }
-    EXPECT_EQ(run, sqlite ? 23 : 18);
+    EXPECT_EQ(run, sqlite ? 45 : 40);
     EXPECT_EQ(plain.rows(QStringLiteral("SELECT \"ID\", karbar, '', '' FROM ") + history +
                          QStringLiteral(" WHERE \"ID\" = 1")),
               QStringLiteral("1,مریم,,"));
+}
+
+TEST_P(ApprovedRowsTest, InitGivesADatabaseOfAnOlderVersionTheStatementInsertGuard)
+{
+    if (GetParam() != Backend::Postgres)
+        GTEST_SKIP() << "SQLite's triggers are dropped and made again on every init";
+    // What older versions made: the row trigger guarding inserts too, no statement trigger.
+    for (const QString &table : kLists) {
+        db().exec(QStringLiteral("DROP TRIGGER ") + table + QStringLiteral("_approved_insert ON ") +
+                  table);
+        db().exec(QStringLiteral("CREATE OR REPLACE TRIGGER ") + table +
+                  QStringLiteral("_approved BEFORE INSERT OR UPDATE OR DELETE ON ") + table +
+                  QStringLiteral(" FOR EACH ROW EXECUTE FUNCTION ") + table +
+                  QStringLiteral("_approved_guard()"));
+    }
+    // pg_trigger.tgtype: 1 a row trigger, 4 one fired by INSERT.
+    const auto insertTriggers = [&](const QString &level) {
+        return db()
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM pg_trigger WHERE tgrelid IN "
+                                   "('hoghogh_mahane'::regclass, 'list_bime_mahane'::regclass) "
+                                   "AND tgtype & 4 = 4 AND tgtype & 1 = ") +
+                    level)
+            .toInt();
+    };
+    ASSERT_EQ(insertTriggers(QStringLiteral("1")), 2);
+
+    initialiseDatabase(db(), QStringLiteral("1397"));
+    EXPECT_EQ(insertTriggers(QStringLiteral("1")), 0);
+    EXPECT_EQ(insertTriggers(QStringLiteral("0")), 2);
+    for (const QString &table : kLists) {
+        SCOPED_TRACE(table.toStdString());
+        EXPECT_THROW(db().exec(QStringLiteral("INSERT INTO ") + table +
+                               QStringLiteral(" (sal, mah) VALUES (1397, 5)")),
+                     Error);
+        EXPECT_THROW(
+            db().exec(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE \"ID\" = 1")),
+            Error);
+        db().exec(QStringLiteral("INSERT INTO ") + table +
+                  QStringLiteral(" (sal, mah) VALUES (1397, 6)"));
+    }
 }
 
 PENSION_BACKEND_TESTS(ApprovedRowsTest);
