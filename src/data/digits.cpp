@@ -8,14 +8,14 @@ constexpr char16_t PersianZero = 0x06F0;
 constexpr char16_t ArabicIndicZero = 0x0660;
 constexpr char16_t ThousandsSeparator = 0x066C;
 
+} // namespace
+
 bool isDigit(QChar c)
 {
     const char16_t u = c.unicode();
     return (u >= u'0' && u <= u'9') || (u >= ArabicIndicZero && u <= ArabicIndicZero + 9) ||
            (u >= PersianZero && u <= PersianZero + 9);
 }
-
-} // namespace
 
 QString displayDigits(QStringView text)
 {

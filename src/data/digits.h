@@ -13,4 +13,7 @@ namespace pension::data {
 // becomes the Arabic thousands separator (٬), so "1,234" reads "۱٬۲۳۴". Everything else is kept.
 QString displayDigits(QStringView text);
 
+// An ASCII, Arabic-Indic or Persian digit.
+bool isDigit(QChar c);
+
 } // namespace pension::data

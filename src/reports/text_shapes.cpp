@@ -1,5 +1,7 @@
 #include "reports/text_shapes.h"
 
+#include "data/digits.h"
+
 #include <QTextLayout>
 #include <algorithm>
 
@@ -8,12 +10,6 @@ namespace pension::reports {
 namespace {
 
 constexpr double UnboundedWidth = 1e6; // pixels; wider than any sheet
-
-bool isDigit(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= u'0' && u <= u'9') || (u >= 0x0660 && u <= 0x0669) || (u >= 0x06F0 && u <= 0x06F9);
-}
 
 // Separators that join the digits on either side into one number.
 bool isSeparator(QChar c)
@@ -27,8 +23,8 @@ bool isPlainNumber(const QString &text)
 {
     for (qsizetype i = 0; i < text.size(); ++i) {
         const bool joins = isSeparator(text[i]) && i > 0 && i + 1 < text.size() &&
-                           isDigit(text[i - 1]) && isDigit(text[i + 1]);
-        if (!isDigit(text[i]) && !joins)
+                           data::isDigit(text[i - 1]) && data::isDigit(text[i + 1]);
+        if (!data::isDigit(text[i]) && !joins)
             return false;
     }
     return !text.isEmpty();
