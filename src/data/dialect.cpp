@@ -177,18 +177,30 @@ public:
     }
 
 private:
+    // The trigger function `function`, running `body`.
+    static QString guardFunction(const QString &function, const QString &body)
+    {
+        return QStringLiteral("CREATE OR REPLACE FUNCTION ") + function +
+               QStringLiteral("() RETURNS trigger LANGUAGE plpgsql AS $guard$ BEGIN ") + body +
+               QStringLiteral(" END $guard$");
+    }
+    // The trigger `name` that runs `function` `when` (e.g. "BEFORE TRUNCATE") on `table`, `each`
+    // row or statement.
+    QString guardRunner(const QString &name, const QString &when, const QString &table,
+                        const QString &each, const QString &function) const
+    {
+        return QStringLiteral("CREATE OR REPLACE TRIGGER ") + quote(name) + u' ' + when +
+               QStringLiteral(" ON ") + quote(table) + u' ' + each +
+               QStringLiteral(" EXECUTE FUNCTION ") + function + QStringLiteral("()");
+    }
     // A trigger function with `body` and the row trigger that runs it before `events` on `table`.
     QStringList guardTrigger(const QString &table, const QString &suffix, const QString &events,
                              const QString &body) const
     {
         const QString function = quote(table + suffix + QStringLiteral("_guard"));
-        return {QStringLiteral("CREATE OR REPLACE FUNCTION ") + function +
-                    QStringLiteral("() RETURNS trigger LANGUAGE plpgsql AS $guard$ BEGIN ") + body +
-                    QStringLiteral(" END $guard$"),
-                QStringLiteral("CREATE OR REPLACE TRIGGER ") + quote(table + suffix) +
-                    QStringLiteral(" BEFORE ") + events + QStringLiteral(" ON ") + quote(table) +
-                    QStringLiteral(" FOR EACH ROW EXECUTE FUNCTION ") + function +
-                    QStringLiteral("()")};
+        return {guardFunction(function, body),
+                guardRunner(table + suffix, QStringLiteral("BEFORE ") + events, table,
+                            QStringLiteral("FOR EACH ROW"), function)};
     }
     // Refuses a statement's rows when one of them shares its month with an approved row other
     // than itself, whatever order the statement wrote them in. `held` counts the month's approved
@@ -196,24 +208,22 @@ private:
     QStringList insertGuard(const QString &table, const QString &message) const
     {
         const QString function = quote(table + QStringLiteral("_approved_insert_guard"));
-        return {QStringLiteral("CREATE OR REPLACE FUNCTION ") + function +
-                    QStringLiteral("() RETURNS trigger LANGUAGE plpgsql AS $guard$ BEGIN IF EXISTS "
-                                   "(SELECT 1 FROM (SELECT sal, mah, COUNT(*) AS added, "
+        return {guardFunction(
+                    function,
+                    QStringLiteral("IF EXISTS (SELECT 1 FROM (SELECT sal, mah, COUNT(*) AS added, "
                                    "COUNT(*) FILTER (WHERE taid_nahai = 1) AS approved FROM added "
                                    "GROUP BY sal, mah) AS m CROSS JOIN LATERAL (SELECT COUNT(*) "
                                    "AS held FROM (SELECT 1 FROM ") +
-                    quote(table) +
-                    QStringLiteral(" AS t WHERE t.sal = m.sal AND t.mah = m.mah AND "
-                                   "t.taid_nahai = 1 LIMIT 2) AS a) AS h WHERE h.held >= 1 AND "
-                                   "h.held + m.added - m.approved >= 2) THEN RAISE EXCEPTION "
-                                   "'%', ") +
-                    sqlText(message) + QStringLiteral("; END IF; RETURN NULL; END $guard$"),
-                QStringLiteral("CREATE OR REPLACE TRIGGER ") +
-                    quote(table + QStringLiteral("_approved_insert")) +
-                    QStringLiteral(" AFTER INSERT ON ") + quote(table) +
-                    QStringLiteral(" REFERENCING NEW TABLE AS added FOR EACH STATEMENT "
-                                   "EXECUTE FUNCTION ") +
-                    function + QStringLiteral("()")};
+                        quote(table) +
+                        QStringLiteral(" AS t WHERE t.sal = m.sal AND t.mah = m.mah AND "
+                                       "t.taid_nahai = 1 LIMIT 2) AS a) AS h WHERE h.held >= 1 "
+                                       "AND h.held + m.added - m.approved >= 2) THEN RAISE "
+                                       "EXCEPTION '%', ") +
+                        sqlText(message) + QStringLiteral("; END IF; RETURN NULL;")),
+                guardRunner(table + QStringLiteral("_approved_insert"),
+                            QStringLiteral("AFTER INSERT"), table,
+                            QStringLiteral("REFERENCING NEW TABLE AS added FOR EACH STATEMENT"),
+                            function)};
     }
     // TRUNCATE fires no row trigger: a statement trigger refuses it while `condition` holds.
     QStringList truncateGuard(const QString &table, const QString &suffix,
@@ -221,14 +231,12 @@ private:
     {
         const QString name = suffix + QStringLiteral("_truncate");
         const QString function = quote(table + name + QStringLiteral("_guard"));
-        return {QStringLiteral("CREATE OR REPLACE FUNCTION ") + function +
-                    QStringLiteral("() RETURNS trigger LANGUAGE plpgsql AS $guard$ BEGIN IF ") +
-                    condition + QStringLiteral(" THEN RAISE EXCEPTION '%', ") + sqlText(message) +
-                    QStringLiteral("; END IF; RETURN NULL; END $guard$"),
-                QStringLiteral("CREATE OR REPLACE TRIGGER ") + quote(table + name) +
-                    QStringLiteral(" BEFORE TRUNCATE ON ") + quote(table) +
-                    QStringLiteral(" FOR EACH STATEMENT EXECUTE FUNCTION ") + function +
-                    QStringLiteral("()")};
+        return {guardFunction(function, QStringLiteral("IF ") + condition +
+                                            QStringLiteral(" THEN RAISE EXCEPTION '%', ") +
+                                            sqlText(message) +
+                                            QStringLiteral("; END IF; RETURN NULL;")),
+                guardRunner(table + name, QStringLiteral("BEFORE TRUNCATE"), table,
+                            QStringLiteral("FOR EACH STATEMENT"), function)};
     }
 };
 
