@@ -12,11 +12,18 @@ QString quoted(const QString &text)
     return QStringLiteral("«") + text + QStringLiteral("»");
 }
 
+data::UnsealedBackup unsealedOption(Arguments &args)
+{
+    return args.flag(QStringLiteral("--unsealed")) ? data::UnsealedBackup::Accept
+                                                   : data::UnsealedBackup::Refuse;
+}
+
 void verify(Context &context)
 {
     const QString file = context.args().requiredPositional(QStringLiteral("FILE"));
+    const data::UnsealedBackup unsealed = unsealedOption(context.args());
     context.args().finish();
-    const QList<data::TableRows> tables = data::verifyBackup(file);
+    const QList<data::TableRows> tables = data::verifyBackup(file, unsealed);
     for (const data::TableRows &table : tables)
         context.out() << table.table << '\t' << table.rows << '\n';
     context.out() << QStringLiteral("پشتیبان ") << quoted(file) << QStringLiteral(" سالم است: ")
@@ -54,14 +61,19 @@ void restore(Context &context)
 {
     const QString file = context.args().requiredPositional(QStringLiteral("FILE"));
     const bool replace = context.args().flag(QStringLiteral("--replace"));
+    const data::UnsealedBackup unsealed = unsealedOption(context.args());
     context.args().finish();
     const QString target = context.databaseUrl();
-    if (replace)
-        context.out() << QStringLiteral("پشتیبان پایگاه داده پیش از جایگزینی در ")
-                      << quoted(copyAsideBeforeReplacing(context, target))
+    if (replace) {
+        // A backup that will be refused is refused before the database in use is copied aside.
+        data::verifyBackup(file, unsealed);
+        const QString copy = copyAsideBeforeReplacing(context, target);
+        context.out() << QStringLiteral("پشتیبان پایگاه داده پیش از جایگزینی در ") << quoted(copy)
                       << QStringLiteral(" نوشته شد") << '\n';
+    }
     data::restoreBackup(file, target,
-                        replace ? data::ExistingFile::Replace : data::ExistingFile::Refuse);
+                        replace ? data::ExistingFile::Replace : data::ExistingFile::Refuse,
+                        unsealed);
     context.out() << QStringLiteral("پشتیبان ") << quoted(file) << QStringLiteral(" در ")
                   << quoted(target) << QStringLiteral(" بازگردانده شد") << '\n';
 }
@@ -70,16 +82,18 @@ void restore(Context &context)
 
 QList<Command> backupCommands()
 {
-    return {{QStringLiteral("backup"), QStringLiteral("--out FILE [--replace] | verify FILE"),
+    return {{QStringLiteral("backup"), QStringLiteral("--out FILE [--replace] | verify FILE [--unsealed]"),
              backup,
              QStringLiteral("Write a consistent copy of the database while others work (an "
                             "existing file is replaced only with --replace), or check a copy and "
-                            "print its tables' row counts.")},
-            {QStringLiteral("restore"), QStringLiteral("FILE [--replace]"), restore,
+                            "print its tables' row counts; a copy without its checksum line is "
+                            "refused unless --unsealed.")},
+            {QStringLiteral("restore"), QStringLiteral("FILE [--replace] [--unsealed]"), restore,
              QStringLiteral("Restore a backup into the --db target, which must be a new SQLite "
                             "file or an empty PostgreSQL database; with --replace, put it in "
                             "place of the database in use, after a copy of that database is "
-                            "taken, and only while no other program or workstation holds it.")}};
+                            "taken, and only while no other program or workstation holds it. A "
+                            "backup without its checksum line is refused unless --unsealed.")}};
 }
 
 } // namespace pension::cli

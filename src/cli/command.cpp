@@ -117,10 +117,6 @@ QString Context::workingYear()
 {
     if (m_workingYear.isEmpty())
         m_workingYear = app::loadedYear(database());
-    else if (!data::isValidYear(m_workingYear))
-        throw UsageError(QStringLiteral("--working-year must be a year from ") +
-                         QString::number(data::firstWorkingYear) + QStringLiteral(" to ") +
-                         QString::number(data::lastWorkingYear));
     return m_workingYear;
 }
 
@@ -157,6 +153,17 @@ std::optional<QString> aboutTheProgram(const QStringList &arguments, const QList
     return std::nullopt;
 }
 
+// Checked before any command runs: a command that never reads the working year (history) would
+// otherwise take any text for one.
+QString workingYearOption(const QString &typed)
+{
+    if (!data::isValidYear(typed))
+        throw UsageError(QStringLiteral("--working-year must be a year from ") +
+                         QString::number(data::firstWorkingYear) + QStringLiteral(" to ") +
+                         QString::number(data::lastWorkingYear));
+    return typed;
+}
+
 // Standard output flushed and checked: output that could not be written (a full disk, a closed
 // pipe) fails the command, whatever it did.
 int exitStatus(QTextStream &out, QTextStream &err, int status)
@@ -190,7 +197,7 @@ int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &
             if (name == QStringLiteral("--db"))
                 url = words.takeFirst();
             else if (name == QStringLiteral("--working-year"))
-                year = words.takeFirst();
+                year = workingYearOption(words.takeFirst());
             else
                 throw UsageError(QStringLiteral("unknown option ") + name);
         }

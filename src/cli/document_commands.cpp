@@ -67,6 +67,7 @@ QList<NamedReport> documentReports()
          [](Context &context) {
              const documents::DeductionsMonth month = monthOption(context.args());
              context.args().finish();
+             documents::requireDeductionRows(context.database(), month);
              return documents::deductionsReport(
                  heading(context), month, documents::readDeductionRows(context.database(), month));
          }},

@@ -2,6 +2,7 @@
 
 #include "cli/management_password_guard.h"
 #include "cli/salary_commands.h"
+#include "data/error.h"
 #include "insurance/insurance_list_builder.h"
 #include "insurance/insurance_report.h"
 #include "insurance/insurance_sheet.h"
@@ -99,9 +100,11 @@ QList<NamedReport> insuranceReports()
                  const insurance::PayeeKind kind =
                      kindOption(context.args(), QStringLiteral("--type"), true);
                  context.args().finish();
-                 return insurance::insuranceReport(
-                     reportHeading(context), month, kind,
-                     insurance::readInsuranceRows(context.database(), month, kind));
+                 const QList<QVariantList> rows =
+                     insurance::readInsuranceRows(context.database(), month, kind);
+                 if (rows.isEmpty())
+                     throw Error(payroll::emptyListMessage(month, payroll::insuranceList()));
+                 return insurance::insuranceReport(reportHeading(context), month, kind, rows);
              }}};
 }
 

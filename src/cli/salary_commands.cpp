@@ -71,6 +71,7 @@ void totals(Context &context)
 {
     const payroll::SalaryMonth month = monthOption(context.args());
     context.args().finish();
+    payroll::requireListRows(context.database(), month);
     for (const payroll::SalaryTotal &total : payroll::salaryListTotals(context.database(), month))
         context.out() << total.column << ' ' << total.amount << '\n';
 }

@@ -77,9 +77,9 @@ void seal(const QString &file)
 }
 
 // A copy changed after it was taken (one digit of an account number is enough) is no backup.
-// A copy without the line was taken before backups carried one: the office's older backups stay
-// usable, checked as they always were.
-void requireUnchanged(const QString &file)
+// Nor, unless the caller accepts it, is a copy without the line: cutting the line off is all it
+// takes to pass a changed copy as one taken before backups carried it.
+void requireUnchanged(const QString &file, UnsealedBackup unsealed)
 {
     QFile backup(file);
     if (!backup.open(QIODevice::ReadOnly))
@@ -88,8 +88,15 @@ void requireUnchanged(const QString &file)
     QByteArray line;
     if (content > 0 && backup.seek(content))
         line = backup.read(kSealSize);
-    if (!line.startsWith(kSealMark))
-        return;
+    if (!line.startsWith(kSealMark)) {
+        if (unsealed == UnsealedBackup::Accept)
+            return;
+        throw Error(QStringLiteral("پشتیبان ") + quoted(file) +
+                    QStringLiteral(" مهر ندارد: سطر چکیده‌ای که هنگام گرفتن هر پشتیبان در پایان "
+                                   "آن نوشته می‌شود در آن نیست؛ پشتیبانی که بریده یا دستکاری "
+                                   "شده همین‌گونه است. پشتیبانی که نسخه‌ای قدیمی‌تر از برنامه "
+                                   "گرفته است فقط با --unsealed پذیرفته می‌شود"));
+    }
     if (line.mid(kSealMark.size(), 64) != digestOf(backup, content))
         throw Error(QStringLiteral("محتوای پشتیبان ") + quoted(file) +
                     QStringLiteral(" با چکیده‌ای که هنگام گرفتن آن نوشته شد نمی‌خواند؛ پس از آن "
@@ -130,15 +137,14 @@ bool lockedByItsRun(int descriptor)
     return flock(descriptor, LOCK_EX | LOCK_NB) != 0;
 }
 
-// A run that was killed leaves its temporary copy and journal beside the target. Each live run
-// holds a lock on its copy, so what nobody holds is a leftover, and goes.
-void removeLeftoversBeside(const QFileInfo &target)
+// A run that was killed leaves its temporary copy and journal in the folder, under a name of
+// its own target (every automatic copy has a new one). Each live run holds a lock on its copy,
+// so what nobody holds is a leftover, and goes.
+void removeLeftoversIn(const QDir &folder)
 {
-    const QDir folder = target.absoluteDir();
-    const QString prefix = target.fileName() + QStringLiteral(".??????");
-    for (const QFileInfo &leftover : folder.entryInfoList(
-             {prefix + kTemporarySuffix, prefix + kTemporarySuffix + kJournalSuffix},
-             QDir::Files | QDir::Hidden)) {
+    const QString pattern = QStringLiteral("*.??????") + kTemporarySuffix;
+    for (const QFileInfo &leftover : folder.entryInfoList({pattern, pattern + kJournalSuffix},
+                                                          QDir::Files | QDir::Hidden)) {
         const QString copy = leftover.absoluteFilePath().chopped(
             leftover.fileName().endsWith(kJournalSuffix) ? kJournalSuffix.size() : 0);
         QFile held(copy);
@@ -157,7 +163,7 @@ std::unique_ptr<QTemporaryFile> temporaryBeside(const QString &file)
     const QString folder = info.absolutePath();
     if (!QFileInfo(folder).isDir())
         throw Error(QStringLiteral("پوشه ") + quoted(folder) + QStringLiteral(" وجود ندارد"));
-    removeLeftoversBeside(info);
+    removeLeftoversIn(info.absoluteDir());
     auto temporary = std::make_unique<QTemporaryFile>(info.absoluteFilePath() +
                                                       QStringLiteral(".XXXXXX") + kTemporarySuffix);
     if (!temporary->open() || flock(temporary->handle(), LOCK_EX) != 0)
@@ -186,8 +192,7 @@ public:
         db.setDatabaseName(path);
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         if (!db.open())
-            throw Error(QStringLiteral("فایل ") + quoted(path) + QStringLiteral(" باز نشد: ") +
-                        db.lastError().text());
+            throw unreadable(path, db.lastError());
     }
     ~ReadOnlySqlite()
     {
@@ -207,12 +212,19 @@ public:
         for (const QVariant &value : values)
             query.addBindValue(value);
         if (!query.exec())
-            throw Error(QStringLiteral("فایل ") + quoted(file) + QStringLiteral(" خوانده نشد: ") +
-                        query.lastError().text());
+            throw unreadable(file, query.lastError());
         return query;
     }
 
 private:
+    // SQLite's own words ("file is not a database") go to the log; the clerk reads what it means.
+    static Error unreadable(const QString &file, const QSqlError &error)
+    {
+        qWarning("%s: %s", qPrintable(file), qPrintable(error.text()));
+        return Error(QStringLiteral("فایل ") + quoted(file) +
+                     QStringLiteral(" خوانده نشد: پایگاه داده SQLite سالمی نیست"));
+    }
+
     QString m_name;
 };
 
@@ -378,10 +390,10 @@ void backupDatabase(Database &database, const QString &file, ExistingFile existi
     putInPlace(*temporary, file);
 }
 
-QList<TableRows> verifyBackup(const QString &file)
+QList<TableRows> verifyBackup(const QString &file, UnsealedBackup unsealed)
 {
     const BackupKind kind = kindOf(file);
-    requireUnchanged(file);
+    requireUnchanged(file, unsealed);
     return kind == BackupKind::Sqlite ? verifySqlite(file) : verifyPostgresArchive(file);
 }
 
@@ -408,9 +420,10 @@ void requireNotInUse(const QString &url)
                                    "بروند"));
 }
 
-void restoreBackup(const QString &file, const QString &targetUrl, ExistingFile existing)
+void restoreBackup(const QString &file, const QString &targetUrl, ExistingFile existing,
+                   UnsealedBackup unsealed)
 {
-    verifyBackup(file);
+    verifyBackup(file, unsealed);
     const bool fromSqlite = kindOf(file) == BackupKind::Sqlite;
     if (fromSqlite != isSqliteUrl(targetUrl))
         throw Error(fromSqlite

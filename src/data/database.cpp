@@ -97,6 +97,12 @@ bool carriesPassword(const QString &url)
     return at >= 0 && colon >= 0 && colon < at;
 }
 
+void rollBack(Database &database)
+{
+    QSqlQuery rollback(database.connection());
+    rollback.exec(QStringLiteral("ROLLBACK"));
+}
+
 } // namespace
 
 std::unique_ptr<Database> Database::open(const QString &url, IfMissing ifMissing)
@@ -223,18 +229,24 @@ Transaction::~Transaction()
     if (m_done)
         return;
     --m_database.m_transactionDepth;
-    if (m_outer) {
-        QSqlQuery rollback(m_database.connection());
-        rollback.exec(QStringLiteral("ROLLBACK"));
-    }
+    if (m_outer)
+        rollBack(m_database);
 }
 
 void Transaction::commit()
 {
     --m_database.m_transactionDepth;
     m_done = true;
-    if (m_outer)
+    if (!m_outer)
+        return;
+    try {
         m_database.exec(QStringLiteral("COMMIT"));
+    } catch (const Error &) {
+        // SQLite keeps a transaction whose COMMIT failed (a deferred constraint) open: the next
+        // statements would join it and be lost with it.
+        rollBack(m_database);
+        throw;
+    }
 }
 
 } // namespace pension::data

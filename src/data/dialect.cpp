@@ -58,6 +58,22 @@ public:
                             messages.update) +
                abortTrigger(table, name, QStringLiteral("DELETE"), approved, messages.remove);
     }
+    QStringList closedMonthGuard(const QString &table, const QString &approvals,
+                                 const GuardMessages &messages) const override
+    {
+        const QString name = table + QStringLiteral("_closed_month_");
+        const QString heldInClosedMonth = keyHeld(table, approvedMonth(approvals, quote(table)));
+        return abortTrigger(table, name, QStringLiteral("INSERT"),
+                            approvedMonth(approvals) + QStringLiteral(" OR ") + heldInClosedMonth,
+                            messages.insert) +
+               abortTrigger(table, name, QStringLiteral("UPDATE"),
+                            approvedMonth(approvals, QStringLiteral("OLD")) +
+                                QStringLiteral(" OR ") + approvedMonth(approvals) +
+                                QStringLiteral(" OR ") + heldInClosedMonth,
+                            messages.update) +
+               abortTrigger(table, name, QStringLiteral("DELETE"),
+                            approvedMonth(approvals, QStringLiteral("OLD")), messages.remove);
+    }
     QStringList appendOnlyGuard(const QString &table,
                                 const GuardMessages &messages) const override
     {
@@ -144,6 +160,31 @@ public:
                truncateGuard(table, QStringLiteral("_approved"),
                              QStringLiteral("EXISTS (SELECT 1 FROM ") + quote(table) +
                                  QStringLiteral(" WHERE taid_nahai = 1)"),
+                             messages.remove);
+    }
+    QStringList closedMonthGuard(const QString &table, const QString &approvals,
+                                 const GuardMessages &messages) const override
+    {
+        const auto refuse = [](const QString &message) {
+            return QStringLiteral("RAISE EXCEPTION '%', ") + sqlText(message) + QLatin1Char(';');
+        };
+        return guardTrigger(
+                   table, QStringLiteral("_closed_month"),
+                   QStringLiteral("INSERT OR UPDATE OR DELETE"),
+                   QStringLiteral("IF TG_OP <> 'INSERT' THEN IF ") +
+                       approvedMonth(approvals, QStringLiteral("OLD")) + QStringLiteral(" THEN ") +
+                       QStringLiteral("IF TG_OP = 'DELETE' THEN ") + refuse(messages.remove) +
+                       QStringLiteral(" END IF; ") + refuse(messages.update) +
+                       QStringLiteral(" END IF; IF TG_OP = 'DELETE' THEN RETURN OLD; END IF; "
+                                      "END IF; IF ") +
+                       approvedMonth(approvals) +
+                       QStringLiteral(" THEN IF TG_OP = 'INSERT' THEN ") + refuse(messages.insert) +
+                       QStringLiteral(" END IF; ") + refuse(messages.update) +
+                       QStringLiteral(" END IF; RETURN NEW;")) +
+               truncateGuard(table, QStringLiteral("_closed_month"),
+                             QStringLiteral("EXISTS (SELECT 1 FROM ") + quote(table) +
+                                 QStringLiteral(" AS r WHERE ") +
+                                 approvedMonth(approvals, QStringLiteral("r")) + u')',
                              messages.remove);
     }
     QStringList appendOnlyGuard(const QString &table,

@@ -36,6 +36,12 @@ public:
     };
     virtual QStringList approvedRowGuard(const QString &table,
                                          const GuardMessages &messages) const = 0;
+    // Statements that make the database refuse to add a row of `table` to a month (mah, sal) that
+    // has an approved row in `approvals` (a table `approvedRowGuard` keeps), to change, move or
+    // delete a row of such a month, to replace one by its key, and to empty the table while it
+    // holds one.
+    virtual QStringList closedMonthGuard(const QString &table, const QString &approvals,
+                                         const GuardMessages &messages) const = 0;
     // Statements that make the database refuse every update, delete, replace and truncate of
     // `table`'s rows (the insert message is not used).
     virtual QStringList appendOnlyGuard(const QString &table,

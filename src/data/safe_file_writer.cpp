@@ -131,10 +131,15 @@ void SafeFileWriter::write(const QByteArray &bytes)
         fail(m_output->flushed());
 }
 
-void SafeFileWriter::commit()
+void SafeFileWriter::finishWriting()
 {
     if (const QString failure = m_output->flushed(); !failure.isEmpty())
         fail(failure);
+}
+
+void SafeFileWriter::commit()
+{
+    finishWriting();
     if (auto *save = qobject_cast<QSaveFile *>(m_file.get())) {
         if (!save->commit())
             fail(save->errorString());

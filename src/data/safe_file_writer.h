@@ -34,6 +34,10 @@ public:
     QIODevice &device();
     // Throws Error when the bytes could not all be written.
     void write(const QByteArray &bytes);
+    // Writes out what is gathered; throws Error with the system's message when any write failed.
+    // Work that must be recorded before the file appears (a run's rows) commits between this and
+    // commit(), which then fails only where the file cannot be put in place.
+    void finishWriting();
     // Puts the file in place; throws Error with the system's message when any write failed.
     void commit();
 

@@ -9,7 +9,8 @@ namespace pension::data {
 namespace {
 
 
-// Approved rows of the monthly lists are refused by the database itself, whatever path writes.
+// Approved rows of the monthly lists, and the deductions of an approved salary month, are refused
+// by the database itself, whatever path writes.
 void guardApprovedRows(Database &database)
 {
     const auto guard = [&](const QString &table, const QString &list) {
@@ -23,6 +24,13 @@ void guardApprovedRows(Database &database)
     };
     guard(QStringLiteral("hoghogh_mahane"), QStringLiteral("لیست حقوق"));
     guard(QStringLiteral("list_bime_mahane"), QStringLiteral("لیست بیمه"));
+    // A month's deductions are paid with its salary list, so they close with it.
+    const QString closed =
+        QStringLiteral("لیست حقوق این ماه تائید نهایی شده است؛ کسورات آن تغییر نمی‌کند");
+    for (const QString &statement : database.dialect().closedMonthGuard(
+             QStringLiteral("kosorat"), QStringLiteral("hoghogh_mahane"),
+             {.insert = closed, .update = closed, .remove = closed}))
+        database.exec(statement);
 }
 
 void createIndex(Database &database, const QString &name, const QString &table,

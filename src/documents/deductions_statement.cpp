@@ -35,6 +35,13 @@ int deductionRowCount(data::Database &database, const DeductionsMonth &month)
         .toInt();
 }
 
+void requireDeductionRows(data::Database &database, const DeductionsMonth &month)
+{
+    if (deductionRowCount(database, month) == 0)
+        throw Error(QStringLiteral("نماینده کسورات ماه ") + month.month + QStringLiteral(" سال ") +
+                    month.year + QStringLiteral(" ردیفی ندارد"));
+}
+
 CarryOverSummary carryOverDeductions(data::Database &database, const DeductionsMonth &month,
                                      bool replace)
 {
@@ -42,18 +49,16 @@ CarryOverSummary carryOverDeductions(data::Database &database, const DeductionsM
     if (replace)
         data::beforeManyRows(database);
     data::Transaction transaction(database, lockKey(summary.target));
+    requireDeductionRows(database, month);
+    // The month's lock keeps its approval from coming between the check and the rows written.
+    payroll::lockAlso(database, summary.target.lockKey());
+    if (payroll::isApproved(database, summary.target))
+        throw Error(QStringLiteral("لیست حقوق ماه ") + summary.target.month +
+                    QStringLiteral(" سال ") + summary.target.year +
+                    QStringLiteral(" تائید نهایی شده است؛ کسورات آن تغییر نمی‌کند"));
     summary.replacedRows = deductionRowCount(database, summary.target);
     if (summary.replacedRows > 0 && !replace)
         throw Error(QStringLiteral("در ماه بعد اطلاعات وجود دارد"));
-    if (summary.replacedRows > 0) {
-        // The month's lock keeps its approval from coming between the check and the rows replaced.
-        payroll::lockAlso(database, summary.target.lockKey());
-        if (payroll::isApproved(database, summary.target))
-            throw Error(QStringLiteral("لیست حقوق ماه ") + summary.target.month +
-                        QStringLiteral(" سال ") + summary.target.year +
-                        QStringLiteral(" تائید نهایی شده است؛ کسورات آن جایگزین "
-                                       "نمی‌شود"));
-    }
     database.exec(QStringLiteral("DELETE FROM kosorat WHERE ") + DeductionsMonth::condition(),
                   summary.target.values());
     // Ordered by ID so the copies keep the rows' order.

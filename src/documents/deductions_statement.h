@@ -15,15 +15,20 @@ DeductionsMonth followingMonth(const DeductionsMonth &month);
 
 int deductionRowCount(data::Database &database, const DeductionsMonth &month);
 
+// Refuses, naming the month, a month without deductions: carrying it over would only empty the
+// following month, and its statement would print nothing.
+void requireDeductionRows(data::Database &database, const DeductionsMonth &month);
+
 struct CarryOverSummary {
     DeductionsMonth target;
     int replacedRows = 0;
     int copiedRows = 0;
 };
 
-// Copies the month's rows into the following month, in their order, in one transaction. A
-// following month that has rows is refused unless `replace`, which deletes them first, and
-// always when its salary list is approved; a failure leaves the following month as it was.
+// Copies the month's rows into the following month, in their order, in one transaction. Refused
+// when the month has no row, when the following month's salary list is approved, and when the
+// following month has rows unless `replace`, which deletes them first; a failure leaves the
+// following month as it was.
 CarryOverSummary carryOverDeductions(data::Database &database, const DeductionsMonth &month,
                                      bool replace);
 

@@ -24,12 +24,15 @@ public:
         if (!m_reader.readRecord(values))
             return false;
         if (values.size() != m_columns.size())
-            throw Error(place() + QStringLiteral("، سطر ") + QString::number(m_reader.line()) +
-                        QStringLiteral(": ") + QString::number(values.size()) +
+            throw Error(rowPlace() + QStringLiteral(": ") + QString::number(values.size()) +
                         QStringLiteral(" ستون به جای ") + QString::number(m_columns.size()));
         return true;
     }
     QString place() const override { return m_file.fileName(); }
+    QString rowPlace() const override
+    {
+        return place() + QStringLiteral("، سطر ") + QString::number(m_reader.line());
+    }
 
 private:
     QFile m_file;

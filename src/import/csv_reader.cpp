@@ -44,10 +44,23 @@ QStringList CsvReader::readHeader()
     QVariantList fields;
     if (!readRecord(fields))
         return {};
-    QStringList names;
+    m_header.clear();
     for (const QVariant &field : fields)
-        names << field.toString().trimmed();
-    return names;
+        m_header << field.toString().trimmed();
+    return m_header;
+}
+
+// A quote that neither opens a field nor is doubled inside one ("ab"c, a"b): the field's text
+// cannot be told for sure, so it is not guessed.
+Error CsvReader::misplacedQuote(qsizetype field) const
+{
+    const QString column = field < m_header.size() ? m_header.at(field)
+                                                   : QString::number(field + 1);
+    return Error(m_place + QStringLiteral("، سطر ") + QString::number(m_recordLine) +
+                 QStringLiteral("، ستون «") + column +
+                 QStringLiteral("»: علامت نقل قول در میان فیلد آمده است؛ فیلدی که آن را دارد "
+                                "باید سراسر میان دو علامت نقل قول باشد و علامت‌های درونش "
+                                "دوتایی"));
 }
 
 bool CsvReader::readRecord(QVariantList &fields)
@@ -93,6 +106,8 @@ bool CsvReader::readRecord(QVariantList &fields)
             quoted = false;
         } else if (c == u'"' && field.isEmpty() && !quoted) {
             inQuotes = quoted = true;
+        } else if (c == u'"' || quoted) {
+            throw misplacedQuote(fields.size());
         } else {
             field += c;
         }

@@ -266,10 +266,12 @@ qint64 readRows(ImportSource &source, const PlannedTable &table, QStringList &pr
             const QVariant &value = raw.at(table.sourceIndexes.at(i));
             ColumnValue checked = columnValue(value, table.columns.at(i));
             if (!checked.problem.isEmpty()) {
+                const QString where = rows->rowPlace();
                 problems << table.target + QStringLiteral("، ") + rowLabel(table, raw, rowNumber) +
                                 QStringLiteral("، ستون ") + table.columns.at(i).name +
                                 QStringLiteral(": «") + shown(value.toString()) +
-                                QStringLiteral("» ") + checked.problem;
+                                QStringLiteral("» ") + checked.problem +
+                                (where.isEmpty() ? QString() : QStringLiteral(" (") + where + u')');
                 kept = false;
             }
             values[i] = std::move(checked.value);

@@ -19,6 +19,9 @@ public:
     virtual bool next(QVariantList &values) = 0;
     // Where a problem is: the file, or the source table's name.
     virtual QString place() const = 0;
+    // Where the row last read starts, for a source of lines (the file and its line); empty
+    // where the row's ID is all there is to name it by.
+    virtual QString rowPlace() const { return {}; }
 };
 
 // The old database: a server reached over ODBC, or a folder of CSV exports.

@@ -94,6 +94,25 @@ ColumnValue numberValue(const QVariant &raw, const data::Column &column)
     return {*number, {}};
 }
 
+// Every table names its month `mah` and its year `sal`. The program finds a month's rows by
+// these texts as it writes them ("1" … "12", four digits): any other ("13", "05", "97") would hide
+// the row from every month and year.
+QString periodProblem(const QString &text, const data::Column &column)
+{
+    if (text.trimmed().isEmpty())
+        return {};
+    if (column.name == QLatin1String("mah")) {
+        const int month = text.toInt();
+        if (month < 1 || month > 12 || QString::number(month) != text)
+            return QStringLiteral("ماهی از 1 تا 12 نیست");
+    } else if (column.name == QLatin1String("sal") && !data::isValidYear(text)) {
+        return QStringLiteral("سالی چهاررقمی از ") + QString::number(data::firstWorkingYear) +
+               QStringLiteral(" تا ") + QString::number(data::lastWorkingYear) +
+               QStringLiteral(" نیست");
+    }
+    return {};
+}
+
 ColumnValue textValue(const QVariant &raw, const data::Column &column)
 {
     const QString text = raw.toString();
@@ -105,6 +124,8 @@ ColumnValue textValue(const QVariant &raw, const data::Column &column)
                        QStringLiteral(" نویسه ستون است"));
     if (column.isDate && !text.trimmed().isEmpty() && !isDate(text))
         return refused(QStringLiteral("تاریخ شمسی معتبری به شکل yyyy/mm/dd نیست"));
+    if (const QString problem = periodProblem(text, column); !problem.isEmpty())
+        return refused(problem);
     return {text, {}};
 }
 

@@ -20,6 +20,8 @@ namespace {
 
 const QString kChangeSetting = QStringLiteral("month_check_change_percent");
 constexpr int kDefaultChangePercent = 20;
+// A limit past 100 % lets a net pay fall to nothing unreported: it is no limit.
+constexpr int kMostChangePercent = 100;
 const QString kDeceased = QStringLiteral("فوت");
 
 QString number(qint64 value)
@@ -425,7 +427,7 @@ std::optional<int> percentFrom(const QString &text)
 {
     bool ok = false;
     const int percent = data::latinDigits(text.trimmed()).toInt(&ok);
-    if (!ok || percent < 1)
+    if (!ok || percent < 1 || percent > kMostChangePercent)
         return std::nullopt;
     return percent;
 }
@@ -490,8 +492,9 @@ int netPayChangePercent(data::Database &database)
 
 void setNetPayChangePercent(data::Database &database, int percent)
 {
-    if (percent < 1)
-        throw Error(QStringLiteral("درصد مجاز تغییر خالص پرداختی باید دست کم 1 باشد"));
+    if (percent < 1 || percent > kMostChangePercent)
+        throw Error(QStringLiteral("درصد مجاز تغییر خالص پرداختی باید از 1 تا ") +
+                    QString::number(kMostChangePercent) + QStringLiteral(" باشد"));
     data::Transaction transaction(database, kChangeSetting);
     data::storeSetting(database, kChangeSetting, QString::number(percent));
     transaction.commit();

@@ -490,8 +490,10 @@ int writeSalaryFile(data::Database &database, const SalaryFileRequest &request, 
     const BankFile file = buildFile(database, request, progress);
     data::SafeFileWriter output(path);
     output.write(file.bytes());
-    output.commit();
+    output.finishWriting();
+    // A bank file is in place only once its run (the empty amounts set to 0) is recorded.
     transaction.commit();
+    output.commit();
     return file.lines();
 }
 

@@ -185,6 +185,7 @@ NationalCodesSummary applyNationalCodes(data::Database &database, const SalaryMo
                     month.year +
                     QStringLiteral(" تائید نهایی شده است؛ کد ملی ردیف‌های آن تغییر "
                                    "نمی‌کند"));
+    requireListRows(database, month);
     const QString withLedger = QStringLiteral(" WHERE sh_daftar_kol IS NOT NULL");
     const auto retireeCodes = firstCodes<qint64>(
         database.exec(QStringLiteral("SELECT cod_meli, sh_daftar_kol FROM ") +

@@ -57,7 +57,8 @@ struct NationalCodesSummary {
 
 // Fills each row's national code from the working year's registers: a retiree row from the
 // retiree of its ledger number, an heir row from the heir of its ledger number, name and family.
-// A month with an approved row is refused, naming the month: approval closes it.
+// A month with an approved row is refused, naming the month: approval closes it; so is a month
+// without a list, where there is nothing to fill.
 NationalCodesSummary applyNationalCodes(data::Database &database, const SalaryMonth &month,
                                         const QString &workingYear);
 

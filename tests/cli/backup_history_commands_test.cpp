@@ -4,6 +4,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -153,6 +154,49 @@ TEST_F(CommandsOnAFileTest, BadInputIsRefusedWithStatusOneAndChangesNothing)
 
     EXPECT_EQ(run(m_url, {QStringLiteral("backup")}).status, 2);
     EXPECT_EQ(run(m_url, {QStringLiteral("backup"), QStringLiteral("check"), file}).status, 2);
+}
+
+// A backup whose checksum line was cut off looks like one taken before backups carried it: the
+// command must say it accepts such a file, and a refusal prints nothing and copies nothing aside.
+TEST_F(CommandsOnAFileTest, ABackupWithoutItsSealIsTakenOnlyWhenTheCommandSaysUnsealed)
+{
+    const QString file = path(QStringLiteral("office.backup"));
+    ASSERT_EQ(run(m_url, {QStringLiteral("backup"), QStringLiteral("--out"), file}).status, 0);
+    QFile backup(file);
+    ASSERT_TRUE(backup.resize(backup.size() - 91));
+    QFile garbled(path(QStringLiteral("garbled.backup")));
+    ASSERT_TRUE(garbled.open(QIODevice::WriteOnly));
+    garbled.write(QByteArray("SQLite format 3\0", 16) + QByteArray(4096, '\x5a'));
+    garbled.close();
+    const QString fresh = QStringLiteral("sqlite:") + path(QStringLiteral("fresh.sqlite"));
+    const QString unsealed = QStringLiteral("پشتیبان «") + file + QStringLiteral("» مهر ندارد");
+
+    const struct {
+        QString url;
+        QStringList words;
+        QString message; // empty where the command goes through
+    } cases[] = {
+        {m_url, {QStringLiteral("restore"), file, QStringLiteral("--replace")}, unsealed},
+        {m_url, {QStringLiteral("backup"), QStringLiteral("verify"), file}, unsealed},
+        {fresh, {QStringLiteral("restore"), file}, unsealed},
+        {m_url,
+         {QStringLiteral("backup"), QStringLiteral("verify"), garbled.fileName(),
+          QStringLiteral("--unsealed")},
+         QStringLiteral("فایل «") + garbled.fileName() +
+             QStringLiteral("» خوانده نشد: پایگاه داده SQLite سالمی نیست")},
+        {m_url, {QStringLiteral("backup"), QStringLiteral("verify"), file, QStringLiteral("--unsealed")}, {}},
+        {fresh, {QStringLiteral("restore"), file, QStringLiteral("--unsealed")}, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.words.join(u' ').toStdString());
+        const CliResult result = run(c.url, c.words);
+        EXPECT_EQ(result.status, c.message.isEmpty() ? 0 : 1) << result.err.toStdString();
+        if (c.message.isEmpty())
+            continue;
+        EXPECT_TRUE(result.err.startsWith(c.message)) << result.err.toStdString();
+        EXPECT_TRUE(result.out.isEmpty()) << result.out.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("backups")))) << "nothing copied aside";
 }
 
 class HistoryCommandTest : public CommandsOnAFileTest {

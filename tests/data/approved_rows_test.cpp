@@ -236,6 +236,59 @@ TEST_P(ApprovedRowsTest, InitGivesADatabaseOfAnOlderVersionTheStatementInsertGua
     }
 }
 
+TEST_P(ApprovedRowsTest, TheDeductionsOfAnApprovedSalaryMonthAreClosedToPlainSql)
+{
+    const bool sqlite = GetParam() == Backend::Sqlite;
+    // Deduction 1 in 1397/7, whose salary list is then approved; 2 in the open 1397/6.
+    db().exec(QStringLiteral("INSERT INTO kosorat (\"ID\", sal, mah, mablagh) VALUES "
+                             "(1, '1397', '7', 100), (2, '1397', '6', 200)"));
+    if (const QString counter = db().dialect().idCounterPastHighest(QStringLiteral("kosorat"));
+        !counter.isEmpty())
+        db().exec(counter);
+    db().exec(QStringLiteral("INSERT INTO hoghogh_mahane (sal, mah) VALUES ('1397', '7')"));
+    db().exec(QStringLiteral("UPDATE hoghogh_mahane SET taid_nahai = 1 WHERE mah = '7'"));
+    const struct {
+        const char *sql;
+        bool refused;
+        bool onPostgres; // every statement but TRUNCATE runs on SQLite
+    } statements[] = {
+        {"INSERT INTO kosorat (sal, mah, mablagh) VALUES ('1397', '5', 1)", true, true},
+        {"INSERT INTO kosorat (sal, mah, mablagh) VALUES ('1397', '7', 1)", true, true},
+        {"INSERT OR REPLACE INTO kosorat (\"ID\", sal, mah) VALUES (1, '1397', '9')", true, false},
+        {"UPDATE kosorat SET mablagh = 1 WHERE \"ID\" = 1", true, true},
+        {"UPDATE kosorat SET mah = '8' WHERE \"ID\" = 1", true, true},
+        {"UPDATE kosorat SET mah = '7' WHERE \"ID\" = 2", true, true},
+        {"DELETE FROM kosorat WHERE \"ID\" = 1", true, true},
+        {"DELETE FROM kosorat", true, true},
+        {"TRUNCATE kosorat", true, true},
+        // An open month stays open.
+        {"UPDATE kosorat SET mablagh = 250 WHERE \"ID\" = 2", false, true},
+        {"INSERT INTO kosorat (sal, mah, mablagh) VALUES ('1398', '5', 1)", false, true},
+        {"DELETE FROM kosorat WHERE \"ID\" = 2", false, true},
+    };
+    PlainConnection plain(m_test.url());
+    const auto deductions = [&] {
+        return plain.rows(QStringLiteral("SELECT \"ID\", sal, mah, mablagh FROM kosorat ORDER BY "
+                                         "\"ID\""));
+    };
+    for (const auto &statement : statements) {
+        const QString sql = QString::fromUtf8(statement.sql);
+        const bool truncate = sql.startsWith(QStringLiteral("TRUNCATE"));
+        if (sqlite ? truncate : !statement.onPostgres)
+            continue;
+        SCOPED_TRACE(statement.sql);
+        const QString before = deductions();
+        const QString refusal = plain.run(sql);
+        EXPECT_EQ(refusal.isEmpty(), !statement.refused) << refusal.toStdString();
+        if (statement.refused) {
+            EXPECT_TRUE(refusal.contains(QStringLiteral("کسورات آن تغییر نمی‌کند")))
+                << refusal.toStdString();
+            EXPECT_EQ(deductions(), before);
+        }
+    }
+    EXPECT_TRUE(deductions().startsWith(QStringLiteral("1,1397,7,100"))) << "never touched";
+}
+
 PENSION_BACKEND_TESTS(ApprovedRowsTest);
 
 } // namespace

@@ -187,6 +187,11 @@ TEST_P(BackupTest, ABackupChangedAfterItWasTakenIsRefusedNamingIt)
             ? QStringLiteral("sqlite:") + path(QStringLiteral("restored.sqlite"))
             : target.url();
     EXPECT_EQ(messageOf([&] { restoreBackup(file, targetUrl); }), changed);
+    // Cutting the checksum line off does not make it an older backup.
+    ASSERT_TRUE(QFile::resize(file, QFileInfo(file).size() - 91));
+    EXPECT_TRUE(messageOf([&] { verifyBackup(file); }).contains(QStringLiteral("مهر ندارد")));
+    EXPECT_TRUE(messageOf([&] { restoreBackup(file, targetUrl); })
+                    .startsWith(QStringLiteral("پشتیبان «") + file + QStringLiteral("» مهر ندارد")));
     if (GetParam() == Backend::Sqlite)
         EXPECT_FALSE(QFile::exists(path(QStringLiteral("restored.sqlite"))));
     else
@@ -264,12 +269,17 @@ TEST_P(BackupTest, APlaceThatIsNotANewFileIsRefusedAndKeptAsItWas)
 TEST_P(BackupTest, TheNextBackupRemovesTheLeftoversOfAKilledOne)
 {
     const QString file = path(QStringLiteral("office.backup"));
+    // Every automatic copy has a name of its own: a killed one is left under its own name.
     const QStringList leftovers{QStringLiteral("office.backup.a1B2c3.tmp"),
                                 QStringLiteral("office.backup.a1B2c3.tmp-journal"),
-                                QStringLiteral("office.backup.Zz9yX8.tmp-journal")};
+                                QStringLiteral("office.backup.Zz9yX8.tmp-journal"),
+                                QStringLiteral("other.backup.a1B2c3.tmp"),
+                                QStringLiteral("pension-run-1397-05-01-093000.backup.Qw3rTy.tmp"),
+                                QStringLiteral("pension-run-1397-05-01-093000.backup.Qw3rTy.tmp-"
+                                               "journal")};
     const QStringList kept{QStringLiteral("office.backup.live01.tmp"),
-                           QStringLiteral("office.backup.notes"),
-                           QStringLiteral("other.backup.a1B2c3.tmp")};
+                           QStringLiteral("other.backup.live02.tmp"),
+                           QStringLiteral("office.backup.notes"), QStringLiteral("notes.tmp")};
     for (const QString &name : leftovers + kept) {
         QFile planted(path(name));
         ASSERT_TRUE(planted.open(QIODevice::WriteOnly));
@@ -278,6 +288,9 @@ TEST_P(BackupTest, TheNextBackupRemovesTheLeftoversOfAKilledOne)
     QFile live(path(QStringLiteral("office.backup.live01.tmp")));
     ASSERT_TRUE(live.open(QIODevice::ReadOnly));
     ASSERT_EQ(flock(live.handle(), LOCK_EX), 0);
+    QFile otherLive(path(QStringLiteral("other.backup.live02.tmp")));
+    ASSERT_TRUE(otherLive.open(QIODevice::ReadOnly));
+    ASSERT_EQ(flock(otherLive.handle(), LOCK_EX), 0);
 
     backupDatabase(db(), file);
     QStringList expected = kept + QStringList{QStringLiteral("office.backup")};
@@ -360,18 +373,29 @@ TEST_F(SqliteBackupTest, WhatIsNotAWholeBackupIsRefusedAndNothingIsRestored)
         {path(QStringLiteral("truncated.backup")), QStringLiteral("truncated.backup")},
         {path(QStringLiteral("fake.backup")), QStringLiteral("خوانده نشد")},
     };
+    // Taken as unsealed, so that what is inside is what refuses them.
     const QString target = path(QStringLiteral("restored.sqlite"));
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file.toStdString());
-        EXPECT_TRUE(messageOf([&] { verifyBackup(c.file); }).contains(c.message))
-            << messageOf([&] { verifyBackup(c.file); }).toStdString();
+        const QString verified = messageOf([&] { verifyBackup(c.file, UnsealedBackup::Accept); });
+        EXPECT_TRUE(verified.contains(c.message)) << verified.toStdString();
+        EXPECT_FALSE(verified.contains(QStringLiteral("fetch"))) << "Qt's words stay in the log";
         EXPECT_TRUE(messageOf([&] {
-                        restoreBackup(c.file, QStringLiteral("sqlite:") + target);
+                        restoreBackup(c.file, QStringLiteral("sqlite:") + target,
+                                      ExistingFile::Refuse, UnsealedBackup::Accept);
                     }).contains(c.message));
         EXPECT_FALSE(QFile::exists(target));
     }
-    // A copy taken before backups carried a checksum is still an office's backup.
-    EXPECT_FALSE(verifyBackup(path(QStringLiteral("whole.sqlite"))).isEmpty());
+    // A copy taken before backups carried a checksum is an office's backup only when the caller
+    // says it takes one.
+    const QString old = path(QStringLiteral("whole.sqlite"));
+    EXPECT_EQ(messageOf([&] { verifyBackup(old); }),
+              QStringLiteral("پشتیبان «") + old +
+                  QStringLiteral("» مهر ندارد: سطر چکیده‌ای که هنگام گرفتن هر پشتیبان در پایان "
+                                 "آن نوشته می‌شود در آن نیست؛ پشتیبانی که بریده یا دستکاری شده "
+                                 "همین‌گونه است. پشتیبانی که نسخه‌ای قدیمی‌تر از برنامه گرفته "
+                                 "است فقط با --unsealed پذیرفته می‌شود"));
+    EXPECT_FALSE(verifyBackup(old, UnsealedBackup::Accept).isEmpty());
     // A SQLite backup goes into a SQLite file only.
     EXPECT_TRUE(messageOf([&] {
                     restoreBackup(path(QStringLiteral("whole.backup")),

@@ -86,27 +86,55 @@ TEST_P(DeductionsStatementTest, TheStatementOfAMonthWhoseSalaryListIsApprovedIsK
     addThreeRows(QStringLiteral("5"), QStringLiteral("1397"));
     addDeduction(QStringLiteral("6"), QStringLiteral("1397"), QStringLiteral("999"),
                  QStringLiteral("پرداخت شده"), 1);
-    db().exec(QStringLiteral("INSERT INTO hoghogh_mahane (mah, sal, sh_daftar_kol) "
-                             "VALUES ('6', '1397', 101)"));
+    for (const char *month : {"6", "7"}) {
+        db().exec(QStringLiteral("INSERT INTO hoghogh_mahane (mah, sal, sh_daftar_kol) "
+                                 "VALUES (?, '1397', 101)"),
+                  {QLatin1String(month)});
+    }
     db().exec(QStringLiteral("UPDATE hoghogh_mahane SET taid_nahai = 1"));
-    const QStringList before = rowsOf(QStringLiteral("6"), QStringLiteral("1397"));
-
-    EXPECT_EQ(pension::testing::messageOf([&] {
-                  carryOverDeductions(
-                      db(), DeductionsMonth::parse(QStringLiteral("5"), QStringLiteral("1397")),
-                      true);
-              }),
-              QStringLiteral("لیست حقوق ماه 6 سال 1397 تائید نهایی شده است؛ کسورات آن جایگزین "
-                             "نمی‌شود"));
-    EXPECT_EQ(rowsOf(QStringLiteral("6"), QStringLiteral("1397")), before);
+    const QString closed =
+        QStringLiteral(" تائید نهایی شده است؛ کسورات آن تغییر نمی‌کند");
+    // A filled month replaced, and an empty one filled: either would change what was paid.
+    const struct {
+        const char *from, *fromYear, *to;
+    } cases[] = {{"5", "1397", "6"}, {"6", "1397", "7"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.to);
+        const QStringList before = rowsOf(QLatin1String(c.to), QStringLiteral("1397"));
+        EXPECT_EQ(pension::testing::messageOf([&] {
+                      carryOverDeductions(db(),
+                                          DeductionsMonth::parse(QLatin1String(c.from),
+                                                                 QLatin1String(c.fromYear)),
+                                          true);
+                  }),
+                  QStringLiteral("لیست حقوق ماه ") + QLatin1String(c.to) +
+                      QStringLiteral(" سال 1397") + closed);
+        EXPECT_EQ(rowsOf(QLatin1String(c.to), QStringLiteral("1397")), before);
+    }
 }
 
-TEST_P(DeductionsStatementTest, AnEmptyMonthCopiesNothing)
+TEST_P(DeductionsStatementTest, AMonthWithoutDeductionsIsNotCarriedOver)
 {
-    const CarryOverSummary summary = carryOverDeductions(
-        db(), DeductionsMonth::parse(QStringLiteral("8"), QStringLiteral("1397")), false);
-    EXPECT_EQ(summary.copiedRows, 0);
-    EXPECT_EQ(deductionRowCount(db(), summary.target), 0);
+    addDeduction(QStringLiteral("9"), QStringLiteral("1397"), QStringLiteral("999"),
+                 QStringLiteral("ماه بعد"), 1);
+    for (const bool replace : {false, true}) {
+        for (const char *month : {"7", "8"}) {
+            SCOPED_TRACE(month);
+            EXPECT_EQ(pension::testing::messageOf([&] {
+                          carryOverDeductions(
+                              db(), DeductionsMonth::parse(QLatin1String(month),
+                                                           QStringLiteral("1397")),
+                              replace);
+                      }),
+                      QStringLiteral("نماینده کسورات ماه ") + QLatin1String(month) +
+                          QStringLiteral(" سال 1397 ردیفی ندارد"));
+        }
+    }
+    EXPECT_EQ(rowsOf(QStringLiteral("9"), QStringLiteral("1397")),
+              QStringList{QStringLiteral("999|ماه بعد|1")});
+    EXPECT_EQ(deductionRowCount(db(), DeductionsMonth::parse(QStringLiteral("8"),
+                                                              QStringLiteral("1397"))),
+              0);
 }
 
 TEST_P(DeductionsStatementTest, AFailureInTheMiddleLeavesTheFollowingMonthAsBefore)

@@ -1,4 +1,5 @@
 #include "payroll/salary_list_operations.h"
+#include "reports/pdf_text.h"
 #include "salary_fixture.h"
 #include "support/command_line.h"
 
@@ -8,17 +9,23 @@
 namespace pension::payroll::testing {
 namespace {
 
-// Month 5 of 1397 has an approved salary list; month 6 has no list at all.
+// Month 5 of 1397 has an approved salary list; month 6 has no list at all. Month 4 has one
+// deduction, months 3, 6 and 7 none.
 class RefusedCommandsTest : public SalaryTest {
 protected:
     void SetUp() override
     {
         SalaryTest::SetUp();
+        pension::testing::ensureGuiApplication(); // the reports refused below are drawn text
         pension::testing::setManagementPassword(db());
         addRetiree(101, {{QStringLiteral("cod_meli"), QStringLiteral("0011111111")},
                          {QStringLiteral("bime_omr"), 50'000}});
         create(QStringLiteral("5"));
         db().exec(QStringLiteral("UPDATE hoghogh_mahane SET cod_meli = NULL"));
+        insert(QStringLiteral("kosorat"), {{QStringLiteral("mah"), QStringLiteral("4")},
+                                           {QStringLiteral("sal"), year},
+                                           {QStringLiteral("onvan"), QStringLiteral("بیمه")},
+                                           {QStringLiteral("mablagh"), 2'000}});
         approveSalaryList(db(), SalaryMonth::parse(QStringLiteral("5"), year));
         insert(QStringLiteral("kosorat"), {{QStringLiteral("mah"), QStringLiteral("12")},
                                            {QStringLiteral("sal"), QStringLiteral("1499")},
@@ -91,6 +98,31 @@ TEST_P(RefusedCommandsTest, NothingDoneIsNeverReportedAsSuccess)
          unknownLedger},
         {QStringList{QStringLiteral("salary"), QStringLiteral("national-codes")} + month("5"),
          QStringLiteral("لیست حقوق ماه 5 سال 1397 تائید نهایی شده است")},
+        // A month without a list has no totals, no codes to fill and no report to print.
+        {QStringList{QStringLiteral("salary"), QStringLiteral("totals")} + month("6"),
+         noSalaryList},
+        {QStringList{QStringLiteral("salary"), QStringLiteral("national-codes")} + month("6"),
+         noSalaryList},
+        {QStringList{QStringLiteral("report"), QStringLiteral("insurance")} + month("6") +
+             QStringList{QStringLiteral("--pdf"), out},
+         noInsuranceList},
+        {QStringList{QStringLiteral("report"), QStringLiteral("deductions")} + month("6") +
+             QStringList{QStringLiteral("--pdf"), out},
+         QStringLiteral("نماینده کسورات ماه 6 سال 1397 ردیفی ندارد")},
+        // A limit above the whole net pay is no limit.
+        {{QStringLiteral("salary"), QStringLiteral("check-percent"), QStringLiteral("100000")},
+         QStringLiteral("درصد مجاز تغییر خالص پرداختی باید از 1 تا 100 باشد")},
+        {{QStringLiteral("salary"), QStringLiteral("check-percent"), QStringLiteral("101")},
+         QStringLiteral("درصد مجاز تغییر خالص پرداختی باید از 1 تا 100 باشد")},
+        // A carry-over that would empty or fill a month with nothing, or write into an approved one.
+        {QStringList{QStringLiteral("deductions"), QStringLiteral("carry-over"),
+                     QStringLiteral("--replace")} +
+             month("3"),
+         QStringLiteral("نماینده کسورات ماه 3 سال 1397 ردیفی ندارد")},
+        {QStringList{QStringLiteral("deductions"), QStringLiteral("carry-over")} + month("6"),
+         QStringLiteral("نماینده کسورات ماه 6 سال 1397 ردیفی ندارد")},
+        {QStringList{QStringLiteral("deductions"), QStringLiteral("carry-over")} + month("4"),
+         QStringLiteral("لیست حقوق ماه 5 سال 1397 تائید نهایی شده است؛ کسورات آن تغییر نمی‌کند")},
         // Years no office has.
         {QStringList{QStringLiteral("salary"), QStringLiteral("create")} + month("6", "0000"),
          QStringLiteral("سال «0000") + badYear},
@@ -122,16 +154,22 @@ TEST_P(RefusedCommandsTest, NothingDoneIsNeverReportedAsSuccess)
 
 TEST_P(RefusedCommandsTest, AWorkingYearNoOfficeHasIsWrongUsage)
 {
-    for (const char *working : {"0000", "1299", "1500", "9999"}) {
-        const pension::testing::CliResult result = pension::testing::runCli(
-            QStringList{QStringLiteral("--db"), m_test.url(), QStringLiteral("--working-year"),
-                        QLatin1String(working), QStringLiteral("salary"),
-                        QStringLiteral("create")} +
-            month("6"));
-        EXPECT_EQ(result.status, 2) << working;
-        EXPECT_TRUE(result.err.startsWith(
-            QStringLiteral("--working-year must be a year from 1300 to 1499")))
-            << working;
+    // Checked whether the command reads the working year or not.
+    const QStringList commands[] = {QStringList{QStringLiteral("salary"), QStringLiteral("create")} +
+                                        month("6"),
+                                    {QStringLiteral("history")}};
+    for (const QStringList &command : commands) {
+        for (const char *working : {"0000", "1299", "1500", "9999", "abc", ""}) {
+            SCOPED_TRACE(command.first().toStdString() + " " + working);
+            const pension::testing::CliResult result = pension::testing::runCli(
+                QStringList{QStringLiteral("--db"), m_test.url(),
+                            QStringLiteral("--working-year"), QLatin1String(working)} +
+                command);
+            EXPECT_EQ(result.status, 2);
+            EXPECT_TRUE(result.out.isEmpty());
+            EXPECT_TRUE(result.err.startsWith(
+                QStringLiteral("--working-year must be a year from 1300 to 1499")));
+        }
     }
     EXPECT_EQ(count(QStringLiteral("hoghogh_mahane"), QStringLiteral("mah = '6'")), 0);
 }

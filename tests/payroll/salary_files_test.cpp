@@ -4,6 +4,9 @@
 #include "payroll/salary_list_operations.h"
 #include "salary_fixture.h"
 
+#include "data/history.h"
+
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -194,6 +197,46 @@ TEST_P(SalaryFilesTest, APathThatCannotBeWrittenLeavesNoFileAndNoRowSetToZero)
     EXPECT_THROW(writeSalaryFile(db(), request(SalaryFileKind::Benefits), path), Error);
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_EQ(snapshot(), before);
+}
+
+// The run's history row fails only when the transaction commits, as a server that refuses the
+// commit or a program killed before it would leave things.
+void failAtCommit(data::Database &database)
+{
+    const QString history = database.quote(data::historyTableName());
+    if (database.dialect().kind() == data::Dialect::Kind::Sqlite) {
+        database.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+        database.exec(QStringLiteral("CREATE TABLE commit_parent (id INTEGER PRIMARY KEY)"));
+        database.exec(QStringLiteral("CREATE TABLE commit_child (ref INTEGER REFERENCES "
+                                     "commit_parent (id) DEFERRABLE INITIALLY DEFERRED)"));
+        database.exec(QStringLiteral("CREATE TRIGGER fail_at_commit AFTER INSERT ON ") + history +
+                      QStringLiteral(" BEGIN INSERT INTO commit_child VALUES (1); END"));
+        return;
+    }
+    database.exec(QStringLiteral("CREATE FUNCTION fail_at_commit() RETURNS trigger LANGUAGE "
+                                 "plpgsql AS $fault$ BEGIN RAISE EXCEPTION 'injected fault'; "
+                                 "END $fault$"));
+    database.exec(QStringLiteral("CREATE CONSTRAINT TRIGGER fail_at_commit AFTER INSERT ON ") +
+                  history +
+                  QStringLiteral(" DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION "
+                                 "fail_at_commit()"));
+}
+
+TEST_P(SalaryFilesTest, ABankFileIsPutInPlaceOnlyOnceItsRunIsRecorded)
+{
+    failAtCommit(db());
+    const QString before = snapshot({QStringLiteral("hoghogh_mahane"), data::historyTableName()});
+    const QString path = m_folder.filePath(QStringLiteral("benefits.txt"));
+    EXPECT_THROW(writeSalaryFile(db(), request(SalaryFileKind::Benefits), path), Error);
+    EXPECT_TRUE(QDir(m_folder.path()).isEmpty()) << "no file, and no copy of it half-way";
+    EXPECT_EQ(snapshot({QStringLiteral("hoghogh_mahane"), data::historyTableName()}), before)
+        << "the empty amounts are still empty, and no run is recorded";
+    // The connection is out of the failed transaction: the next run goes through.
+    db().exec(QStringLiteral("DROP TRIGGER fail_at_commit") +
+              (db().dialect().kind() == data::Dialect::Kind::Sqlite
+                   ? QString()
+                   : QStringLiteral(" ON ") + db().quote(data::historyTableName())));
+    EXPECT_EQ(written(SalaryFileKind::Benefits), expectedFile(QStringLiteral("benefits.txt")));
 }
 
 TEST_P(SalaryFilesTest, ATitleThatWouldSplitItsFieldRefusesTheFileNamingThePlanAndOwner)

@@ -188,6 +188,7 @@ void DeductionsScreen::carryOver()
         return;
     m_prompts.attempt(this, [&] {
         data::Database &database = m_session.database();
+        requireDeductionRows(database, *month);
         const bool filled = deductionRowCount(database, followingMonth(*month)) > 0;
         if (filled &&
             !m_prompts.confirm(this, QStringLiteral("در ماه بعد اطلاعات وجود دارد آیا اطلاعات "

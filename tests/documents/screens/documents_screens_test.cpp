@@ -179,6 +179,23 @@ TEST_P(DocumentsScreensTest, DeductionsRowsAreTypedWithTheBoxesMonthAndCarriedOv
     EXPECT_TRUE(m_prompts.failures.isEmpty()) << m_prompts.failures.join(u'|').toStdString();
 }
 
+TEST_P(DocumentsScreensTest, AMonthWithoutDeductionsIsNotCarriedOverIntoAFilledOne)
+{
+    addDeduction(QStringLiteral("6"), QStringLiteral("9999"), 1);
+    DeductionsScreen screen(m_session, m_prompts, nullptr);
+    showActive(screen);
+    screen.monthYear().setSelection({5, QStringLiteral("1397")});
+    ASSERT_EQ(screen.rows().count(), 0);
+    button(screen, QStringLiteral("انتقال به ماه بعد"))->click();
+    EXPECT_TRUE(m_prompts.questions.isEmpty()) << "refused before asking to replace";
+    EXPECT_EQ(m_prompts.failures,
+              QStringList{QStringLiteral(
+                  "نماینده کسورات ماه 5 سال 1397 ردیفی ندارد")});
+    EXPECT_TRUE(m_prompts.informed.isEmpty());
+    EXPECT_EQ(column(QStringLiteral("SELECT shomare_hesab FROM kosorat WHERE mah = '6'")),
+              QStringList{QStringLiteral("9999")});
+}
+
 TEST_P(DocumentsScreensTest, ARowTypedIntoTheDeductionsGridIsStoredBeforeAnyCommandActs)
 {
     const QString row = QStringLiteral("5|7788|کانون|3000");
