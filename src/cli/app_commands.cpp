@@ -1,5 +1,6 @@
 #include "cli/app_commands.h"
 
+#include "cli/management_password_guard.h"
 #include "cli/secret_input.h"
 #include "data/error.h"
 #include "session/management_password.h"
@@ -28,9 +29,13 @@ void printPasswordHash(Context &context)
     context.out() << app::hashPassword(readPassword(context)) << '\n';
 }
 
-// The command line signs no user in (as for backups): reaching the database is the right to set it.
+// The command line signs no user in (as for backups): reaching the database is the right to set
+// the first one; only who knows the one in force replaces it, typing it first.
 void setManagementPassword(Context &context)
 {
+    context.args().finish();
+    if (app::ManagementPassword(context.database()).isSet())
+        requireManagementPassword(context);
     const QString password = readPassword(context);
     app::ManagementPassword(context.database()).set(password);
     context.out() << QStringLiteral("رمز عبور مدیریت تعیین شد") << '\n';
@@ -43,10 +48,11 @@ QList<Command> appCommands()
     return {{QStringLiteral("password-hash"), QStringLiteral("< PASSWORD"), printPasswordHash,
              QStringLiteral("Print the hash of a password read from standard input, for "
                             "connection.ini.")},
-            {QStringLiteral("management-password"), QStringLiteral("< PASSWORD"),
+            {QStringLiteral("management-password"), QStringLiteral("< [OLD-PASSWORD] PASSWORD"),
              setManagementPassword,
              QStringLiteral("Set the management password that guards the bulk updates and the "
-                            "editing of the monthly lists, read from standard input.")}};
+                            "editing of the monthly lists, read from standard input; while one is "
+                            "set, the line before it is the one in force.")}};
 }
 
 } // namespace pension::cli

@@ -36,7 +36,7 @@ void backup(Context &context)
     if (const auto file = args.option(QStringLiteral("--out"))) {
         const bool replace = args.flag(QStringLiteral("--replace"));
         args.finish();
-        data::backupDatabase(context.database(), *file,
+        data::backupDatabase(context.databaseAsItIs(), *file,
                              replace ? data::ExistingFile::Replace : data::ExistingFile::Refuse);
         context.out() << QStringLiteral("پشتیبان در ") << quoted(*file)
                       << QStringLiteral(" نوشته شد") << '\n';

@@ -15,6 +15,7 @@
 #include "data/error.h"
 #include "data/history.h"
 #include "session/working_year.h"
+#include "shell/database_upgrade.h"
 #include "shell/default_database.h"
 #include "shell/deployment_settings.h"
 #include "shell/version.h"
@@ -76,7 +77,18 @@ Context::Context(Arguments arguments, QTextStream &out, QTextStream &err, QStrin
 
 Context::~Context() = default;
 
-data::Database &Context::database(data::Database::IfMissing ifMissing)
+data::Database &Context::database()
+{
+    data::Database &database = databaseAsItIs();
+    if (!m_upToDate) {
+        if (const auto upgrade = app::upgradeOnConnecting(database, m_runBackups.get()))
+            m_err << app::upgradedMessage(*upgrade) << '\n';
+        m_upToDate = true;
+    }
+    return database;
+}
+
+data::Database &Context::databaseAsItIs(data::Database::IfMissing ifMissing)
 {
     if (!m_database) {
         m_database = m_databaseUrl.isEmpty() ? app::openDefaultFile(ifMissing)

@@ -52,9 +52,14 @@ public:
     Arguments &args() { return m_arguments; }
     QTextStream &out() { return m_out; }
     QTextStream &err() { return m_err; }
-    // Only `init` may pass IfMissing::Create; every other command needs an existing database.
+    // Every command but `init` needs an existing database. A database older than the program is
+    // brought up to date first: a SQLite file at once, after a copy; a server's is refused until
+    // `upgrade` ran. One newer than the program is refused.
+    data::Database &database();
+    // The database whatever its version, for the commands that set it up (only `init` may pass
+    // IfMissing::Create), upgrade it, tell its version and back it up.
     data::Database &
-    database(data::Database::IfMissing ifMissing = data::Database::IfMissing::Refuse);
+    databaseAsItIs(data::Database::IfMissing ifMissing = data::Database::IfMissing::Refuse);
     // --db, or the embedded database's URL.
     QString databaseUrl() const;
     // --working-year, or the year named by sal_load.
@@ -70,6 +75,7 @@ private:
     QString m_databaseUrl;
     QString m_workingYear;
     std::unique_ptr<data::Database> m_database;
+    bool m_upToDate = false;
     // The application's copy before each run that rewrites many rows.
     std::unique_ptr<app::AutomaticBackups> m_runBackups;
 };

@@ -6,9 +6,10 @@
 
 namespace pension::data {
 
-// Creates every plain table and the yearly tables of `year`, `sal_load` holding the year and the
-// organisation record of the year; what already exists is left as it is, so running it again
-// changes nothing.
+// Brings the database to this program's version (creating every plain table of a new one) and
+// creates the yearly tables of `year`, `sal_load` holding the year and the organisation record of
+// the year; what already exists is left as it is, so running it again changes nothing. Refuses a
+// database newer than the program.
 void initialiseDatabase(Database &database, const QString &year);
 
 // Creates the yearly tables of `year` with its organisation record. With `fromYear`, copies the

@@ -50,6 +50,28 @@ TEST_F(ManagementPasswordCommandTest, SetsThePasswordReadFromStandardInput)
     EXPECT_FALSE(verifies(QStringLiteral("guard")));
 }
 
+TEST_F(ManagementPasswordCommandTest, OnlyWhoKnowsThePasswordInForceReplacesIt)
+{
+    ASSERT_EQ(setPassword("guard 1397\n").status, 0);
+    const struct {
+        QByteArray input;
+        int status;
+        const char *inForce;
+    } cases[] = {
+        {"new one\n", 1, "guard 1397"},                // no old password: the new one taken for it
+        {"guard\nnew one\n", 1, "guard 1397"},         // a wrong one
+        {"guard 1397\n\n", 1, "guard 1397"},           // the right one, then an empty one
+        {"guard 1397\nnew one\n", 0, "new one"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.input.toStdString());
+        const CliResult result = setPassword(c.input);
+        EXPECT_EQ(result.status, c.status) << result.err.toStdString();
+        EXPECT_TRUE(verifies(QString::fromUtf8(c.inForce)));
+    }
+    EXPECT_EQ(setPassword("new one\n").err, QStringLiteral("رمز عبور اشتباه میباشد\n"));
+}
+
 TEST_F(ManagementPasswordCommandTest, HistoryNamesTheSystemsAccountNotWhatTheEnvironmentSays)
 {
     const QByteArray saved = qgetenv("USER");

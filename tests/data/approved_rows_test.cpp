@@ -200,7 +200,9 @@ TEST_P(ApprovedRowsTest, InitGivesADatabaseOfAnOlderVersionTheStatementInsertGua
 {
     if (GetParam() != Backend::Postgres)
         GTEST_SKIP() << "SQLite's triggers are dropped and made again on every init";
-    // What older versions made: the row trigger guarding inserts too, no statement trigger.
+    // What older versions made, before versions were kept: the row trigger guarding inserts
+    // too, no statement trigger.
+    db().exec(QStringLiteral("DROP TABLE schema_version"));
     for (const QString &table : kLists) {
         db().exec(QStringLiteral("DROP TRIGGER ") + table + QStringLiteral("_approved_insert ON ") +
                   table);

@@ -3,6 +3,7 @@
 #include "data/history.h"
 #include "data/record_set.h"
 #include "data/year_setup.h"
+#include "support/error_message.h"
 #include "support/test_database.h"
 
 #include <QDir>
@@ -21,15 +22,7 @@ namespace {
 
 const QString kYear = QStringLiteral("1397");
 
-QString messageOf(const std::function<void()> &work)
-{
-    try {
-        work();
-    } catch (const Error &e) {
-        return e.message();
-    }
-    return QStringLiteral("(accepted)");
-}
+using pension::testing::messageOf;
 
 // Every row of every table of the schema, as text, to compare two databases.
 QString contents(Database &database)

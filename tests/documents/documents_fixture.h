@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/error_message.h"
 #include "support/test_database.h"
 
 #include "data/error.h"
@@ -7,7 +8,6 @@
 
 #include <QString>
 #include <QVariant>
-#include <functional>
 
 namespace pension::testing {
 
@@ -50,16 +50,5 @@ protected:
                   condition + QStringLiteral(") EXECUTE FUNCTION injected_fault()"));
     }
 };
-
-// The message of the Error `action` throws; empty when it throws none.
-inline QString messageOf(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const Error &error) {
-        return error.message();
-    }
-    return {};
-}
 
 } // namespace pension::testing

@@ -1,3 +1,4 @@
+#include "support/error_message.h"
 #include "support/test_database.h"
 
 #include "data/error.h"
@@ -15,15 +16,7 @@ namespace {
 const QString Year = QStringLiteral("1397");
 const QString OtherYear = QStringLiteral("1396");
 
-QString messageOf(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const Error &error) {
-        return error.message();
-    }
-    return {};
-}
+using pension::testing::messageOf;
 
 class CodedListsTest : public pension::testing::DatabaseTest {
 protected:

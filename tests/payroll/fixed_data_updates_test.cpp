@@ -3,6 +3,7 @@
 #include "data/error.h"
 #include "payroll/fixed_data_updates.h"
 #include "people/register_store.h"
+#include "support/error_message.h"
 
 #include <condition_variable>
 #include <mutex>
@@ -18,15 +19,7 @@ const QString kApplied =
     QStringLiteral("اعمال اطلاعات بر روی کلیه رکوردها با موفقیت به پایان رسید");
 const QString kMissingMonth = QStringLiteral("لطفآ ماه و سال را انتخاب کنید");
 
-QString messageOf(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const Error &e) {
-        return e.message();
-    }
-    return {};
-}
+using pension::testing::messageOf;
 
 EarlierList february()
 {

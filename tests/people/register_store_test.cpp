@@ -2,6 +2,7 @@
 #include "data/history.h"
 #include "data/schema.h"
 #include "people/register_store.h"
+#include "support/error_message.h"
 #include "support/test_database.h"
 
 namespace pension::people {
@@ -11,15 +12,7 @@ const QString kYear = QStringLiteral("1397");
 const QString kIncomplete = QStringLiteral("لطفآ تمامی فیلدها را کامل کنید");
 const QString kDetailsMissing = QStringLiteral("لطفا اطلاعات را تکمیل کنید");
 
-QString messageOf(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const Error &e) {
-        return e.message();
-    }
-    return {};
-}
+using pension::testing::messageOf;
 
 // A NULL read back from PostgreSQL converts to "0"; it must still read as empty.
 QString shown(const QVariant &value)

@@ -5,6 +5,7 @@
 #include "data/screens/screen_prompts.h"
 #include "session/working_year.h"
 #include "shell/automatic_backups.h"
+#include "shell/database_upgrade.h"
 #include "shell/default_database.h"
 #include "shell/screens/application_style.h"
 #include "shell/screens/main_menu.h"
@@ -99,13 +100,14 @@ void StartUpWindow::start()
     try {
         m_settings = readDeploymentSettings(m_settingsFolder);
         m_database = openDatabase(m_settings);
+        if (m_settings.usesEmbeddedDatabase())
+            m_backups = std::make_unique<AutomaticBackups>(
+                *m_database, readBackupPolicy(m_settingsFolder, defaultDatabasePath()));
+        upgradeOnConnecting(*m_database, m_backups.get());
         m_session = std::make_unique<Session>(*m_database);
         m_session->setEditionKey(m_settings.editionKey);
         m_session->setEditionProfile(m_settings.profile ? m_settings.profile->number : 0);
         m_session->setOrganisation(openAtStartUp(*m_database, QDate::currentDate()));
-        if (m_settings.usesEmbeddedDatabase())
-            m_backups = std::make_unique<AutomaticBackups>(
-                *m_database, readBackupPolicy(m_settingsFolder, defaultDatabasePath()));
     } catch (const Error &error) {
         fail(error.message());
         return;
