@@ -165,7 +165,7 @@ public:
     QStringList closedMonthGuard(const QString &table, const QString &approvals,
                                  const GuardMessages &messages) const override
     {
-        const auto refuse = [](const QString &message) {
+        const auto refuse = [](const QString &message) -> QString {
             return QStringLiteral("RAISE EXCEPTION '%', ") + sqlText(message) + QLatin1Char(';');
         };
         return guardTrigger(

@@ -38,6 +38,7 @@ struct PlannedTable {
     QList<int> amountIndexes;   // places in `columns` of the main amount columns
     int idIndex = -1;           // place in `columns` of ID, when the source has it
     int approvalIndex = -1;     // place in `columns` of taid_nahai, when the table has it
+    QList<qint64> approvedIds;  // written unapproved, approved once every table is in
     int passwordIndex = -1;     // place in `columns` of user_pas.password
     int nationalCodeIndex = -1; // place in `columns` of a text cod_meli
     NationalCodeCount nationalCodes;
@@ -335,10 +336,12 @@ QVariant storedPassword(const QVariant &password)
     return app::hashPassword(text);
 }
 
-// Approved rows are written unapproved and approved once their month is complete: the database
-// refuses any row added to a month that already has an approved one.
-void approveRows(data::Database &target, const PlannedTable &table, const QList<qint64> &ids)
+// Approved rows are written unapproved and approved once every table is in: the database refuses
+// any row added to a month that already has an approved one, and a deduction to a month whose
+// salary list is approved.
+void approveRows(data::Database &target, const PlannedTable &table)
 {
+    const QList<qint64> &ids = table.approvedIds;
     constexpr qsizetype kPerStatement = 500;
     for (qsizetype start = 0; start < ids.size(); start += kPerStatement) {
         QStringList places;
@@ -360,13 +363,12 @@ void writeTable(ImportSource &source, data::Database &target, PlannedTable &tabl
     if (isSeededByInit(table))
         target.exec(QStringLiteral("DELETE FROM ") + target.quote(table.target));
     QSqlQuery insert = target.prepare(insertStatement(target, table));
-    QList<qint64> approved;
     QStringList problems;
     readRows(source, table, problems, [&](QVariantList &values) {
         if (table.passwordIndex >= 0)
             values[table.passwordIndex] = storedPassword(values.at(table.passwordIndex));
         if (table.approvalIndex >= 0 && values.at(table.approvalIndex).toLongLong() == 1) {
-            approved << values.at(table.idIndex).toLongLong();
+            table.approvedIds << values.at(table.idIndex).toLongLong();
             values[table.approvalIndex] = 0;
         }
         for (int i = 0; i < values.size(); ++i)
@@ -377,7 +379,6 @@ void writeTable(ImportSource &source, data::Database &target, PlannedTable &tabl
     // The source changed between the check and the copy.
     if (!problems.isEmpty())
         throw Error(problems.first());
-    approveRows(target, table, approved);
     const QString counter = target.dialect().idCounterPastHighest(table.target);
     if (!counter.isEmpty() && table.idIndex >= 0)
         target.exec(counter);
@@ -455,6 +456,8 @@ ImportReport importDatabase(ImportSource &source, data::Database &target,
             tell(options, table.target + QStringLiteral(": ") +
                               QString::number(table.count.written) + QStringLiteral(" ردیف نوشته شد"));
         }
+        for (const PlannedTable &table : tables)
+            approveRows(target, table);
         report.amounts = amountSums(target, tables, true);
         recordImport(target, source.description(), tables);
         transaction.commit();

@@ -277,6 +277,13 @@ TEST_F(HistoryCommandTest, RefusesWhatIsNotADateALedgerNumberOrATable)
 // A buffer open for reading only refuses every write, as a full disk or a closed pipe does.
 TEST_F(CommandsOnAFileTest, OutputThatCannotBeWrittenFailsTheCommand)
 {
+    // Month 1 has a list and a deduction, so that each command below has something to print.
+    auto database = data::Database::open(m_url);
+    database->exec(QStringLiteral("INSERT INTO hoghogh_mahane (mah, sal, sh_daftar_kol, hoghogh) "
+                                  "VALUES ('1', '1397', 101, 26417000)"));
+    database->exec(QStringLiteral("INSERT INTO kosorat (mah, sal, onvan, mablagh) VALUES "
+                                  "('1', '1397', 'کانون', 1500)"));
+    database.reset();
     ASSERT_EQ(run(m_url, {QStringLiteral("deductions"), QStringLiteral("carry-over"),
                           QStringLiteral("--month"), QStringLiteral("1"), QStringLiteral("--year"),
                           QStringLiteral("1397")})

@@ -115,7 +115,10 @@ TEST_F(DatabaseOptionsTest, TheWorkingYearDefaultsToTheYearSalLoadNames)
     database->exec(QStringLiteral("UPDATE sal_load SET sal = ?"), {QStringLiteral("1399")});
     EXPECT_EQ(workingYear({}), u"1399");
     EXPECT_EQ(workingYear(QStringLiteral("1396")), u"1396");
-    EXPECT_THROW(workingYear(QStringLiteral("96")), cli::UsageError);
+    EXPECT_EQ(runCli({QStringLiteral("--db"), url, QStringLiteral("--working-year"),
+                      QStringLiteral("96"), QStringLiteral("history")})
+                  .status,
+              2);
 
     // A command run without the option works on that year, which was never created.
     const auto clearArrears = [&](const QStringList &options) {

@@ -69,7 +69,7 @@ TEST_F(ManagementPasswordCommandTest, OnlyWhoKnowsThePasswordInForceReplacesIt)
         EXPECT_EQ(result.status, c.status) << result.err.toStdString();
         EXPECT_TRUE(verifies(QString::fromUtf8(c.inForce)));
     }
-    EXPECT_EQ(setPassword("new one\n").err, QStringLiteral("رمز عبور اشتباه میباشد\n"));
+    EXPECT_EQ(setPassword("guard 1397\nother\n").err, QStringLiteral("رمز عبور اشتباه میباشد\n"));
 }
 
 TEST_F(ManagementPasswordCommandTest, HistoryNamesTheSystemsAccountNotWhatTheEnvironmentSays)

@@ -1,3 +1,4 @@
+#include "data/error.h"
 #include "data/history.h"
 #include "data/upgrades.h"
 #include "support/command_line.h"
@@ -86,6 +87,10 @@ TEST_F(UpgradeCommandTest, TheOldDatabaseIsUpgradedAfterACopyWithEveryRowKept)
               1)
         << "copied aside first";
     EXPECT_EQ(contents(), before);
+    // Month 1's salary list was approved before its deductions could be closed with it.
+    EXPECT_THROW(data::Database::open(QStringLiteral("sqlite:") + m_path)
+                     ->exec(QStringLiteral("DELETE FROM kosorat WHERE mah = '1'")),
+                 Error);
 
     result = run({QStringLiteral("version")});
     EXPECT_TRUE(result.out.endsWith(QStringLiteral("»: نسخه ") + version + u'\n'))

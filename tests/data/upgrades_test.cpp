@@ -28,7 +28,7 @@ protected:
         db().exec(QStringLiteral("INSERT INTO kosorat (mah, sal, onvan, mablagh) VALUES "
                                  "('5', '1397', 'کانون', 1500), ('6', '1397', 'بیمه', 2500)"));
         db().exec(QStringLiteral("INSERT INTO hoghogh_mahane (mah, sal, sh_daftar_kol, "
-                                 "khales_hoghogh) VALUES ('5', '1397', 101, 26417000)"));
+                                 "hoghogh) VALUES ('5', '1397', 101, 26417000)"));
         db().exec(QStringLiteral("INSERT INTO moshakhasat_ashkhas_1397 (sh_daftar_kol, name) "
                                  "VALUES (101, 'رضا')"));
     }

@@ -10,6 +10,7 @@
 #include "support/test_database.h"
 
 #include <QDir>
+#include <algorithm>
 #include <QFile>
 #include <QMap>
 #include <QSqlDatabase>
@@ -49,6 +50,11 @@ QVariant seedValue(const data::Column &column, int r)
             return QString(QStringLiteral("1397/05/1") + QString::number(r));
         if (column.name == QStringLiteral("password"))
             return QString(QStringLiteral("رمز") + QString::number(r));
+        // Months and years as the program writes them: both rows in month 5 of 1397.
+        if (column.name == QStringLiteral("mah"))
+            return QStringLiteral("5");
+        if (column.name == QStringLiteral("sal"))
+            return QStringLiteral("1397");
         return QStringLiteral("متن %1، \"نقل\"\nدوم").arg(r).left(column.width);
     }
     return {};
@@ -116,7 +122,13 @@ protected:
                                         data::Database::IfMissing::Create);
         data::initialiseDatabase(*m_source, QStringLiteral("1396"));
         data::createYear(*m_source, QStringLiteral("1397"));
-        for (const auto &[table, definition] : everyTable(kYears))
+        // The deductions first: an old database holds deductions of months approved since, which
+        // the database now refuses to add.
+        auto tables = everyTable(kYears);
+        std::stable_partition(tables.begin(), tables.end(), [](const auto &table) {
+            return table.first == QStringLiteral("kosorat");
+        });
+        for (const auto &[table, definition] : tables)
             seed(*m_source, table, *definition);
         m_csv = m_folder.filePath(QStringLiteral("csv"));
         QDir().mkpath(m_csv);

@@ -18,6 +18,9 @@ protected:
         pension::testing::setManagementPassword(db());
         addRetiree(101, {{QStringLiteral("cod_meli"), QStringLiteral("0011111111")},
                          {QStringLiteral("khales_hoghogh"), 12'500'000}});
+        insert(QStringLiteral("kosorat"), {{QStringLiteral("mah"), QStringLiteral("6")},
+                                           {QStringLiteral("sal"), year},
+                                           {QStringLiteral("mablagh"), 1'000}});
     }
 
     pension::testing::CliResult run(const QStringList &words)
