@@ -67,9 +67,10 @@ void ReconnectDialog::tryNow()
 
 void ReconnectDialog::showCountdown()
 {
-    m_label->setText(displayDigits(
-        ConnectionLost(m_database).message() + QStringLiteral("\n\nتلاش دوباره برای اتصال تا ") +
-        QString::number(m_secondsLeft) + QStringLiteral(" ثانیه دیگر (F2: همین حالا)")));
+    const QString text = ConnectionLost(m_database).message() +
+                         QStringLiteral("\n\nتلاش دوباره برای اتصال تا ") +
+                         QString::number(m_secondsLeft) + QStringLiteral(" ثانیه دیگر (F2: همین حالا)");
+    m_label->setText(displayDigits(text));
 }
 
 } // namespace pension::data
