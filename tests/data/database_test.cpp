@@ -245,7 +245,7 @@ TEST_P(DatabaseSchemaTest, AStoreOverARowChangedSinceItWasReadIsRefusedUntilStor
             EXPECT_TRUE(e.message().startsWith(c.told)) << e.message().toStdString();
             EXPECT_TRUE(e.message().endsWith(QStringLiteral("آن را بررسی و دوباره ثبت کنید")));
         }
-        const auto stored = [&] {
+        const auto stored = [&]() -> QString {
             QSqlQuery row = db().exec(QStringLiteral("SELECT cod, shahr FROM shahr"));
             EXPECT_TRUE(row.next());
             return QString::number(row.value(0).toInt()) + u' ' + row.value(1).toString();

@@ -171,7 +171,7 @@ TEST_P(RetireesScreenTest, AStoreOverARetireeAnotherClerkChangedKeepsBothChanges
     a.insert(QStringLiteral("khales_hoghogh"), 27'000'000);
     RegisterStore(*other, Year).saveRetiree(a);
 
-    const auto stored = [&] {
+    const auto stored = [&]() -> QString {
         const Record row = readRows(db(), table("moshakhasat_ashkhas"),
                                     {QStringLiteral("khales_hoghogh"), QStringLiteral("tel_1")},
                                     QStringLiteral("ID"), id)
