@@ -1,12 +1,16 @@
 #include "data/database.h"
 
 #include "data/error.h"
+#include "data/postgres_copy.h"
 
 #include <QAtomicInt>
+#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QUrl>
+#include <libpq-fe.h>
 
 namespace pension::data {
 
@@ -18,19 +22,76 @@ QString nextConnectionName()
     return QStringLiteral("pension-") + QString::number(counter.fetchAndAddRelaxed(1));
 }
 
-Error databaseError(const QString &what, const QSqlError &error)
+// What the program writes to the log of a database's failure: the server's own text and code.
+void logServerText(const QString &what, const QSqlError &error)
 {
-    QString text = error.text().trimmed();
-    if (text.isEmpty())
-        text = error.databaseText();
-    return Error(what + QStringLiteral(": ") + text);
+    qWarning().noquote() << what << error.nativeErrorCode() << error.text();
+}
+
+// The first line of a server's message, without its severity ("ERROR:  ").
+QString primaryLine(const QString &serverText)
+{
+    static const QRegularExpression severity(QStringLiteral("^(ERROR|FATAL|PANIC):\\s*"));
+    return serverText.section(u'\n', 0, 0).remove(severity).trimmed();
+}
+
+// The system's own messages, which the database's guards raise, are Persian; the server's are not.
+bool isOwnMessage(const QString &line)
+{
+    bool persian = false;
+    for (const QChar c : line) {
+        if (c.isLetter() && c.script() == QChar::Script_Latin)
+            return false;
+        persian = persian || (c.isLetter() && c.script() == QChar::Script_Arabic);
+    }
+    return persian;
+}
+
+// Refusals a clerk meets in an office's day, by PostgreSQL's SQLSTATE or SQLite's text.
+struct KnownRefusal {
+    QStringList codes;
+    QString sqliteText;
+    QString message;
+};
+
+const QList<KnownRefusal> &knownRefusals()
+{
+    static const QList<KnownRefusal> refusals{
+        {.codes = {QStringLiteral("23505")},
+         .sqliteText = QStringLiteral("UNIQUE constraint failed"),
+         .message = QStringLiteral("این مقدار پیش‌تر ثبت شده است و تکراری پذیرفته نمی‌شود")},
+        {.codes = {QStringLiteral("40001"), QStringLiteral("40P01"), QStringLiteral("55P03")},
+         .sqliteText = QStringLiteral("database is locked"),
+         .message = QStringLiteral("ایستگاه دیگری همین داده‌ها را در دست دارد؛ کمی بعد دوباره "
+                                   "تلاش کنید")},
+        {.codes = {QStringLiteral("42501")},
+         .sqliteText = QStringLiteral("attempt to write a readonly database"),
+         .message = QStringLiteral("اجازه این کار در پایگاه داده به شما داده نشده است")},
+    };
+    return refusals;
+}
+
+// Why a server could not be reached, as far as the clerk or the office's administrator can act on it.
+QString unreachableReason(const QString &serverText)
+{
+    const auto says = [&](const char *text) {
+        return serverText.contains(QLatin1String(text), Qt::CaseInsensitive);
+    };
+    if (says("password") || says("authentication"))
+        return QStringLiteral("نام کاربری یا رمز عبور پایگاه داده پذیرفته نشد");
+    if (says("does not exist"))
+        return QStringLiteral("این پایگاه داده روی سرور وجود ندارد");
+    if (says("could not connect") || says("connection refused") || says("timeout") ||
+        says("could not translate host name") || says("no route"))
+        return QStringLiteral("سرور پایگاه داده در دسترس نیست");
+    return QStringLiteral("شرح آن در گزارش برنامه ثبت شد");
 }
 
 Error unreachable(const QString &url, const QSqlError &error)
 {
-    return databaseError(QStringLiteral("اتصال به پایگاه داده «") + url +
-                             QStringLiteral("» برقرار نشد"),
-                         error);
+    logServerText(QStringLiteral("database unreachable:"), error);
+    return Error(QStringLiteral("اتصال به پایگاه داده «") + url + QStringLiteral("» برقرار نشد: ") +
+                 unreachableReason(error.text()));
 }
 
 // A file that is missing or empty holds no database; only setting one up may make it.
@@ -105,6 +166,26 @@ void rollBack(Database &database)
 
 } // namespace
 
+ConnectionLost::ConnectionLost(Database &database)
+    : Error(QStringLiteral("ارتباط با پایگاه داده قطع شد؛ آنچه تایپ کرده‌اید روی صفحه مانده است. "
+                           "برنامه دوباره وصل می‌شود؛ سپس دوباره ثبت کنید")),
+      m_database(&database)
+{
+}
+
+QString refusalMessage(const QString &code, const QString &serverText)
+{
+    const QString line = primaryLine(serverText);
+    if (isOwnMessage(line))
+        return line;
+    for (const KnownRefusal &refusal : knownRefusals()) {
+        if (refusal.codes.contains(code) || serverText.contains(refusal.sqliteText))
+            return refusal.message;
+    }
+    return QStringLiteral("خطای پایگاه داده: پایگاه داده این کار را انجام نداد؛ شرح آن در گزارش "
+                          "برنامه ثبت شد");
+}
+
 std::unique_ptr<Database> Database::open(const QString &url, IfMissing ifMissing)
 {
     // Refused before anything else, so the password reaches no message.
@@ -161,27 +242,44 @@ QSqlDatabase Database::connection() const
 
 QSqlQuery Database::prepare(const QString &sql)
 {
+    reconnectIfLost();
     QSqlQuery query(connection());
     query.setForwardOnly(true);
     if (!query.prepare(sql))
-        throw databaseError(QStringLiteral("خطای پایگاه داده"), query.lastError());
+        fail(query.lastError());
     return query;
 }
 
 void Database::run(QSqlQuery &query)
 {
     if (!query.exec())
-        throw databaseError(QStringLiteral("خطای پایگاه داده"), query.lastError());
+        fail(query.lastError());
 }
 
 QSqlQuery Database::exec(const QString &sql, const QVariantList &values)
 {
+    try {
+        return execOnce(sql, values);
+    } catch (const ConnectionLost &) {
+        // A server restarted since the last statement is found only by the next one. Outside a
+        // transaction a read, or the start of one, is safely run again on a new connection.
+        const bool reads = sql.startsWith(QStringLiteral("SELECT")) || sql == m_dialect->beginTransaction();
+        if (m_transactionDepth > 0 || !reads)
+            throw;
+        reconnect();
+        return execOnce(sql, values);
+    }
+}
+
+QSqlQuery Database::execOnce(const QString &sql, const QVariantList &values)
+{
     if (values.isEmpty()) {
+        reconnectIfLost();
         // Unprepared, since PostgreSQL cannot prepare statements such as CREATE or BEGIN.
         QSqlQuery query(connection());
         query.setForwardOnly(true);
         if (!query.exec(sql))
-            throw databaseError(QStringLiteral("خطای پایگاه داده"), query.lastError());
+            fail(query.lastError());
         return query;
     }
     QSqlQuery query = prepare(sql);
@@ -189,6 +287,42 @@ QSqlQuery Database::exec(const QString &sql, const QVariantList &values)
         query.addBindValue(value);
     run(query);
     return query;
+}
+
+void Database::fail(const QSqlError &error)
+{
+    logServerText(QStringLiteral("database refused:"), error);
+    if (serverGone()) {
+        m_lost = true;
+        throw ConnectionLost(*this);
+    }
+    throw Error(refusalMessage(error.nativeErrorCode(), error.databaseText()));
+}
+
+bool Database::serverGone()
+{
+    return m_dialect->kind() == Dialect::Kind::Postgres &&
+           (!connection().isOpen() || PQstatus(postgresConnection(*this)) == CONNECTION_BAD);
+}
+
+void Database::reconnectIfLost()
+{
+    if (m_lost && m_transactionDepth == 0)
+        reconnect();
+}
+
+void Database::reconnect()
+{
+    if (m_transactionDepth > 0)
+        throw ConnectionLost(*this);
+    QSqlDatabase db = connection();
+    db.close();
+    if (!db.open()) {
+        logServerText(QStringLiteral("database unreachable:"), db.lastError());
+        m_lost = true;
+        throw ConnectionLost(*this);
+    }
+    m_lost = false;
 }
 
 QVariant Database::scalar(const QString &sql, const QVariantList &values)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/dialect.h"
+#include "data/error.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -9,6 +10,25 @@
 #include <memory>
 
 namespace pension::data {
+
+// The connection to the database server was lost. The message says so; whatever the clerk typed is
+// still on screen, and the next statement outside a transaction connects again.
+class Database;
+class ConnectionLost : public Error {
+public:
+    explicit ConnectionLost(Database &database);
+    // The connection that was lost, to connect again.
+    Database &database() const { return *m_database; }
+
+private:
+    Database *m_database;
+};
+
+// A database's refusal as the clerk reads it, from the server's SQLSTATE (or SQLite's result
+// code) and text: the system's own message where the database raised one (the guard of an
+// approved month), else the program's own Persian account; never the server's English text, its
+// CONTEXT lines or codes, which go to the log. Never empty.
+QString refusalMessage(const QString &code, const QString &serverText);
 
 // One open connection: `sqlite:PATH` or `postgresql://USER@HOST[:PORT]/DB` (the password from
 // PGPASSWORD or ~/.pgpass). Every statement goes through here with bound values.
@@ -30,7 +50,9 @@ public:
     const QString &url() const { return m_url; }
     QSqlDatabase connection() const;
 
-    // Runs one statement; throws Error with the database's own text on failure.
+    // Runs one statement; throws Error with refusalMessage on failure, ConnectionLost when the
+    // server is gone. A statement that finds the connection lost outside a transaction connects
+    // again first; inside one, whose work the server dropped with the connection, it only fails.
     QSqlQuery exec(const QString &sql, const QVariantList &values = {});
     // A statement prepared once and run many times with `run`.
     QSqlQuery prepare(const QString &sql);
@@ -45,6 +67,11 @@ public:
     qint64 lastInsertId(const QSqlQuery &query) const;
 
     bool inTransaction() const { return m_transactionDepth > 0; }
+    // Whether a statement found the server gone, and no statement has connected again since.
+    bool connectionLost() const { return m_lost; }
+    // Opens the connection again with the same server, user and password; throws ConnectionLost
+    // while the server cannot be reached. Refused inside a transaction.
+    void reconnect();
 
     // Who works on this connection, for the history of changes: the signed-in user; empty for
     // the system user.
@@ -54,10 +81,15 @@ public:
 private:
     friend class Transaction;
     Database(QString url, QString connectionName, std::unique_ptr<Dialect> dialect);
+    QSqlQuery execOnce(const QString &sql, const QVariantList &values);
+    [[noreturn]] void fail(const QSqlError &error);
+    bool serverGone();
+    void reconnectIfLost();
     QString m_url;
     QString m_connectionName;
     std::unique_ptr<Dialect> m_dialect;
     int m_transactionDepth = 0;
+    bool m_lost = false;
     QString m_userName;
 };
 

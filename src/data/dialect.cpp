@@ -41,6 +41,11 @@ public:
     {
         return expression + QStringLiteral(" LIKE ? ESCAPE '\\'");
     }
+    QString holdsValue(const QString &expression) const override
+    {
+        return expression + QStringLiteral(" IS ?");
+    }
+    QString lockRowsRead() const override { return {}; }
     // REPLACE (and INSERT or UPDATE OR REPLACE) deletes the row holding the key without firing
     // its delete triggers, whatever connection runs it; the insert and update triggers refuse a
     // key held by a row that must stay.
@@ -139,6 +144,11 @@ public:
     {
         return expression + QStringLiteral(" ILIKE ? ESCAPE '\\'");
     }
+    QString holdsValue(const QString &expression) const override
+    {
+        return expression + QStringLiteral(" IS NOT DISTINCT FROM ?");
+    }
+    QString lockRowsRead() const override { return QStringLiteral(" FOR UPDATE"); }
     // Inserts are guarded per statement: a row trigger looked up the month of each of a run's
     // many thousand rows, which doubled the time of writing them. Made again over a database of
     // an older version, the row trigger of the same name no longer fires on insert.

@@ -24,6 +24,11 @@ public:
     virtual QString tableExistsQuery() const = 0; // one bound value: the table name
     // The SQL expression that compares `expression` case-insensitively like `pattern` (bound).
     virtual QString likeExpression(const QString &expression) const = 0;
+    // The SQL condition that `expression` holds the bound value, NULL matching NULL.
+    virtual QString holdsValue(const QString &expression) const = 0;
+    // Appended to a SELECT: the rows read stay locked until the transaction ends; empty where the
+    // transaction already keeps every other writer out.
+    virtual QString lockRowsRead() const = 0;
     // Statements that make the database itself, whatever connection writes, refuse to add a row to
     // a month (mah, sal) of `table` that has a row whose stored taid_nahai is 1, to update or
     // delete such a row, to move a row into or out of such a month, to replace such a row by its

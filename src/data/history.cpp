@@ -290,6 +290,8 @@ QList<HistoryEntry> readHistory(Database &database, const HistoryFilter &filter)
         where(QStringLiteral("sh_daftar_kol = ?"), *filter.ledger);
     if (!filter.table.isEmpty())
         where(QStringLiteral("LOWER(jadval) = LOWER(?)"), filter.table);
+    if (!filter.rowId.isNull())
+        where(QStringLiteral("id_radif = ?"), filter.rowId);
     if (!filter.user.isEmpty())
         where(QStringLiteral("karbar = ?"), filter.user);
     if (!filter.since.isEmpty())

@@ -88,6 +88,7 @@ struct HistoryEntry {
 struct HistoryFilter {
     std::optional<qint64> ledger;
     QString table; // letter case ignored
+    QVariant rowId; // null: every row
     QString user;
     QString since; // "yyyy/mm/dd", inclusive
     QString until;

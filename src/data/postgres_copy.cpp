@@ -2,6 +2,7 @@
 
 #include "data/error.h"
 
+#include <QDebug>
 #include <QSqlDriver>
 #include <libpq-fe.h>
 
@@ -100,8 +101,10 @@ void PostgresCopy::send()
         PQclear(result);
     }
     m_data.clear();
-    if (!failure.isEmpty())
-        throw Error(QStringLiteral("خطای پایگاه داده: ") + failure.trimmed());
+    if (!failure.isEmpty()) {
+        qWarning().noquote() << "database refused rows:" << failure.trimmed();
+        throw Error(refusalMessage({}, failure));
+    }
 }
 
 } // namespace pension::data

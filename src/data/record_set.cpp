@@ -403,6 +403,8 @@ void RecordSet::post()
     checkWidths();
     const auto pendingId = [this] { return m_idColumn < 0 ? QVariant() : m_pending[m_idColumn]; };
     Transaction transaction(m_database);
+    if (m_state == State::Edit)
+        requireUnchanged();
     RowHistory history(m_database, m_tableName, pendingId());
     if (m_state == State::Insert)
         insertPending();
@@ -416,6 +418,95 @@ void RecordSet::post()
     m_pending.clear();
     setState(State::Browse);
     Q_EMIT rowChanged(m_position);
+}
+
+void RecordSet::postThrough(const std::function<void()> &save)
+{
+    Transaction transaction(m_database);
+    if (m_state == State::Edit)
+        requireUnchanged();
+    save();
+    transaction.commit();
+}
+
+// A store writes over a row only while it holds every value the screen read: otherwise it would
+// undo another workstation's change unseen. The row stays locked until the store's transaction
+// ends, so nobody changes it between the check and the write.
+void RecordSet::requireUnchanged()
+{
+    if (m_idColumn < 0)
+        throw Error(QStringLiteral("جدول «") + m_tableName + QStringLiteral("» کلید ندارد"));
+    const QVariant *read = rowData(storedRowOfPosition());
+    const QString id = m_database.quote(QStringLiteral("ID"));
+    QStringList conditions{id + QStringLiteral(" = ?")};
+    QVariantList values{read[m_idColumn]};
+    for (int c = 0; c < m_columnCount; ++c) {
+        if (c == m_idColumn)
+            continue;
+        conditions << m_database.dialect().holdsValue(m_database.quote(m_table.columns.at(c).name));
+        values << read[c];
+    }
+    const bool unchanged =
+        m_database
+            .scalar(QStringLiteral("SELECT ") + id + QStringLiteral(" FROM ") +
+                        m_database.quote(m_tableName) + QStringLiteral(" WHERE ") +
+                        conditions.join(QStringLiteral(" AND ")) +
+                        m_database.dialect().lockRowsRead(),
+                    values)
+            .isValid();
+    if (unchanged)
+        return;
+    const std::optional<QString> changer = lastChanger();
+    if (rereadCurrentRow())
+        throw Error((changer ? QStringLiteral("این رکورد را پس از خواندن، ") + *changer +
+                                   QStringLiteral(" تغییر داده است")
+                             : QStringLiteral("این رکورد پس از خواندن، توسط کاربر دیگری تغییر "
+                                              "کرده است")) +
+                    QStringLiteral("؛ ویرایش شما ذخیره نشد. رکورد دوباره خوانده شد و آنچه تایپ "
+                                   "کرده بودید روی آن باقی است؛ آن را بررسی و دوباره ثبت کنید"));
+    // Another workstation deleted the row meanwhile; the edit has nowhere to go.
+    m_pending.clear();
+    setState(State::Browse);
+    forgetCurrentRow();
+    throw Error(changer ? QStringLiteral("این رکورد را ") + *changer + QStringLiteral(" حذف کرده است")
+                        : QStringLiteral("این رکورد توسط کاربر دیگری حذف شده است"));
+}
+
+// The current row as the database holds it now, with a pending edit's typed columns kept over
+// it; false when the row is gone.
+bool RecordSet::rereadCurrentRow()
+{
+    QSqlQuery query = m_database.exec(
+        QStringLiteral("SELECT ") + selectList(m_database, m_table) + QStringLiteral(" FROM ") +
+            m_database.quote(m_tableName) + QStringLiteral(" WHERE ") +
+            m_database.quote(QStringLiteral("ID")) + QStringLiteral(" = ?"),
+        {rowData(storedRowOfPosition())[m_idColumn]});
+    if (!query.next())
+        return false;
+    QVariant *row = rowData(storedRowOfPosition());
+    for (int c = 0; c < m_columnCount; ++c) {
+        row[c] = query.value(c);
+        if (!m_modified[c])
+            m_pending[c] = row[c];
+    }
+    m_folded->clear();
+    Q_EMIT rowChanged(m_position);
+    return true;
+}
+
+// Who changed the current row last and when, as the history of changes tells; nothing when it
+// does not (a change made around the program).
+std::optional<QString> RecordSet::lastChanger() const
+{
+    const QList<HistoryEntry> entries = readHistory(
+        m_database, {.table = m_tableName, .rowId = rowData(storedRowOfPosition())[m_idColumn]});
+    if (entries.isEmpty())
+        return std::nullopt;
+    const HistoryEntry &last = entries.last();
+    QString who = QStringLiteral("«") + last.user + QStringLiteral("»");
+    if (!last.workstation.isEmpty())
+        who += QStringLiteral(" در ایستگاه «") + last.workstation + QStringLiteral("»");
+    return who + QStringLiteral(" در تاریخ ") + last.date + QStringLiteral(" ساعت ") + last.time;
 }
 
 void RecordSet::insertPending()
@@ -440,11 +531,9 @@ void RecordSet::insertPending()
         m_pending[m_idColumn] = m_database.lastInsertId(query);
 }
 
-// Only the changed columns are written, and the row is found by its ID alone.
+// Only the changed columns are written; requireUnchanged found the row by its ID and its values.
 void RecordSet::updatePending()
 {
-    if (m_idColumn < 0)
-        throw Error(QStringLiteral("جدول «") + m_tableName + QStringLiteral("» کلید ندارد"));
     QStringList assignments;
     QVariantList values;
     for (int c = 0; c < m_columnCount; ++c) {
@@ -456,18 +545,11 @@ void RecordSet::updatePending()
     if (assignments.isEmpty())
         return;
     values << m_pending[m_idColumn];
-    const QSqlQuery query = m_database.exec(
-        QStringLiteral("UPDATE ") + m_database.quote(m_tableName) + QStringLiteral(" SET ") +
-            assignments.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") +
-            m_database.quote(QStringLiteral("ID")) + QStringLiteral(" = ?"),
-        values);
-    if (query.numRowsAffected() == 0) {
-        // Another workstation deleted the row meanwhile; the edit has nowhere to go.
-        m_pending.clear();
-        setState(State::Browse);
-        forgetCurrentRow();
-        throw Error(QStringLiteral("این رکورد توسط کاربر دیگری حذف شده است"));
-    }
+    m_database.exec(QStringLiteral("UPDATE ") + m_database.quote(m_tableName) +
+                        QStringLiteral(" SET ") + assignments.join(QStringLiteral(", ")) +
+                        QStringLiteral(" WHERE ") + m_database.quote(QStringLiteral("ID")) +
+                        QStringLiteral(" = ?"),
+                    values);
 }
 
 void RecordSet::cancel()

@@ -6,7 +6,9 @@
 #include <QObject>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace pension::data {
@@ -68,9 +70,15 @@ public:
     void edit();
     void setValue(const QString &column, const QVariant &value);
     // Checks text widths and stores the pending row; on failure nothing is stored and the row
-    // stays pending. An edited row that another workstation deleted meanwhile is refused with
-    // Error; the edit ends and the row leaves the set.
+    // stays pending. An edited row is written only while it still holds what was read: one that
+    // another workstation changed meanwhile is refused with Error naming who changed it and when,
+    // read again, and left pending with the typed columns over the values read; one deleted
+    // meanwhile is refused too, the edit ended and the row gone from the set.
     void post();
+    // Stores the pending row through `save`, a store of its own that writes the row and more (a
+    // register's save), inside one transaction that first makes the same check as post(). The
+    // row stays pending for the caller, who reads the rows again.
+    void postThrough(const std::function<void()> &save);
     void cancel();
     void remove();
 
@@ -90,6 +98,9 @@ private:
     void setState(State state);
     void requireState(State state, const char *action) const;
     void checkWidths() const;
+    void requireUnchanged();
+    bool rereadCurrentRow();
+    std::optional<QString> lastChanger() const;
     void insertPending();
     void updatePending();
     void forgetCurrentRow();

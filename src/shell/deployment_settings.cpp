@@ -217,14 +217,12 @@ std::unique_ptr<data::Database> openDatabase(const DeploymentSettings &settings)
 
 BackgroundFolder backgroundFolder(const DeploymentSettings &settings, const QString &gallery)
 {
-    QString listFile;
-    if (settings.profile) {
-        listFile = settings.profile->backgroundListFile();
-    } else {
-        listFile = settings.folder + u'/' + backgroundListFileName;
-        if (!QFileInfo::exists(listFile))
-            return {.written = {}, .prefix = withSeparator(gallery)};
-    }
+    const QString listFile = settings.profile ? settings.profile->backgroundListFile()
+                                              : settings.folder + u'/' + backgroundListFileName;
+    // Pictures are a matter of taste, not of the office's data: without a list the program's own
+    // are shown, as on the embedded database.
+    if (!QFileInfo::exists(listFile))
+        return {.written = {}, .prefix = withSeparator(gallery)};
     const QString written = withSeparator(readSettingsFile(listFile));
     return {.written = written, .prefix = withSeparator(resolved(settings.folder, written))};
 }

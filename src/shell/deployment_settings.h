@@ -65,9 +65,9 @@ DeploymentSettings readDeploymentSettings(const QString &folder);
 // The database the settings name: the edition's server, or the embedded file created on first use.
 std::unique_ptr<data::Database> openDatabase(const DeploymentSettings &settings);
 
-// The folder of the numbered background pictures: the content of the profile's image.txt; on the
-// embedded database an image.txt in the settings folder, or else `gallery`. Throws Error when the
-// profile's image.txt is missing or empty.
+// The folder of the numbered background pictures: the content of the profile's image.txt, on the
+// embedded database of an image.txt in the settings folder; `gallery` where that file is missing.
+// Throws Error when it is empty.
 BackgroundFolder backgroundFolder(const DeploymentSettings &settings, const QString &gallery);
 
 } // namespace pension::app

@@ -293,4 +293,36 @@ TEST_P(ApprovedRowsTest, TheDeductionsOfAnApprovedSalaryMonthAreClosedToPlainSql
 
 PENSION_BACKEND_TESTS(ApprovedRowsTest);
 
+
+// A refusal reaches the clerk as the program's own Persian message: a guard's text alone, without
+// the server's severity, CONTEXT lines or codes; any other failure in the program's words.
+TEST_P(ApprovedRowsTest, RefusalsReachTheClerkInTheProgramsOwnWords)
+{
+    const struct {
+        const char *what;
+        QString sql;
+        QString message;
+    } cases[] = {
+        {"an approved row changed",
+         QStringLiteral("UPDATE hoghogh_mahane SET vam = 1 WHERE \"ID\" = 1"),
+         QStringLiteral("لیست حقوق تائید نهایی شده است لذا امکان ویرایش وجود ندارد")},
+        {"a row added to an approved month",
+         QStringLiteral("INSERT INTO list_bime_mahane (sal, mah) VALUES (1397, 5)"),
+         QStringLiteral("لیست بیمه تائید نهایی شده است و امکان درج رکورد وجود ندارد")},
+        {"the history deleted", QStringLiteral("DELETE FROM ") + historyTableName(),
+         QStringLiteral("تاریخچه تغییرات قابل حذف نیست")},
+        {"a statement the database cannot run", QStringLiteral("SELECT * FROM no_such_table"),
+         QStringLiteral("خطای پایگاه داده: پایگاه داده این کار را انجام نداد؛ شرح آن در گزارش "
+                        "برنامه ثبت شد")},
+    };
+    for (const auto &c : cases) {
+        try {
+            db().exec(c.sql);
+            ADD_FAILURE() << c.what << ": not refused";
+        } catch (const Error &e) {
+            EXPECT_EQ(e.message(), c.message) << c.what;
+        }
+    }
+}
+
 } // namespace

@@ -5,6 +5,7 @@
 #include "support/test_database.h"
 
 #include <QSqlRecord>
+#include <QSysInfo>
 
 #include <algorithm>
 #include <map>
@@ -198,30 +199,83 @@ TEST_P(DatabaseSchemaTest, TooLongTextIsRefusedNamingColumnAndWidth)
     EXPECT_EQ(count(QStringLiteral("moshakhasat_ashkhas_1397")), 0);
 }
 
-// Another workstation's change to another column survives: only changed columns are written,
-// and the row is found by ID even after its other columns changed.
-TEST_P(DatabaseSchemaTest, UpdatesAndDeletesFindTheRowByIdOnly)
+// Two workstations on one row. A store over a row changed since it was read writes nothing,
+// names who changed it and when (from the history, when the change went through the program),
+// shows the row as it is now with the typed column kept over it, and goes through when stored
+// again; the row is still found and deleted by its ID.
+TEST_P(DatabaseSchemaTest, AStoreOverARowChangedSinceItWasReadIsRefusedUntilStoredAgain)
 {
-    RecordSet first(db(), QStringLiteral("shahr"));
-    first.open();
-    first.append();
-    first.setValue(QStringLiteral("cod"), 1);
-    first.setValue(QStringLiteral("shahr"), QStringLiteral("اهواز"));
-    first.post();
+    const QString workstation = QSysInfo::machineHostName();
+    const struct {
+        const char *how;
+        std::function<void(Database &)> change;
+        QString told;
+    } cases[] = {
+        {"through the program",
+         [](Database &other) {
+             other.setUserName(QStringLiteral("احمدی"));
+             RecordSet rows(other, QStringLiteral("shahr"));
+             rows.open();
+             rows.edit();
+             rows.setValue(QStringLiteral("cod"), 7);
+             rows.post();
+         },
+         QStringLiteral("این رکورد را پس از خواندن، «احمدی» در ایستگاه «") + workstation +
+             QStringLiteral("» در تاریخ ")},
+        {"around it",
+         [](Database &other) { other.exec(QStringLiteral("UPDATE shahr SET cod = 7")); },
+         QStringLiteral("این رکورد پس از خواندن، توسط کاربر دیگری تغییر کرده است؛ ویرایش شما "
+                        "ذخیره نشد")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.how);
+        db().exec(QStringLiteral("DELETE FROM shahr"));
+        db().exec(QStringLiteral("INSERT INTO shahr (cod, shahr) VALUES (1, ?)"),
+                  {QStringLiteral("اهواز")});
+        RecordSet mine(db(), QStringLiteral("shahr"));
+        mine.open();
+        c.change(*m_test.connectAgain());
 
-    auto other = m_test.connectAgain();
-    other->exec(QStringLiteral("UPDATE shahr SET cod = 7"));
+        mine.edit();
+        mine.setValue(QStringLiteral("shahr"), QStringLiteral("آبادان"));
+        try {
+            mine.post();
+            ADD_FAILURE() << "stored over another workstation's change";
+        } catch (const Error &e) {
+            EXPECT_TRUE(e.message().startsWith(c.told)) << e.message().toStdString();
+            EXPECT_TRUE(e.message().endsWith(QStringLiteral("آن را بررسی و دوباره ثبت کنید")));
+        }
+        const auto stored = [&]() -> QString {
+            QSqlQuery row = db().exec(QStringLiteral("SELECT cod, shahr FROM shahr"));
+            EXPECT_TRUE(row.next());
+            return QString::number(row.value(0).toInt()) + u' ' + row.value(1).toString();
+        };
+        EXPECT_EQ(stored(), QStringLiteral("7 اهواز"));
+        EXPECT_EQ(mine.state(), RecordSet::State::Edit);
+        EXPECT_EQ(mine.value(QStringLiteral("cod")).toInt(), 7);
+        EXPECT_EQ(mine.value(QStringLiteral("shahr")).toString(), QStringLiteral("آبادان"));
 
-    first.edit();
-    first.setValue(QStringLiteral("shahr"), QStringLiteral("آبادان"));
-    first.post();
-    QSqlQuery row = db().exec(QStringLiteral("SELECT cod, shahr FROM shahr"));
-    ASSERT_TRUE(row.next());
-    EXPECT_EQ(row.value(0).toInt(), 7);
-    EXPECT_EQ(row.value(1).toString(), u"آبادان");
+        mine.post();
+        EXPECT_EQ(stored(), QStringLiteral("7 آبادان"));
+        mine.remove();
+        EXPECT_EQ(count(QStringLiteral("shahr")), 0);
+    }
+}
 
-    first.remove();
-    EXPECT_EQ(count(QStringLiteral("shahr")), 0);
+// A store never waits on the other workstation's view of the row: one read and stored again,
+// with nothing changed in between, goes through, and so does a change of the same values.
+TEST_P(DatabaseSchemaTest, AStoreOverAnUnchangedRowGoesThrough)
+{
+    db().exec(QStringLiteral("INSERT INTO shahr (cod, shahr) VALUES (1, NULL)"));
+    RecordSet mine(db(), QStringLiteral("shahr"));
+    mine.open();
+    m_test.connectAgain()->exec(QStringLiteral("UPDATE shahr SET cod = 1, shahr = NULL"));
+    for (const QString &name : {QStringLiteral("اهواز"), QStringLiteral("آبادان")}) {
+        mine.edit();
+        mine.setValue(QStringLiteral("shahr"), name);
+        mine.post();
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT shahr FROM shahr")).toString(), name);
+    }
 }
 
 TEST_P(DatabaseSchemaTest, ADeletedRowIsGoneOnEveryPath)

@@ -327,7 +327,11 @@ TEST_F(SettingsFolder, BackgroundFolderFromImageTxtOrTheGallery)
     deploy(1);
     write(QStringLiteral("data/Server Name.txt"), "db.office");
     settings = app::readDeploymentSettings(m_dir->path());
-    // The profile's image.txt is in data/ and must be there.
+    // The profile's image.txt is in data/; without it, the gallery, as the README's set-up leaves.
+    folder = app::backgroundFolder(settings, gallery);
+    EXPECT_EQ(folder.prefix, gallery + u'/');
+    EXPECT_TRUE(folder.written.isEmpty());
+    write(QStringLiteral("data/image.txt"), QByteArray());
     EXPECT_THROW(app::backgroundFolder(settings, gallery), Error);
     write(QStringLiteral("data/image.txt"), "/srv/backgrounds");
     folder = app::backgroundFolder(settings, gallery);

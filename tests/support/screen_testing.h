@@ -3,6 +3,7 @@
 // Helpers for the widget tests of screens/ folders (header only: the support library itself
 // links no widgets).
 
+#include "data/database.h"
 #include "data/screens/key_help_panel.h"
 #include "data/screens/screen_prompts.h"
 #include "shell/screens/application_style.h"
@@ -154,6 +155,11 @@ struct RecordingPrompts : data::ScreenPrompts {
         shown << message;
         if (showBoxes)
             ScreenPrompts::fail(parent, message);
+    }
+    // The reconnect window is tried on its own; here the lost connection is a failure told.
+    void connectionLost(QWidget *parent, const data::ConnectionLost &lost) override
+    {
+        fail(parent, lost.message());
     }
     void inform(QWidget *, const QString &message) override
     {

@@ -93,11 +93,41 @@ bool LineGrid::storePending()
     if (!m_records)
         return true;
     data::commitOpenEditor(*this);
-    return m_prompts.attempt(this, [this] {
+    m_refused = !m_prompts.attempt(this, [this] {
         if (onStore)
             onStore();
         else
             m_records->post();
+    });
+    return !m_refused;
+}
+
+bool LineGrid::storeOrDropRefused()
+{
+    if (!m_refused || !m_records || m_records->state() == data::RecordSet::State::Browse)
+        return storePending();
+    dropEdit();
+    return false;
+}
+
+bool LineGrid::storeOrAskToDrop()
+{
+    if (storePending())
+        return true;
+    if (!m_prompts.confirm(this, QStringLiteral("این ردیف ثبت نشد؛ آیا از ویرایش آن صرف نظر "
+                                                "شود؟")))
+        return false;
+    dropEdit();
+    return true;
+}
+
+void LineGrid::dropEdit()
+{
+    dropOpenEditor();
+    m_refused = false;
+    m_prompts.attempt(this, [this] {
+        m_records->cancel();
+        m_records->refresh();
     });
 }
 

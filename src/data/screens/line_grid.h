@@ -43,6 +43,12 @@ public:
     // Stores the row being typed, the open cell's text included; false (the message shown) when
     // it is refused. Every command of the two screens that acts on their rows calls it first.
     bool storePending();
+    // Esc: an edit whose store was refused is dropped and the rows read again, so a refusal never
+    // holds the clerk (false: the screen stays to show them); otherwise as storePending().
+    bool storeOrDropRefused();
+    // Leaving the screen or its month: stores the row being typed; refused, asks whether to drop
+    // the edit, and drops it and reads the rows again on Yes. False while the edit stays.
+    bool storeOrAskToDrop();
     // Deletes the current row once the question is answered Yes, with whatever was typed into
     // it; a row never stored is only dropped. True when a row went.
     bool removeCurrent();
@@ -59,6 +65,7 @@ protected:
 
 private:
     void dropOpenEditor();
+    void dropEdit();
     void enter(bool backwards);
     void followRecords(int row);
     void followGrid(const QModelIndex &current, const QModelIndex &previous);
@@ -67,6 +74,7 @@ private:
     data::RecordSet *m_records = nullptr;
     data::RecordTableModel *m_model = nullptr;
     bool m_editable = false;
+    bool m_refused = false; // the last store of the row still pending was refused
     int m_stretchColumn = -1;
 };
 

@@ -2,6 +2,7 @@
 
 #include "data/digits.h"
 #include "data/error.h"
+#include "data/screens/reconnect_dialog.h"
 
 #include <QFileDialog>
 #include <QInputDialog>
@@ -21,6 +22,14 @@ std::optional<QString> input(QWidget *parent, const QString &caption, const QStr
     return ok ? std::optional<QString>(typed) : std::nullopt;
 }
 
+// A run of the message outside a path: Persian digits, and a run of spaces (the old fixed-width
+// boxes' way to break a line) one space, so the box wraps the text as one sentence.
+QString plainRun(QStringView run)
+{
+    static const QRegularExpression spaces(QStringLiteral(" {2,}"));
+    return displayDigits(run).replace(spaces, QStringLiteral(" "));
+}
+
 // Isolates a run as left to right inside the right-to-left message.
 QString leftToRight(QStringView run)
 {
@@ -36,11 +45,11 @@ QString ScreenPrompts::shown(const QString &message)
     qsizetype from = 0;
     for (QRegularExpressionMatchIterator it = path.globalMatch(message); it.hasNext();) {
         const QRegularExpressionMatch found = it.next();
-        result += displayDigits(QStringView(message).mid(from, found.capturedStart() - from)) +
+        result += plainRun(QStringView(message).mid(from, found.capturedStart() - from)) +
                   u'«' + leftToRight(found.capturedView(1)) + u'»';
         from = found.capturedEnd();
     }
-    return result + displayDigits(QStringView(message).mid(from));
+    return result + plainRun(QStringView(message).mid(from));
 }
 
 bool ScreenPrompts::confirm(QWidget *parent, const QString &question)
@@ -88,10 +97,21 @@ bool ScreenPrompts::attempt(QWidget *parent, const std::function<void()> &work)
     try {
         work();
         return true;
+    } catch (const ConnectionLost &lost) {
+        connectionLost(parent, lost);
+        return false;
     } catch (const Error &error) {
         fail(parent, error.message());
         return false;
     }
+}
+
+void ScreenPrompts::connectionLost(QWidget *parent, const ConnectionLost &lost)
+{
+    ReconnectDialog dialog(lost.database(), parent);
+    if (dialog.exec() == QDialog::Accepted)
+        inform(parent, QStringLiteral("ارتباط با پایگاه داده دوباره برقرار شد؛ آنچه تایپ کرده "
+                                      "بودید روی صفحه است و می‌توانید آن را ثبت کنید"));
 }
 
 ScreenPrompts &ScreenPrompts::standard()

@@ -8,6 +8,8 @@ class QWidget;
 
 namespace pension::data {
 
+class ConnectionLost;
+
 // How screens ask and tell the user. Every box goes through here, so that a test can answer the
 // question and read the message without a modal window.
 class ScreenPrompts {
@@ -32,8 +34,12 @@ public:
     // A folder chooser titled `caption`; nothing when it was cancelled.
     virtual std::optional<QString> chooseFolder(QWidget *parent, const QString &caption);
 
-    // Runs `work`; a refusal or failure it throws (pension::Error) is shown with fail(). False
-    // when it failed.
+    // The connection to the database server was lost: the reconnect window, counting down to
+    // its tries, until connected again or closed.
+    virtual void connectionLost(QWidget *parent, const ConnectionLost &lost);
+
+    // Runs `work`; a refusal or failure it throws (pension::Error) is shown with fail(), a lost
+    // connection with connectionLost(). False when it failed.
     bool attempt(QWidget *parent, const std::function<void()> &work);
 
     // The message boxes every screen uses unless it is given others.

@@ -105,7 +105,7 @@ std::optional<DeductionsMonth> DeductionsScreen::monthToWorkOn()
 
 void DeductionsScreen::reject()
 {
-    if (m_grid->storePending())
+    if (m_grid->storeOrDropRefused())
         QDialog::reject();
 }
 
@@ -114,7 +114,7 @@ void DeductionsScreen::load()
     const std::optional<DeductionsMonth> month = chosenMonth();
     if (!month)
         return;
-    if (!m_grid->storePending()) {
+    if (!m_grid->storeOrAskToDrop()) {
         const QSignalBlocker blocker(m_monthYear);
         m_monthYear->setSelection({m_rows.value(QStringLiteral("mah")).toInt(),
                                    m_rows.value(QStringLiteral("sal")).toString()});

@@ -229,7 +229,7 @@ void ExpenseDocumentScreen::deleteLine()
 
 void ExpenseDocumentScreen::reject()
 {
-    if (m_grid->storePending())
+    if (m_grid->storeOrDropRefused())
         QDialog::reject();
 }
 

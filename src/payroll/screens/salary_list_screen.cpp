@@ -22,6 +22,7 @@
 #include "session/screens/management_password_prompt.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QCursor>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -408,8 +409,15 @@ void SalaryListScreen::showEvent(QShowEvent *event)
 void SalaryListScreen::load()
 {
     const std::optional<app::MonthYear> chosen = m_monthYear->selection();
-    if (!chosen || !m_editableGrid->storePending())
+    if (!chosen)
         return;
+    if (!m_editableGrid->storeOrAskToDrop()) {
+        // The boxes keep naming the month whose rows are shown, with the edit still pending.
+        const QSignalBlocker blocker(m_monthYear);
+        if (m_month)
+            m_monthYear->setSelection({m_month->month.toInt(), m_month->year});
+        return;
+    }
     m_prompts.attempt(this, [&] {
         const SalaryMonth month = SalaryMonth::parse(QString::number(chosen->month), chosen->year);
         m_month.reset();
@@ -745,8 +753,20 @@ void SalaryListScreen::reject()
         showGrid();
         return;
     }
-    if (m_editableGrid->storePending())
+    if (m_editableGrid->storeOrDropRefused())
         QDialog::reject();
+}
+
+// The close box leaves the screen: an edit its store refused goes only once the clerk says so.
+void SalaryListScreen::closeEvent(QCloseEvent *event)
+{
+    if (page() == Page::List || page() == Page::EditableList) {
+        if (!m_editableGrid->storeOrAskToDrop()) {
+            event->ignore();
+            return;
+        }
+    }
+    QDialog::closeEvent(event);
 }
 
 } // namespace pension::payroll

@@ -95,12 +95,14 @@ public:
     void exportShown();
     void exportShownTo(const QString &path);
 
-    // Esc: a panel over the grid goes back to the grid; otherwise the row being typed is stored
-    // and the screen closes.
+    // Esc: a panel over the grid goes back to the grid; an edit whose store was refused is
+    // dropped and the month read again; otherwise the row being typed is stored and the screen
+    // closes.
     void reject() override;
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     QWidget *makeCommandBar();

@@ -300,7 +300,8 @@ void DetailGrid::storeRow()
     data::commitOpenEditor(*m_grid);
     if (m_rows->position() < 0)
         return;
-    const Record saved = saveRow(currentRecord(*m_rows), m_owner);
+    Record saved;
+    m_rows->postThrough([&] { saved = saveRow(currentRecord(*m_rows), m_owner); });
     if (m_rows->state() != data::RecordSet::State::Browse)
         m_rows->cancel();
     m_rows->refresh();

@@ -151,7 +151,7 @@ void RegisterScreen::storeRow()
 {
     if (m_detailPanel)
         m_detailPanel->leaveRow();
-    const Record saved = saveRecord();
+    const Record saved = saveChecked();
     showStored(saved.value(QStringLiteral("ID")));
     recordStored(saved);
 }
@@ -163,13 +163,20 @@ void RegisterScreen::showStored(const QVariant &id)
     records().locateId(id.toLongLong());
 }
 
+Record RegisterScreen::saveChecked()
+{
+    Record saved;
+    records().postThrough([&] { saved = saveRecord(); });
+    return saved;
+}
+
 // "جدید" under the record: the typed record is stored first, so rows hang on its stored ledger
 // number; the screen stays in its edit state on the stored record.
 Record RegisterScreen::storeForDetails()
 {
     writeBoxes();
     validateBeforeStore();
-    const Record saved = saveRecord();
+    const Record saved = saveChecked();
     showStored(saved.value(QStringLiteral("ID")));
     records().edit();
     loadBoxes();

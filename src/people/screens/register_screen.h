@@ -96,6 +96,8 @@ private:
     void showStored(const QVariant &id);
     void showDetails();
     Record storeForDetails();
+    // saveRecord, over a record that still holds what the screen read.
+    Record saveChecked();
 
     QColor m_deceasedColour;
     void (RegisterStore::*m_remove)(const QVariant &id);

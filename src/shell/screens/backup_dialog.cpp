@@ -96,10 +96,18 @@ void BackupDialog::fillList(const AutomaticBackups &automatic)
     }
 }
 
+QString proposedBackupFile(const QString &folder, const QDate &day)
+{
+    return folder + QStringLiteral("/pension-") +
+           data::formatSolarDate(data::solarDate(day)).replace(u'/', u'-') +
+           QStringLiteral(".backup");
+}
+
 void BackupDialog::chooseFile()
 {
-    const QString file =
-        QFileDialog::getSaveFileName(this, QStringLiteral("پشتیبان گیری"), QDir::homePath());
+    const QString file = QFileDialog::getSaveFileName(
+        this, QStringLiteral("پشتیبان گیری"),
+        proposedBackupFile(QDir::homePath(), QDate::currentDate()));
     if (!file.isEmpty())
         backUpTo(file);
 }

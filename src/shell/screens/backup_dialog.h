@@ -2,6 +2,7 @@
 
 #include "session/session.h"
 
+#include <QDate>
 #include <QDialog>
 
 class QTableWidget;
@@ -14,6 +15,10 @@ namespace pension::app {
 
 class AutomaticBackups;
 class WaitDialog;
+
+// The file "پشتیبان گیری" proposes in `folder` on `day`: named by its Solar Hijri date, so a
+// folder of backups reads in order (pension-1405-09-22.backup).
+QString proposedBackupFile(const QString &folder, const QDate &day);
 
 // Backs the database up now to a file the administrator chooses, and lists the automatic backups
 // of the embedded database with their dates and sizes.

@@ -250,11 +250,12 @@ TEST_P(RecordScreenTest, EnterChainEndsInStore)
     EXPECT_EQ(screen.records().value(QStringLiteral("cod")).toInt(), 25);
 }
 
-TEST_P(RecordScreenTest, EditWritesOnlyChangedBoxes)
+// Another workstation renumbers the current row after it was read: the store writes nothing and
+// says so, the boxes show the new number with the name typed, and the next F2 keeps both.
+TEST_P(RecordScreenTest, AStoreOverARowChangedElsewhereShowsItAndKeepsWhatWasTyped)
 {
     CityScreen screen(m_session);
     open(screen);
-    // Another workstation renumbers the current row after it was read.
     auto other = m_test.connectAgain();
     other->exec(QStringLiteral("UPDATE shahr SET cod = 13 WHERE cod = 12"));
 
@@ -265,6 +266,18 @@ TEST_P(RecordScreenTest, EditWritesOnlyChangedBoxes)
     type(name, QStringLiteral("اهواز جديد"));
     QTest::keyClick(&screen, Qt::Key_F2);
 
+    ASSERT_EQ(m_prompts.failures.size(), 1);
+    EXPECT_TRUE(m_prompts.failures.first().startsWith(
+        QStringLiteral("این رکورد پس از خواندن، توسط کاربر دیگری تغییر کرده است")));
+    EXPECT_EQ(screen.mode(), RecordScreen::Mode::Edit);
+    EXPECT_EQ(static_cast<QLineEdit *>(screen.box(QStringLiteral("cod")))->text(),
+              QStringLiteral("۱۳"));
+    EXPECT_EQ(name->text(), QStringLiteral("اهواز جديد"));
+    EXPECT_FALSE(db().scalar(QStringLiteral("SELECT cod FROM shahr WHERE shahr = ?"),
+                             {QStringLiteral("اهواز جديد")})
+                     .isValid());
+
+    QTest::keyClick(&screen, Qt::Key_F2);
     EXPECT_EQ(screen.mode(), RecordScreen::Mode::Browse);
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT cod FROM shahr WHERE shahr = ?"),
                           {QStringLiteral("اهواز جديد")})

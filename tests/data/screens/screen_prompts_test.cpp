@@ -25,6 +25,13 @@ TEST(ScreenPromptsTest, ABoxShowsPersianDigitsAndPathsLeftToRight)
              QStringLiteral("» ۲")},
         // A name in «» that is no path is text like the rest.
         {QStringLiteral("سند «13» وجود دارد"), QStringLiteral("سند «۱۳» وجود دارد")},
+        // The old boxes broke a line with a run of spaces; the box wraps one sentence instead,
+        // and a path keeps its own.
+        {QStringLiteral("اطمینان دارد ؟") + QString(33, u' ') + QStringLiteral("در صورت تائید"),
+         QStringLiteral("اطمینان دارد ؟ در صورت تائید")},
+        {QStringLiteral("«/tmp/a  b»   1"),
+         QStringLiteral("«") + isolate + QStringLiteral("/tmp/a  b") + popIsolate +
+             QStringLiteral("» ۱")},
     };
     for (const auto &c : cases)
         EXPECT_EQ(ScreenPrompts::shown(c.message).toStdString(), c.shown.toStdString());

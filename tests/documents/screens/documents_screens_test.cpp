@@ -269,20 +269,30 @@ TEST_P(DocumentsScreensTest, TheDeductionsTitleTakesTheWidthTheAmountKeepsItsOwn
     testing::screenshot(screen, QStringLiteral("deductions-long-title"));
 }
 
-TEST_P(DocumentsScreensTest, ADeductionsRowRefusedKeepsItsMonthAndTheScreen)
+// A row the database refuses never holds the clerk: a change of month asks whether to drop the
+// edit (the month box keeps naming the rows shown while it stays), Esc drops it and reads the
+// rows again, and the next Esc leaves.
+TEST_P(DocumentsScreensTest, ADeductionsRowRefusedKeepsItsMonthUntilTheClerkDropsIt)
 {
     DeductionsScreen screen(m_session, m_prompts, nullptr);
     typeDeductionRow(screen, QString(31, u'4'));
+    m_prompts.answer = false;
     screen.monthYear().monthBox()->setCurrentIndex(5);
     ASSERT_EQ(m_prompts.failures.size(), 1);
     EXPECT_TRUE(m_prompts.failures.first().contains(QStringLiteral("shomare_hesab")));
+    EXPECT_EQ(m_prompts.questions,
+              QStringList{QStringLiteral("این ردیف ثبت نشد؛ آیا از ویرایش آن صرف نظر شود؟")});
     EXPECT_EQ(screen.monthYear().monthBox()->currentText(), QStringLiteral("۵"));
     EXPECT_EQ(screen.rows().state(), data::RecordSet::State::Insert) << "the row is still there";
 
     showActive(screen);
     press(Qt::Key_Escape);
-    EXPECT_EQ(m_prompts.failures.size(), 2);
+    EXPECT_EQ(m_prompts.failures.size(), 1);
     EXPECT_TRUE(screen.isVisible());
+    EXPECT_EQ(screen.rows().state(), data::RecordSet::State::Browse);
+    EXPECT_EQ(screen.rows().count(), 0);
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(screen.isVisible());
     EXPECT_TRUE(column(QStringLiteral("SELECT mah FROM kosorat")).isEmpty());
 }
 

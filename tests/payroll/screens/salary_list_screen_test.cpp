@@ -4,6 +4,7 @@
 #include "data/money.h"
 #include "data/screens/line_grid.h"
 #include "payroll/month_check.h"
+#include "payroll/salary_list_operations.h"
 #include "payroll/screens/life_insurance_file_panel.h"
 #include "payroll/screens/month_check_panel.h"
 #include "payroll/screens/month_year_boxes.h"
@@ -540,6 +541,56 @@ TEST_P(SalaryListScreenTest, EveryCommandStoresTheRowBeingTypedFirst)
         c.run();
         EXPECT_EQ(stored(101).value(QStringLiteral("hoghogh")).toLongLong(), pension) << c.command;
     }
+}
+
+// Another workstation approves the month while an edit waits here. The stores are refused in the
+// program's words and nothing is written; a change of month and the close box ask whether to drop
+// the edit (the month box keeps naming the rows shown while it stays); Esc drops it and reads the
+// rows again, after which the month changes and Esc leaves.
+TEST_P(SalaryListScreenTest, AnEditTheDatabaseRefusesNeverHoldsTheClerk)
+{
+    showBuiltMonth();
+    create(QStringLiteral("2"));
+    ASSERT_TRUE(onLedger(101));
+    m_prompts.passwords = {kPassword};
+    m_screen->editRecord();
+    ASSERT_EQ(m_screen->page(), Page::EditableList);
+    QAbstractItemModel &editable = *m_screen->editableGrid().model();
+    ASSERT_TRUE(editable.setData(editable.index(m_screen->rows().position(), 6),
+                                 QStringLiteral("21000000")));
+    approveList(*m_test.connectAgain(), salaryList(), SalaryMonth::parse(QStringLiteral("1"), year));
+
+    m_prompts.answer = false;
+    choose(2);
+    ASSERT_EQ(m_prompts.failures.size(), 1);
+    EXPECT_TRUE(m_prompts.failures.first().startsWith(
+        QStringLiteral("این رکورد پس از خواندن، توسط کاربر دیگری تغییر کرده است")));
+    EXPECT_EQ(m_screen->monthYear().monthBox()->currentText(), QStringLiteral("۱"));
+    EXPECT_EQ(m_screen->rows().count(), 3);
+
+    m_screen->close();
+    EXPECT_TRUE(m_screen->isVisible());
+    EXPECT_EQ(m_prompts.failures.last(),
+              QStringLiteral("لیست حقوق تائید نهایی شده است لذا امکان ویرایش وجود ندارد"));
+    EXPECT_EQ(m_prompts.questions,
+              QStringList(2, QStringLiteral("این ردیف ثبت نشد؛ آیا از ویرایش آن صرف نظر شود؟")));
+    EXPECT_EQ(stored(101).value(QStringLiteral("hoghogh")).toLongLong(), 20'000'000);
+
+    QTest::keyClick(m_screen.get(), Qt::Key_Escape);
+    EXPECT_TRUE(m_screen->isVisible());
+    EXPECT_EQ(m_prompts.failures.size(), 2);
+    EXPECT_EQ(m_screen->rows().state(), data::RecordSet::State::Browse);
+    ASSERT_TRUE(onLedger(101));
+    EXPECT_EQ(m_screen->rows().value(QStringLiteral("hoghogh")).toLongLong(), 20'000'000);
+    EXPECT_EQ(m_screen->rows().value(QStringLiteral("taid_nahai")).toInt(), 1) << "read again";
+
+    choose(2);
+    EXPECT_EQ(m_screen->monthYear().monthBox()->currentText(), QStringLiteral("۲"));
+    EXPECT_EQ(m_screen->rows().value(QStringLiteral("mah")).toString(), QStringLiteral("2"));
+    QTest::keyClick(m_screen.get(), Qt::Key_Escape);
+    EXPECT_FALSE(m_screen->isVisible());
+    EXPECT_EQ(m_prompts.failures.size(), 2);
+    EXPECT_EQ(stored(101).value(QStringLiteral("hoghogh")).toLongLong(), 20'000'000);
 }
 
 // The reports and files start from the screen over what it shows, and lie over its grid.

@@ -1,6 +1,8 @@
 #include "register_screen_fixture.h"
 
 #include "data/persian_text.h"
+#include "data/schema.h"
+#include "people/register_store.h"
 #include "people/screens/detail_grid.h"
 #include "people/screens/retirees_screen.h"
 
@@ -147,6 +149,49 @@ TEST_P(RetireesScreenTest, ARefusedStoreStaysInTheEditStateWithWhatWasTyped)
     press(m_screen, Qt::Key_F2);
     EXPECT_EQ(m_screen.mode(), Mode::Browse);
     EXPECT_TRUE(m_prompts.questions.isEmpty());
+}
+
+// Two clerks on ledger 1606. A raises the pension from 26,417,000 to 27,000,000 and stores; B,
+// who had the same retiree on screen, changes only the telephone. B's F2 writes nothing and names
+// A; B's screen shows A's pension under the telephone typed, and B's next F2 keeps both.
+TEST_P(RetireesScreenTest, AStoreOverARetireeAnotherClerkChangedKeepsBothChanges)
+{
+    const qint64 id = storedRetiree(QStringLiteral("مینا"), 1606);
+    db().exec(QStringLiteral("UPDATE ") + table("moshakhasat_ashkhas") +
+              QStringLiteral(" SET khales_hoghogh = 26417000"));
+    showActive(m_screen);
+    press(m_screen, Qt::Key_F6);
+    type(box("tel_1"), QStringLiteral("09121234567"));
+
+    auto other = m_test.connectAgain();
+    other->setUserName(QStringLiteral("احمدی"));
+    QStringList columns = data::Schema::instance().table(table("moshakhasat_ashkhas")).columnNames();
+    columns.removeAll(QStringLiteral("ID"));
+    Record a = readRows(*other, table("moshakhasat_ashkhas"), columns).first();
+    a.insert(QStringLiteral("khales_hoghogh"), 27'000'000);
+    RegisterStore(*other, Year).saveRetiree(a);
+
+    const auto stored = [&]() -> QString {
+        const Record row = readRows(db(), table("moshakhasat_ashkhas"),
+                                    {QStringLiteral("khales_hoghogh"), QStringLiteral("tel_1")},
+                                    QStringLiteral("ID"), id)
+                               .first();
+        return row.value(QStringLiteral("khales_hoghogh")).toString() + u' ' +
+               row.value(QStringLiteral("tel_1")).toString();
+    };
+    press(m_screen, Qt::Key_F2);
+    ASSERT_EQ(m_prompts.failures.size(), 1);
+    EXPECT_TRUE(m_prompts.failures.first().startsWith(
+        QStringLiteral("این رکورد را پس از خواندن، «احمدی» در ایستگاه")))
+        << m_prompts.failures.first().toStdString();
+    EXPECT_EQ(m_screen.mode(), Mode::Edit);
+    EXPECT_EQ(shown(box("khales_hoghogh")), persian(QStringLiteral("27,000,000")));
+    EXPECT_EQ(shown(box("tel_1")), QStringLiteral("09121234567"));
+    EXPECT_EQ(stored(), QStringLiteral("27000000 "));
+
+    press(m_screen, Qt::Key_F2);
+    EXPECT_EQ(m_screen.mode(), Mode::Browse) << m_prompts.shown.join(u'\n').toStdString();
+    EXPECT_EQ(stored(), QStringLiteral("27000000 09121234567"));
 }
 
 TEST_P(RetireesScreenTest, DeleteIsRefusedWhileDependantsOrPlansHangOnTheLedger)

@@ -90,6 +90,13 @@ TEST_P(BackupDialogTest, ListsTheAutomaticBackupsWithTheirDatesAndSizes)
     pension::testing::screenshot(dialog, QStringLiteral("backup-dialog"));
 }
 
+// "پشتیبان گیری" proposes a file named by the day's Solar Hijri date.
+TEST(ProposedBackupFile, IsNamedByTheSolarDate)
+{
+    EXPECT_EQ(proposedBackupFile(QStringLiteral("/home/ali"), QDate(2026, 12, 13)),
+              QStringLiteral("/home/ali/pension-1405-09-22.backup"));
+}
+
 PENSION_BACKEND_TESTS(BackupDialogTest);
 
 } // namespace
