@@ -1,11 +1,9 @@
 #include "salary_fixture.h"
 
-#include "data/persian_text.h"
 #include "reports/pdf_text.h"
 #include "support/command_line.h"
 
 #include <QTemporaryDir>
-#include <algorithm>
 
 namespace pension::payroll::testing {
 namespace {
@@ -168,18 +166,12 @@ TEST_P(MonthCheckRunsTest, AComparisonThatCouldNotBeMadeSaysSo)
         QStringLiteral("ماه قبل (ماه 6 سال 1397) لیست حقوق ندارد؛ مقایسه با ماه قبل انجام نشد");
     EXPECT_TRUE(lines.contains(note)) << lines.join(u'\n').toStdString();
     EXPECT_TRUE(lines.contains(kDeceasedPaid + QStringLiteral(": 0")));
-    const QStringList printed = pension::testing::pdfText(pdf).split(QLatin1Char('\n'));
-    const auto printedLine = [&printed](const QString &words) {
-        return std::any_of(printed.begin(), printed.end(), [&words](const QString &line) {
-            const QStringList wanted = words.split(QLatin1Char(' '));
-            return std::all_of(wanted.begin(), wanted.end(), [&line](const QString &word) {
-                return line.contains(data::comparisonForm(word));
-            });
-        });
-    };
-    EXPECT_TRUE(printedLine(QStringLiteral("ماه قبل لیست حقوق ندارد مقایسه انجام نشد")))
-        << printed.join(u'\n').toStdString();
-    EXPECT_TRUE(printedLine(QStringLiteral("در این ماه جدید است مقایسه نشد")));
+    const QString printed = pension::testing::pdfText(pdf);
+    EXPECT_TRUE(pension::testing::printedOnOneLine(
+        printed, QStringLiteral("ماه قبل لیست حقوق ندارد مقایسه انجام نشد")))
+        << printed.toStdString();
+    EXPECT_TRUE(pension::testing::printedOnOneLine(
+        printed, QStringLiteral("در این ماه جدید است مقایسه نشد")));
 
     create(QStringLiteral("8"));
     const QStringList compared = check(QStringLiteral("8"));

@@ -369,10 +369,25 @@ SalaryListSelection SalaryListScreen::selection() const
 
 void SalaryListScreen::showOverGrid(QWidget *panel)
 {
+    if (page())
+        m_sizeUnderPanels = size();
     if (m_stack->indexOf(panel) < 0)
         m_stack->addWidget(panel);
     m_stack->setCurrentWidget(panel);
     m_commands->hide();
+}
+
+// A panel leaves the stack with the grid's return, so the window may be as small as the grid
+// lets it again, and goes back to its size before a panel (the month's check) made it grow.
+void SalaryListScreen::dropPanels()
+{
+    const int pages = int(Page::Search) + 1;
+    if (m_stack->count() == pages)
+        return;
+    while (m_stack->count() > pages)
+        m_stack->removeWidget(m_stack->widget(pages));
+    if (m_sizeUnderPanels.isValid())
+        resize(m_sizeUnderPanels);
 }
 
 void SalaryListScreen::showGrid()
@@ -383,6 +398,7 @@ void SalaryListScreen::showGrid()
 
 void SalaryListScreen::showPage(Page page)
 {
+    dropPanels();
     m_stack->setCurrentIndex(int(page));
     m_commands->setVisible(page != Page::Search);
     (page == Page::EditableList ? m_editableGrid : m_grid)->setFocus();

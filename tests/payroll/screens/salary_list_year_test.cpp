@@ -88,13 +88,16 @@ TEST_P(SalaryListYearTest, TheDialogSaysWhoseRegistersItReadsBeforeWriting)
     EXPECT_EQ(count(QStringLiteral("hoghogh_mahane"), QStringLiteral("mah = '5'")), 1);
 }
 
-// The check of a month without a list before it says the comparisons were not made.
+// The check of a month without a list before it says the comparisons were not made; leaving it
+// gives the window back its size.
 TEST_P(SalaryListYearTest, TheCheckPanelSaysAComparisonWasNotMade)
 {
     create(QStringLiteral("4"));
     SalaryListScreen screen(m_session, m_prompts);
     screen.show();
     screen.monthYear().setSelection({4, year});
+    const QSize size = screen.size();
+    const QSize least = screen.minimumSizeHint();
     screen.approve();
     MonthCheckPanel &panel = screen.checkPanel();
     ASSERT_TRUE(panel.isVisible());
@@ -108,6 +111,12 @@ TEST_P(SalaryListYearTest, TheCheckPanelSaysAComparisonWasNotMade)
         QStringLiteral("ماه قبل (ماه 3 سال 1397) لیست حقوق ندارد؛ مقایسه با ماه قبل انجام نشد"))))
         << heading->text().toStdString();
     pension::testing::screenshot(screen, QStringLiteral("salary-list-check-without-month-before"));
+
+    // Back at the grid, the window is as small as before the check made it grow.
+    QTest::keyClick(&panel.findings(), Qt::Key_Escape);
+    EXPECT_EQ(screen.page(), SalaryListScreen::Page::List);
+    EXPECT_EQ(screen.minimumSizeHint(), least);
+    EXPECT_EQ(screen.size(), size);
 }
 
 PENSION_BACKEND_TESTS(SalaryListYearTest);
