@@ -15,7 +15,7 @@ bool outside(QStringView value, QStringView lowest, QStringView highest)
 bool esfand30OfCommonYear(QStringView text)
 {
     return text.endsWith(u"/12/30") && !parseSolarDate(text) &&
-           parseSolarDate(text.chopped(2).toString() + QStringLiteral("29"));
+           parseSolarDate(QString(text.chopped(2).toString() + QStringLiteral("29")));
 }
 
 } // namespace

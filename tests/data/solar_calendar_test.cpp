@@ -70,7 +70,7 @@ TEST(SolarCalendar, EveryEsfand30From1300To1499FollowsTheOfficialCalendar)
             EXPECT_EQ(DateCheck::movazafinDates.warning(esfand30).value_or(QString()),
                       official.leap ? QString()
                                     : QStringLiteral("روز 30 با اين ماه مطابقت نميكند"));
-        EXPECT_TRUE(parseSolarDate(QString::number(year) + QStringLiteral("/12/29")));
+        EXPECT_TRUE(parseSolarDate(QString(QString::number(year) + QStringLiteral("/12/29"))));
         EXPECT_EQ(solarDate(official.nowruz), (SolarDate{year, 1, 1}));
         EXPECT_EQ(solarDate(next.nowruz.addDays(-1)), (SolarDate{year, 12, official.leap ? 30 : 29}));
         EXPECT_EQ(solarDate(official.nowruz.addDays(186)), (SolarDate{year, 7, 1}));
