@@ -75,8 +75,8 @@ TEST_P(ExportedCodesTest, TheDependantsFileHoldsAsciiDigitsWithoutBlanks)
 {
     QFile file(exported({QStringLiteral("dependants")}, QStringLiteral("dependants.txt")));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(file.readAll()),
-              QStringLiteral("\uFEFF101,0055555555,006666666,0077777777,0\r\n"));
+    EXPECT_EQ(file.readAll(), QByteArray("\xEF\xBB\xBF"
+                                         "101,0055555555,006666666,0077777777,0\r\n"));
 }
 
 PENSION_BACKEND_TESTS(ExportedCodesTest);

@@ -82,7 +82,8 @@ TEST_P(MonthCheckRunsTest, HeirsWithoutANumberAreEachTheirOwnPayee)
         salary({QStringLiteral("export"), QStringLiteral("benefits")}, QStringLiteral("6"),
                {QStringLiteral("--out"), m_folder.filePath(QStringLiteral("benefits.txt"))});
     ASSERT_EQ(written.status, 0) << written.err.toStdString();
-    ASSERT_EQ(count(QStringLiteral("hoghogh_mahane"), QStringLiteral("mah = '6' AND cod_varase = 0")),
+    ASSERT_EQ(count(QStringLiteral("hoghogh_mahane"),
+                    QStringLiteral("mah = '6' AND noe_list = 2 AND cod_varase = 0")),
               2);
     create(QStringLiteral("7"));
 
