@@ -18,6 +18,7 @@
 #include "payroll/screens/salary_list_dialog.h"
 #include "payroll/screens/salary_list_search.h"
 #include "payroll/screens/salary_reports_menu.h"
+#include "people/national_code.h"
 #include "reports/xlsx_table.h"
 #include "session/screens/management_password_prompt.h"
 
@@ -743,13 +744,19 @@ void SalaryListScreen::exportShownTo(const QString &path)
                                                  column.kind != Kind::Identifier};
         indexes << int(m_rows.table().indexOf(column.column));
     }
+    const int codeIndex = int(m_rows.table().indexOf(QStringLiteral("cod_meli")));
     QList<QVariantList> rows;
     rows.reserve(m_rows.count());
     for (int row = 0; row < m_rows.count(); ++row) {
         QVariantList values;
         values.reserve(indexes.size());
-        for (const int index : indexes)
-            values << m_rows.value(row, index);
+        for (const int index : indexes) {
+            QVariant value = m_rows.value(row, index);
+            // The code as the bank and the insurer read it, whatever the row holds.
+            if (index == codeIndex && !value.isNull())
+                value = people::nationalCodeDigits(value.toString());
+            values << value;
+        }
         rows << values;
     }
     reports::writeXlsxTable(path, kTitle, columns, rows);

@@ -6,9 +6,12 @@
 #include "salary_fixture.h"
 #include "support/screen_testing.h"
 #include "support/signed_in_user.h"
+#include "support/spreadsheet_reading.h"
 
+#include <QJsonArray>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTemporaryDir>
 
 namespace pension::payroll::testing {
 namespace {
@@ -117,6 +120,32 @@ TEST_P(SalaryListYearTest, TheCheckPanelSaysAComparisonWasNotMade)
     EXPECT_EQ(screen.page(), SalaryListScreen::Page::List);
     EXPECT_EQ(screen.minimumSizeHint(), least);
     EXPECT_EQ(screen.size(), size);
+}
+
+// The grid written out holds a code kept with Persian digits and a blank as the bank reads it.
+TEST_P(SalaryListYearTest, TheExportWritesCodesInAsciiDigits)
+{
+    create(QStringLiteral("4"));
+    db().exec(QStringLiteral("UPDATE hoghogh_mahane SET cod_meli = ?"),
+              {QStringLiteral("۵۲۶۰۱۸۱۵۹۱ ")});
+    SalaryListScreen screen(m_session, m_prompts);
+    screen.show();
+    screen.monthYear().setSelection({4, year});
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("list.xlsx"));
+    screen.exportShownTo(path);
+    const QJsonArray rows =
+        pension::testing::readXlsx(path).value(QStringLiteral("rows")).toArray();
+    ASSERT_EQ(rows.size(), 2);
+    const QJsonArray titles = rows.at(0).toArray();
+    qsizetype code = 0;
+    while (code < titles.size() &&
+           titles.at(code).toObject().value(QStringLiteral("value")).toString() !=
+               QStringLiteral("کد ملی"))
+        ++code;
+    ASSERT_LT(code, titles.size());
+    EXPECT_EQ(rows.at(1).toArray().at(code).toObject().value(QStringLiteral("value")).toString(),
+              QStringLiteral("5260181591"));
 }
 
 PENSION_BACKEND_TESTS(SalaryListYearTest);
