@@ -50,6 +50,10 @@ void create(Context &context)
     request.month = monthOption(context.args());
     context.args().finish();
     request.workingYear = context.workingYear();
+    if (const QString note =
+            payroll::registersYearNote(payroll::salaryList(), request.month, request.workingYear);
+        !note.isEmpty())
+        context.err() << note << '\n';
     const payroll::SalaryListSummary summary =
         payroll::SalaryListBuilder(context.database(), request).build();
     context.out() << QStringLiteral("لیست حقوق با موفقیت ایجاد شد: ")
@@ -139,7 +143,9 @@ void check(Context &context)
     const payroll::MonthCheck result =
         payroll::checkMonth(context.database(), month, context.workingYear());
     for (const payroll::FindingKind kind : payroll::findingKinds())
-        context.out() << payroll::findingTitle(kind) << ": " << result.count(kind) << '\n';
+        context.out() << payroll::findingTitle(kind) << ": " << result.countText(kind) << '\n';
+    if (const QString note = result.comparisonNote(); !note.isEmpty())
+        context.out() << note << '\n';
     for (const payroll::MonthFinding &finding : result.findings)
         context.out() << payroll::findingTitle(finding.kind) << '\t' << finding.ledger << '\t'
                       << finding.name << '\t' << finding.values << '\n';
@@ -208,8 +214,12 @@ QList<Command> salaryCommands()
                  "file is written. The check reviews a month before approval: each kind "
                  "of finding with its count, then every finding (kind, ledger number, "
                  "name, values) tab-separated, and as a PDF when asked; the number of "
-                 "findings goes to the error stream. check-percent sets how far a row's net pay "
-                 "may move from the month before unflagged (20 until set).")}};
+                 "findings goes to the error stream. Without a list of the month before, the "
+                 "three comparisons with it print that they were not made. check-percent sets "
+                 "how far a row's net pay may move from the month before unflagged (20 until "
+                 "set). create reads the working year's registers whatever year the list is "
+                 "for, says so first where the years differ, and refuses a run that would write "
+                 "no row.")}};
 }
 
 } // namespace pension::cli

@@ -1,5 +1,7 @@
 #include "data/date_check.h"
 
+#include "data/solar_date.h"
+
 namespace pension::data {
 
 namespace {
@@ -7,6 +9,13 @@ namespace {
 bool outside(QStringView value, QStringView lowest, QStringView highest)
 {
     return value < lowest || value > highest;
+}
+
+// Esfand 30 of a year that is not a leap year: a date that is none, though the day before is.
+bool esfand30OfCommonYear(QStringView text)
+{
+    return text.endsWith(u"/12/30") && !parseSolarDate(text) &&
+           parseSolarDate(QString(text.chopped(2).toString() + QStringLiteral("29")));
 }
 
 } // namespace
@@ -27,10 +36,10 @@ std::optional<QString> DateCheck::warning(QStringView text) const
     if (outside(month, u"01", u"12"))
         return QString(QStringLiteral("ماه ") + month + QStringLiteral("خارج از محدوده است"));
 
-    // Months 01 to 06 have 31 days, the others at most 30; the 30th of the last month is
-    // accepted in every year, leap or not.
+    // Months 01 to 06 have 31 days, the others at most 30; the 30th of the last month only in a
+    // leap year, where the box holds the whole year to tell.
     const QStringView day = tail.right(2);
-    if (outside(day, u"01", month <= u"06" ? u"31" : u"30"))
+    if (outside(day, u"01", month <= u"06" ? u"31" : u"30") || esfand30OfCommonYear(text))
         return QString(QStringLiteral("روز ") + day + QStringLiteral(" با اين ماه مطابقت نميكند"));
     return std::nullopt;
 }

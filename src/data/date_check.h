@@ -7,8 +7,9 @@
 namespace pension::data {
 
 // The warning check of a Solar Hijri date box ("yyyy/mm/dd"). It reads only the last eight
-// characters and compares them as texts, ordinally, so "1396/2/15" is judged on "396/2/15". The
-// first failure is the only warning; the check never blocks storing.
+// characters and compares them as texts, ordinally, so "1396/2/15" is judged on "396/2/15"; only
+// Esfand 30 is judged on the whole date, by the leap years of the official calendar. The first
+// failure is the only warning; the check never blocks storing.
 class DateCheck {
 public:
     // lowestYear: the smallest two-digit year tail the box accepts.

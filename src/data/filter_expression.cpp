@@ -526,4 +526,13 @@ BoundFilter FilterExpression::bind(const QList<Column> &columns) const
     return filter;
 }
 
+SqlFragment filterCondition(const QString &filter, const QString &table, const Dialect &dialect)
+{
+    SqlFragment condition = FilterExpression::parse(filter)
+                                .bind(Schema::instance().table(table).columns)
+                                .toSql(dialect);
+    condition.sql = QLatin1Char('(') + condition.sql + QLatin1Char(')');
+    return condition;
+}
+
 } // namespace pension::data

@@ -105,4 +105,9 @@ private:
     std::shared_ptr<const FilterNode> m_root;
 };
 
+// `filter` over the columns of the actual table `table` ("moshakhasat_ashkhas_1397") as a
+// condition in parentheses: how a run selects register rows by their status texts, which then
+// compare as everywhere else (blanks around them, either keyboard's letters).
+SqlFragment filterCondition(const QString &filter, const QString &table, const Dialect &dialect);
+
 } // namespace pension::data

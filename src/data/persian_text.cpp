@@ -1,5 +1,7 @@
 #include "data/persian_text.h"
 
+#include <algorithm>
+
 namespace pension::data {
 
 namespace {
@@ -85,6 +87,19 @@ QString comparisonForm(QStringView text)
     for (const QChar c : text)
         appendFolded(c, result);
     return result;
+}
+
+bool sameText(QStringView a, QStringView b)
+{
+    // Most stored texts are exactly as typed; the comparison forms copy.
+    return a == b || comparisonForm(a) == comparisonForm(b);
+}
+
+qsizetype choiceIndex(const QStringList &choices, QStringView text)
+{
+    const auto found = std::find_if(choices.cbegin(), choices.cend(),
+                                    [text](const QString &choice) { return sameText(choice, text); });
+    return found == choices.cend() ? -1 : found - choices.cbegin();
 }
 
 } // namespace pension::data

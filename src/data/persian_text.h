@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace pension::data {
 
@@ -14,5 +15,12 @@ QString latinDigits(QStringView text);
 // left out. So «پس انداز», «پسانداز» and «پس‌انداز» compare equal. Each UTF-16 unit folds on
 // its own, into none, one or several units.
 QString comparisonForm(QStringView text);
+
+// Whether two texts read alike in comparisonForm. Every rule that reads a status or a yes/no
+// text («فوت», «خیر», «غیر فعال») compares through it: old databases and imports pad such texts
+// with blanks and type them on either keyboard.
+bool sameText(QStringView a, QStringView b);
+// The place among `choices` of the one `text` reads as by sameText; -1 for none.
+qsizetype choiceIndex(const QStringList &choices, QStringView text);
 
 } // namespace pension::data

@@ -28,6 +28,15 @@ struct Columns {
             list << Column{QString::fromLatin1(name), ColumnType::Text, width, true};
         return *this;
     }
+    Columns &word(std::initializer_list<const char *> names, int width)
+    {
+        for (const char *name : names)
+            list << Column{.name = QString::fromLatin1(name),
+                           .type = ColumnType::Text,
+                           .width = width,
+                           .isWord = true};
+        return *this;
+    }
     Columns &add(std::initializer_list<const char *> names, ColumnType type)
     {
         for (const char *name : names)
@@ -75,18 +84,18 @@ QList<Column> personColumns()
     return Columns{}
         .id()
         .text({"name", "family", "name_pedar"}, 50)
-        .text({"vaziyat_jesmani"}, 20)
+        .word({"vaziyat_jesmani"}, 20)
         .integer({"sh_sh", "cod_shahr"})
         .text({"onvan_shahr"}, 50)
         .dec({"sh_daftar_kol"})
         .text({"cod_meli"}, 10)
         .date({"t_tavalod", "t_bazneshastegi"}, 12)
-        .text({"vaziyat_hayati"}, 20)
+        .word({"vaziyat_hayati"}, 20)
         .dec({"khales_hoghogh", "sh_bime"})
-        .text({"ersal_bime"}, 20)
+        .word({"ersal_bime"}, 20)
         .dec({"aele_mandi", "hagh_olad"})
         .integer({"tedad_olad"})
-        .text({"mahal_kar"}, 20)
+        .word({"mahal_kar"}, 20)
         .integer({"cod_shahr_khedmat"})
         .text({"onvan_shahr_khedmat"}, 50)
         .dec({"kasr_vam", "bime_takmili"})
@@ -138,7 +147,7 @@ QList<Column> dependantColumns()
     return Columns{}
         .id()
         .dec({"sh_daftar_kol", "cod_meli_asli"})
-        .text({"noe"}, 20)
+        .word({"noe"}, 20)
         .text({"name_family"}, 50)
         .text({"cod_meli"}, 10)
         .list;
@@ -150,7 +159,7 @@ QList<Column> heirColumns()
     return Columns{}
         .id()
         .dec({"sh_daftar_kol", "cod_meli_asli"})
-        .text({"noe"}, 20)
+        .word({"noe"}, 20)
         .integer({"cod"})
         .text({"name", "family"}, 50)
         .date({"t_tavalod"}, 12)
@@ -159,11 +168,11 @@ QList<Column> heirColumns()
         .text({"cod_meli"}, 10)
         .text({"sh_bime"}, 50)
         .dec({"kanon1", "kanon2"})
-        .text({"kasr_bime"}, 5)
+        .word({"kasr_bime"}, 5)
         .dec({"bime_salamat", "bime_takmili"})
         .integer({"tabai_3_tedad"})
         .dec({"tabai_3_mablagh", "hoghogh_nakhales", "hagh_olad", "kasr_vam"})
-        .text({"vaziyat_hayati", "vaziyat_olad"}, 10)
+        .word({"vaziyat_hayati", "vaziyat_olad"}, 10)
         .list;
 }
 
@@ -309,7 +318,7 @@ QList<TableDef> declarePlainTables()
         {QStringLiteral("list_bime_mahane"), insuranceListColumns()},
         {QStringLiteral("vam_kasr"), loanColumns()},
         {QStringLiteral("zir_kasr_vam"), instalmentColumns()},
-        {QStringLiteral("saham"), Columns{}.append(loanColumns()).text({"noe_saham"}, 20).list},
+        {QStringLiteral("saham"), Columns{}.append(loanColumns()).word({"noe_saham"}, 20).list},
         {QStringLiteral("zir_saham"), instalmentColumns()},
         table("kosorat", Columns{}
                              .id()

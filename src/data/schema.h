@@ -20,7 +20,12 @@ struct Column {
     ColumnType type = ColumnType::Text;
     int width = 0; // characters, for Text only
     bool isDate = false; // Text holding a Solar Hijri date "yyyy/mm/dd" (or nothing)
+    // Text holding one of a few words a screen offers (a status, yes or no, a relation), which
+    // the rules compare with sameText.
+    bool isWord = false;
 
+    // The national code of a register or a list row, kept as text.
+    bool isNationalCode() const { return type == ColumnType::Text && name == u"cod_meli"; }
     bool isNumeric() const
     {
         return type == ColumnType::Id || type == ColumnType::Int || type == ColumnType::Dec;

@@ -4,10 +4,51 @@
 
 #include <QCalendar>
 #include <QRegularExpression>
+#include <algorithm>
+#include <array>
 
 namespace pension::data {
 
 namespace {
+
+const QCalendar &arithmeticCalendar()
+{
+    static const QCalendar calendar(QCalendar::System::Jalali);
+    return calendar;
+}
+
+// Qt's Jalali calendar leaps by an arithmetic rule. The official calendar starts a year on the
+// day the March equinox falls before noon on the 52.5° E meridian; from 1300 to 1499 the two
+// disagree only in these years, each leap in one and common in the other: 1436 and 1469 are
+// leap years, 1437 and 1470 are not.
+constexpr std::array kArithmeticMisses{1436, 1437, 1469, 1470};
+
+bool missedByArithmetic(int year)
+{
+    return std::find(kArithmeticMisses.begin(), kArithmeticMisses.end(), year) !=
+           kArithmeticMisses.end();
+}
+
+// The Gregorian date of Farvardin 1: the arithmetic rule's, a day later in the years after a
+// leap day the rule puts a year late.
+QDate newYearsDay(int year)
+{
+    int shift = 0;
+    for (const int missed : kArithmeticMisses) {
+        if (missed < year)
+            shift += isSolarLeapYear(missed) ? 1 : -1;
+    }
+    return arithmeticCalendar().dateFromParts(year, 1, 1).addDays(shift);
+}
+
+constexpr int kDaysOfLongMonths = 6 * 31; // Farvardin to Shahrivar
+
+int daysInMonth(int year, int month)
+{
+    if (month <= 6)
+        return 31;
+    return month < 12 || isSolarLeapYear(year) ? 30 : 29;
+}
 
 QString padded(int number, int width)
 {
@@ -21,10 +62,23 @@ QString monthAndDay(const SolarDate &date)
 
 } // namespace
 
+bool isSolarLeapYear(int year)
+{
+    return arithmeticCalendar().isLeapYear(year) != missedByArithmetic(year);
+}
+
 SolarDate solarDate(const QDate &date)
 {
-    const QCalendar::YearMonthDay parts = QCalendar(QCalendar::System::Jalali).partsFromDate(date);
-    return {parts.year, parts.month, parts.day};
+    // The official new year is at most a day from the arithmetic rule's.
+    int year = arithmeticCalendar().partsFromDate(date).year;
+    if (date < newYearsDay(year))
+        --year;
+    else if (date >= newYearsDay(year + 1))
+        ++year;
+    const int day = int(newYearsDay(year).daysTo(date));
+    if (day < kDaysOfLongMonths)
+        return {year, day / 31 + 1, day % 31 + 1};
+    return {year, (day - kDaysOfLongMonths) / 30 + 7, (day - kDaysOfLongMonths) % 30 + 1};
 }
 
 SolarDate solarToday()
@@ -45,7 +99,8 @@ std::optional<SolarDate> parseSolarDate(QStringView text)
         return std::nullopt;
     const SolarDate date{match.captured(1).toInt(), match.captured(2).toInt(),
                          match.captured(3).toInt()};
-    if (!QCalendar(QCalendar::System::Jalali).isDateValid(date.year, date.month, date.day))
+    if (date.year < 1 || date.month < 1 || date.month > 12 || date.day < 1 ||
+        date.day > daysInMonth(date.year, date.month))
         return std::nullopt;
     return date;
 }

@@ -14,6 +14,10 @@ struct SolarDate {
     bool operator==(const SolarDate &) const = default;
 };
 
+// Whether Esfand has 30 days in the year, by the official calendar (which the conversions, the
+// date check and the date boxes follow).
+bool isSolarLeapYear(int year);
+
 // The Solar Hijri (Jalali) date of a valid Gregorian date.
 SolarDate solarDate(const QDate &date);
 SolarDate solarToday();

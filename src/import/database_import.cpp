@@ -121,8 +121,7 @@ void mapColumns(PlannedTable &table, const QStringList &sourceColumns, QStringLi
         else if (column->name == QStringLiteral("password") &&
                  table.definition->name == QStringLiteral("user_pas"))
             table.passwordIndex = place;
-        else if (column->name == QStringLiteral("cod_meli") &&
-                 column->type == data::ColumnType::Text) {
+        else if (column->isNationalCode()) {
             table.nationalCodeIndex = place;
             table.nationalCodes.table = table.target;
         }

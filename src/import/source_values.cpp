@@ -1,6 +1,7 @@
 #include "import/source_values.h"
 
 #include "data/solar_date.h"
+#include "people/national_code.h"
 
 #include <QByteArray>
 #include <cmath>
@@ -113,9 +114,20 @@ QString periodProblem(const QString &text, const data::Column &column)
     return {};
 }
 
+// Kept as the rules and the files read them: a status padded with blanks would be taken for
+// another, and a national code goes out as ten ASCII digits.
+QString keptText(const QVariant &raw, const data::Column &column)
+{
+    if (column.isWord)
+        return raw.toString().trimmed();
+    if (column.isNationalCode())
+        return people::nationalCodeDigits(raw.toString());
+    return raw.toString();
+}
+
 ColumnValue textValue(const QVariant &raw, const data::Column &column)
 {
-    const QString text = raw.toString();
+    const QString text = keptText(raw, column);
     // The database would keep the text only up to it.
     if (text.contains(QChar::Null))
         return refused(QStringLiteral("نویسه NUL دارد"));

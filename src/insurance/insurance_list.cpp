@@ -1,5 +1,7 @@
 #include "insurance/insurance_list.h"
 
+#include "people/national_code.h"
+
 #include <QSqlQuery>
 
 namespace pension::insurance {
@@ -55,11 +57,15 @@ QList<QVariantList> readInsuranceRows(data::Database &database, const payroll::S
     QSqlQuery query = database.exec(sql + QStringLiteral(" ORDER BY noe_list, ") +
                                         database.quote(QStringLiteral("ID")),
                                     values);
+    const qsizetype codeColumn = names.indexOf(QStringLiteral("cod_meli"));
     QList<QVariantList> rows;
     while (query.next()) {
         QVariantList row;
         for (int i = 0; i < names.size(); ++i)
             row << query.value(i);
+        // As the insurer reads it, whatever the register held when the list was made.
+        if (!row.at(codeColumn).isNull())
+            row[codeColumn] = people::nationalCodeDigits(row.at(codeColumn).toString());
         rows << row;
     }
     return rows;

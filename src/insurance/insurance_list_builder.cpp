@@ -67,10 +67,7 @@ int insertRows(data::Database &database, const payroll::ListScope &scope, const 
                const Pass &pass)
 {
     const QString table = data::yearlyTableName(pass.base, year);
-    data::SqlFragment where = data::FilterExpression::parse(pass.filter)
-                                  .bind(data::Schema::instance().table(table).columns)
-                                  .toSql(database.dialect());
-    where.sql = QLatin1Char('(') + where.sql + QLatin1Char(')');
+    data::SqlFragment where = data::filterCondition(pass.filter, table, database.dialect());
     if (scope.ledger) {
         where.sql += QStringLiteral(" AND sh_daftar_kol = ?");
         where.values << *scope.ledger;
@@ -150,7 +147,7 @@ InsuranceListSummary InsuranceListBuilder::build()
     summary.retireeRows = insertRows(m_database, m_scope, year, retireePass());
     step(2);
     summary.heirRows = insertRows(m_database, m_scope, year, heirPass());
-    m_scope.requireRowsAdded(summary.retireeRows + summary.heirRows);
+    m_scope.requireRowsAdded(summary.retireeRows + summary.heirRows, m_request.workingYear);
     recordCreation(m_database, m_scope, summary);
     transaction.commit();
     step(3);

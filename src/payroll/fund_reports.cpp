@@ -1,6 +1,7 @@
 #include "payroll/fund_reports.h"
 
 #include "data/money.h"
+#include "data/persian_text.h"
 #include "data/schema.h"
 #include "payroll/month_plans.h"
 
@@ -9,6 +10,7 @@
 namespace pension::payroll {
 
 using namespace salary_report_parts;
+using data::sameText;
 using reports::ReportDocument;
 using reports::ReportRow;
 using reports::ReportTable;

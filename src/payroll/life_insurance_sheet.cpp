@@ -1,6 +1,7 @@
 #include "payroll/life_insurance_sheet.h"
 
 #include "data/safe_file_writer.h"
+#include "people/national_code.h"
 
 #include <algorithm>
 
@@ -31,10 +32,13 @@ reports::XlsWorkbook lifeInsuranceWorkbook(data::Database &database, const Salar
         widths << int(captions.at(column).size());
     }
     rows = 0;
+    constexpr int codeColumn = 2;
     while (payees.next()) {
         ++rows;
         for (int column = 0; column < captions.size(); ++column) {
-            const QString text = payees.value(column).toString();
+            const QString stored = payees.value(column).toString();
+            const QString text =
+                column == codeColumn ? people::nationalCodeDigits(stored) : stored;
             sheet.setText(rows, column, text);
             widths[column] = std::max(widths.at(column), int(text.size()));
         }

@@ -1,10 +1,12 @@
 #include "payroll/month_check.h"
 
 #include "data/error.h"
+#include "data/filter_expression.h"
 #include "data/money.h"
 #include "data/persian_text.h"
 #include "data/schema.h"
 #include "data/settings.h"
+#include "payroll/deduction_plan.h"
 #include "payroll/salary_amounts.h"
 #include "payroll/salary_list_operations.h"
 #include "payroll/salary_list_selection.h"
@@ -38,7 +40,7 @@ void keepFirst(QHash<Key, Value> &hash, const Key &key, Value value)
 }
 
 // Who a row pays, the same from month to month: the ledger number, and for an heir the heir's
-// code on the case (the name where the code is empty).
+// code on the case (the name where there is no code).
 struct PayeeKey {
     qint64 ledger = 0;
     qint64 heirCode = -1; // -1: the retiree's own row; -2: an heir without a code
@@ -48,10 +50,12 @@ struct PayeeKey {
     {
         if (!row.isHeir())
             return {row.ledger(), -1, {}};
-        const QVariant code = row.value(QStringLiteral("cod_varase"));
-        if (code.isNull())
+        // The benefits file writes 0 into an empty code, and old rows hold '' or blanks: none of
+        // them tells two heirs of a case apart.
+        const qint64 code = data::amountOrZero(row.value(QStringLiteral("cod_varase")));
+        if (code == 0)
             return {row.ledger(), -2, data::comparisonForm(row.fullName())};
-        return {row.ledger(), data::amountOrZero(code), {}};
+        return {row.ledger(), code, {}};
     }
     friend bool operator==(const PayeeKey &, const PayeeKey &) = default;
 };
@@ -66,11 +70,11 @@ struct ListedRow {
     qint64 id = 0;
     SalaryRow row;
     PayeeKey payee;
-    QString nationalCode; // ASCII digits, blanks around dropped
+    QString nationalCode; // as the files write it
 
     ListedRow(qint64 id, SalaryRow values)
         : id(id), row(std::move(values)), payee(PayeeKey::of(row)),
-          nationalCode(data::latinDigits(row.text(QStringLiteral("cod_meli")).trimmed()))
+          nationalCode(people::nationalCodeDigits(row.text(QStringLiteral("cod_meli"))))
     {
     }
     qint64 netPay() const { return row.amounts().slipPayable; }
@@ -103,6 +107,7 @@ ByPayee byPayee(const QList<ListedRow> &rows)
 // A loan as the check reads it from vam_kasr.
 struct LoanRecord {
     qint64 ledger = 0;
+    std::optional<qint64> owner; // the national code of the heir it is kept under
     qint64 identifier = 0;
     qint64 balance = 0;
     QVariant instalments;
@@ -200,6 +205,29 @@ bool changedBeyond(qint64 before, qint64 now, int percent)
     return qAbs(now - before) * 100 > qint64(percent) * qAbs(before);
 }
 
+// A change beyond `percent`, truncated to the fewest decimals that still show it beyond: +20.6 %
+// beside 20 % prints 20.6, not 20.
+QString changeText(qint64 before, qint64 now, int percent)
+{
+    const __int128 change = __int128(now - before) * 100;
+    const __int128 base = qAbs(before);
+    __int128 scale = 1;
+    int decimals = 0;
+    // A change beyond the share is beyond it by at least 1 / base of a percent, which 13 or so
+    // decimals show for any amount a list holds.
+    while (decimals < 18 && qAbs(change * scale / base) <= __int128(percent) * scale) {
+        scale *= 10;
+        ++decimals;
+    }
+    const __int128 shown = change * scale / base;
+    const qint64 whole = qint64(shown / scale);
+    QString text = QString::number(qAbs(whole));
+    if (decimals > 0)
+        text += QLatin1Char('.') + QStringLiteral("%1").arg(qint64(qAbs(shown % scale)), decimals,
+                                                             10, QLatin1Char('0'));
+    return shown < 0 ? QLatin1Char('-') + text : text;
+}
+
 Findings netPayChanges(const MonthData &data)
 {
     Findings findings;
@@ -213,7 +241,7 @@ Findings netPayChanges(const MonthData &data)
                          QStringLiteral("، این ماه: ") + number(listed.netPay());
         if (last->netPay() != 0)
             values += QStringLiteral("، تغییر: ") +
-                      number((listed.netPay() - last->netPay()) * 100 / qAbs(last->netPay())) +
+                      changeText(last->netPay(), listed.netPay(), data.changePercent) +
                       QStringLiteral(" درصد");
         findings << findingOn(FindingKind::NetPayChange, listed, values);
     }
@@ -319,15 +347,24 @@ QString countText(const QVariant &count)
     return count.isNull() ? QStringLiteral("-") : count.toString();
 }
 
-// The loans of the month's payees only: the list shows whom they belong to.
+// The loans of the month's payees only: the list shows whom they belong to. A loan kept under a
+// national code is an heir's, named by the row of that code; any other is the case's, named by
+// its first row.
 Findings loansOff(const MonthData &data)
 {
     QHash<qint64, const ListedRow *> byLedger;
-    for (const ListedRow &listed : data.rows)
+    QHash<std::pair<qint64, qint64>, const ListedRow *> byCode;
+    for (const ListedRow &listed : data.rows) {
         keepFirst(byLedger, listed.row.ledger(), &listed);
+        if (const std::optional<qint64> code = digitsNumber(listed.nationalCode))
+            keepFirst(byCode, std::pair{listed.row.ledger(), *code}, &listed);
+    }
     Findings findings;
     for (const LoanRecord &loan : data.faultyLoans) {
-        const ListedRow *listed = byLedger.value(loan.ledger);
+        const ListedRow *listed =
+            loan.owner ? byCode.value({loan.ledger, *loan.owner}) : nullptr;
+        if (!listed)
+            listed = byLedger.value(loan.ledger);
         if (!listed)
             continue;
         findings << findingOn(FindingKind::LoanOff, *listed,
@@ -341,12 +378,14 @@ Findings loansOff(const MonthData &data)
 
 QSet<qint64> readDeceasedRetirees(data::Database &database, const QString &workingYear)
 {
-    QSqlQuery query =
-        database.exec(QStringLiteral("SELECT sh_daftar_kol FROM ") +
-                          database.quote(data::yearlyTableName(
-                              QStringLiteral("moshakhasat_ashkhas"), workingYear)) +
-                          QStringLiteral(" WHERE vaziyat_hayati = ? AND sh_daftar_kol IS NOT NULL"),
-                      {kDeceased});
+    const QString table = data::yearlyTableName(QStringLiteral("moshakhasat_ashkhas"), workingYear);
+    const data::SqlFragment deceased = data::filterCondition(
+        QStringLiteral("vaziyat_hayati = '") + kDeceased + QStringLiteral("' and sh_daftar_kol <> NULL"),
+        table, database.dialect());
+    QSqlQuery query = database.exec(QStringLiteral("SELECT sh_daftar_kol FROM ") +
+                                        database.quote(table) + QStringLiteral(" WHERE ") +
+                                        deceased.sql,
+                                    deceased.values);
     QSet<qint64> ledgers;
     while (query.next())
         ledgers.insert(data::amountOrZero(query.value(0)));
@@ -374,13 +413,17 @@ QList<LoanRecord> readFaultyLoans(data::Database &database)
 {
     QSqlQuery query =
         database.exec(QStringLiteral("SELECT sh_daftar_kol, shnase_vam, mande_kol, tedad_ghest, "
-                                     "ghest_pardakht_shode FROM vam_kasr WHERE mande_kol < 0 OR "
-                                     "ghest_pardakht_shode > tedad_ghest ORDER BY ") +
+                                     "ghest_pardakht_shode, cod_meli FROM vam_kasr WHERE "
+                                     "mande_kol < 0 OR ghest_pardakht_shode > tedad_ghest ORDER BY ") +
                       database.quote(QStringLiteral("ID")));
     QList<LoanRecord> loans;
     while (query.next())
-        loans << LoanRecord{data::amountOrZero(query.value(0)), data::amountOrZero(query.value(1)),
-                            data::amountOrZero(query.value(2)), query.value(3), query.value(4)};
+        loans << LoanRecord{.ledger = data::amountOrZero(query.value(0)),
+                            .owner = digitsNumber(query.value(5).toString()),
+                            .identifier = data::amountOrZero(query.value(1)),
+                            .balance = data::amountOrZero(query.value(2)),
+                            .instalments = query.value(3),
+                            .paid = query.value(4)};
     return loans;
 }
 
@@ -421,6 +464,12 @@ const QList<std::pair<FindingKind, Check>> &checks()
         {FindingKind::LoanOff, loansOff},
     };
     return list;
+}
+
+bool comparesWithMonthBefore(FindingKind kind)
+{
+    return kind == FindingKind::NetPayChange || kind == FindingKind::MissingPayee ||
+           kind == FindingKind::NewPayee;
 }
 
 std::optional<int> percentFrom(const QString &text)
@@ -478,6 +527,27 @@ int MonthCheck::count(FindingKind kind) const
                              [kind](const MonthFinding &finding) { return finding.kind == kind; }));
 }
 
+bool MonthCheck::made(FindingKind kind) const
+{
+    return comparedWithMonthBefore || !comparesWithMonthBefore(kind);
+}
+
+QString MonthCheck::countText(FindingKind kind) const
+{
+    if (!made(kind))
+        return QStringLiteral("مقایسه نشد");
+    return QString::number(count(kind));
+}
+
+QString MonthCheck::comparisonNote() const
+{
+    if (comparedWithMonthBefore)
+        return {};
+    const SalaryMonth before = previousMonth(month);
+    return QStringLiteral("ماه قبل (ماه ") + before.month + QStringLiteral(" سال ") + before.year +
+           QStringLiteral(") لیست حقوق ندارد؛ مقایسه با ماه قبل انجام نشد");
+}
+
 int netPayChangePercent(data::Database &database)
 {
     const std::optional<QString> stored = data::readSetting(database, kChangeSetting);
@@ -505,7 +575,10 @@ MonthCheck checkMonth(data::Database &database, const SalaryMonth &month,
 {
     MonthData data;
     readMonth(data, database, month, workingYear);
-    MonthCheck check{.month = month, .changePercent = data.changePercent, .findings = {}};
+    MonthCheck check{.month = month,
+                     .changePercent = data.changePercent,
+                     .comparedWithMonthBefore = data.previous.has_value(),
+                     .findings = {}};
     for (const auto &[kind, run] : checks())
         check.findings << run(data);
     return check;

@@ -40,9 +40,16 @@ struct MonthFinding {
 struct MonthCheck {
     SalaryMonth month;
     int changePercent = 0;        // the net-pay change the check allowed
+    bool comparedWithMonthBefore = true; // false: the month before has no list
     QList<MonthFinding> findings; // by kind in findingKinds() order, then in list order
 
     int count(FindingKind kind) const;
+    // Whether the kind was checked: the comparisons need a list of the month before.
+    bool made(FindingKind kind) const;
+    // The count as the summaries print it, or that the comparison was not made.
+    QString countText(FindingKind kind) const;
+    // That the month before has no list and its comparisons were not made; empty when made.
+    QString comparisonNote() const;
 };
 
 // The share of the month before by which a row's net pay may change unflagged: the setting in

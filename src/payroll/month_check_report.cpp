@@ -13,8 +13,13 @@ reports::ReportTable summaryTable(const MonthCheck &check)
     reports::ReportTable table;
     table.columns << textColumn(QStringLiteral("نوع مورد"), 4)
                   << amountColumn(QStringLiteral("تعداد"));
+    // A comparison not made shows no count, so it is not read as a clean one.
     for (const FindingKind kind : findingKinds())
-        table.rows << reports::ReportRow{{findingTitle(kind), check.count(kind)}, {}};
+        table.rows << reports::ReportRow{
+            {check.made(kind) ? findingTitle(kind)
+                              : findingTitle(kind) + QStringLiteral(": ") + check.countText(kind),
+             check.made(kind) ? QVariant(check.count(kind)) : QVariant()},
+            {}};
     table.totalLabel = QStringLiteral("جمع : ");
     return table;
 }
@@ -42,6 +47,8 @@ reports::ReportDocument monthCheckReport(const reports::OrganisationHeading &hea
                  QStringLiteral("بررسی لیست حقوق پیش از تائید نهایی - ") + monthWords(check.month));
     report.subtitles << QStringLiteral("درصد مجاز تغییر خالص پرداختی: ") +
                             QString::number(check.changePercent);
+    if (const QString note = check.comparisonNote(); !note.isEmpty())
+        report.subtitles << note;
     report.showPageCount = true;
     report.sections << summaryTable(check);
     if (!check.findings.isEmpty())

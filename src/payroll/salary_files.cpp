@@ -10,6 +10,7 @@
 #include "payroll/deduction_plan.h"
 #include "payroll/month_plans.h"
 #include "payroll/operation_history.h"
+#include "people/national_code.h"
 
 #include <QHash>
 #include <QSqlQuery>
@@ -428,7 +429,8 @@ QHash<qint64, Dependants> readDependants(data::Database &database, const QString
     QHash<qint64, Dependants> dependants;
     while (query.next()) {
         dependants[amountOrZero(query.value(0))].add(
-            data::comparisonForm(query.value(1).toString()), query.value(2).toString().trimmed());
+            data::comparisonForm(query.value(1).toString()),
+            people::nationalCodeDigits(query.value(2).toString()));
     }
     return dependants;
 }

@@ -1,5 +1,6 @@
 #include "payroll/salary_list_builder.h"
 
+#include "data/filter_expression.h"
 #include "data/many_rows.h"
 #include "data/money.h"
 #include "data/persian_text.h"
@@ -166,11 +167,6 @@ struct Deceased {
     QString name = QStringLiteral(" "); // a single space without the record
     bool shortened = false;
 };
-
-bool sameText(const QVariant &value, const QString &text)
-{
-    return data::comparisonForm(value.toString().trimmed()) == data::comparisonForm(text);
-}
 
 std::optional<qint64> optionalAmount(const QVariant &value)
 {
@@ -373,9 +369,11 @@ void Run::createScratchTables()
 
 void Run::retireePass(const QString &table)
 {
-    QSqlQuery query = selectPayees(
-        table, RowTotalsRule::retiree().registerColumns(),
-        QStringLiteral("(vaziyat_hayati IS NULL OR vaziyat_hayati <> ?)"), {QStringLiteral("فوت")});
+    const data::SqlFragment living = data::filterCondition(
+        QStringLiteral("vaziyat_hayati = NULL or vaziyat_hayati <> 'فوت'"), table,
+        m_database.dialect());
+    QSqlQuery query =
+        selectPayees(table, RowTotalsRule::retiree().registerColumns(), living.sql, living.values);
     while (query.next()) {
         reportProgress(1);
         Payee payee{.person = personOf(query)};
@@ -404,7 +402,7 @@ void Run::heirPass(const QString &table, const QString &deceasedTable)
     QSet<qint64> met;
     while (query.next()) {
         reportProgress(2);
-        if (sameText(query.value(6), QStringLiteral("غیر فعال")))
+        if (data::sameText(query.value(6).toString(), u"غیر فعال"))
             continue;
         const Payee payee{amountOrZero(query.value(1)), true,
                           digitsNumber(query.value(4).toString()), personOf(query)};
@@ -423,7 +421,7 @@ void Run::heirPass(const QString &table, const QString &deceasedTable)
         const RowTotals totals =
             RowTotalsRule::heir().of(amountsFrom(query, 7), deductions.taken, payee.person);
         m_payees->add({query.value(0), 2, deductions.taken, deductions.balances,
-                       sameText(query.value(5), QStringLiteral("همسر1")) ? 1 : 0,
+                       data::sameText(query.value(5).toString(), u"همسر1") ? 1 : 0,
                        of.id ? QVariant(of.id) : QVariant(), totals.received, totals.deductions,
                        of.name});
         ++m_summary.heirRows;
@@ -639,7 +637,7 @@ SalaryListSummary SalaryListBuilder::build()
     const int replacedRows = m_scope.clear(m_database, m_request.replace);
     const SalaryListSummary summary =
         Run(m_database, m_request, m_scope.ledger).execute(replacedRows);
-    m_scope.requireRowsAdded(summary.retireeRows + summary.heirRows);
+    m_scope.requireRowsAdded(summary.retireeRows + summary.heirRows, m_request.workingYear);
     recordSalaryListCreation(m_database, m_request.month, m_scope.ledger, summary);
     transaction.commit();
     return summary;

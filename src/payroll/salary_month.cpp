@@ -61,10 +61,20 @@ bool isApproved(data::Database &database, const SalaryMonth &month, const Monthl
         .isValid();
 }
 
-QString emptyListMessage(const SalaryMonth &month, const MonthlyList &list)
+namespace {
+
+// "لیست حقوق ماه 4 سال 1397"
+QString listOfMonth(const MonthlyList &list, const SalaryMonth &month)
 {
     return list.title + QStringLiteral(" ماه ") + month.month + QStringLiteral(" سال ") +
-           month.year + QStringLiteral(" ردیفی ندارد");
+           month.year;
+}
+
+} // namespace
+
+QString emptyListMessage(const SalaryMonth &month, const MonthlyList &list)
+{
+    return listOfMonth(list, month) + QStringLiteral(" ردیفی ندارد");
 }
 
 void requireListRows(data::Database &database, const SalaryMonth &month, const MonthlyList &list)
@@ -146,12 +156,26 @@ int ListScope::clear(data::Database &database, bool replace) const
         .numRowsAffected();
 }
 
-void ListScope::requireRowsAdded(int rows) const
+void ListScope::requireRowsAdded(int rows, const QString &registersYear) const
 {
-    if (ledger && rows == 0)
+    if (rows > 0)
+        return;
+    if (ledger)
         throw Error(QStringLiteral("شماره دفتر کل ") + QString::number(*ledger) +
                     QStringLiteral(" در پرونده‌ها نیست؛ ردیفی به ") +
                     list.title + QStringLiteral(" اضافه نشد"));
+    throw Error(QStringLiteral("در پرونده‌های سال ") + registersYear +
+                QStringLiteral(" کسی برای ") + list.title +
+                QStringLiteral(" نیست؛ هیچ ردیفی ایجاد نشد"));
+}
+
+QString registersYearNote(const MonthlyList &list, const SalaryMonth &month,
+                          const QString &workingYear)
+{
+    if (month.year == workingYear)
+        return {};
+    return listOfMonth(list, month) + QStringLiteral(" از پرونده‌های سال کاری ") + workingYear +
+           QStringLiteral(" ساخته می‌شود");
 }
 
 void lockAlso(data::Database &database, const QString &key)

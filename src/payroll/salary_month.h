@@ -81,10 +81,16 @@ struct ListScope {
     // Inside the run's transaction: refuses an approved month, and rows already in the scope
     // unless `replace`, which deletes them. Returns the number of rows deleted.
     int clear(data::Database &database, bool replace) const;
-    // In ledger mode, refuses a run that added no row: no register holds the ledger number (for
-    // this list). Thrown inside the run's transaction, so nothing the run did stays.
-    void requireRowsAdded(int rows) const;
+    // Refuses a run that added no row: the registers of `registersYear` hold nobody for the list
+    // (in ledger mode, not the ledger number). Thrown inside the run's transaction, so nothing
+    // the run did stays, the rows it replaced included.
+    void requireRowsAdded(int rows, const QString &registersYear) const;
 };
+
+// A list is built from the working year's registers whatever year it is for. Where the two
+// differ, the sentence that says so before a run, naming both years; empty otherwise.
+QString registersYearNote(const MonthlyList &list, const SalaryMonth &month,
+                          const QString &workingYear);
 
 // Takes one more named lock inside the running transaction (nothing where the transaction already
 // serialises every writer).

@@ -12,6 +12,7 @@
 namespace pension::payroll {
 
 using namespace salary_report_parts;
+using data::sameText;
 using reports::ReportColumn;
 using reports::ReportDocument;
 using reports::ReportRow;
@@ -264,11 +265,6 @@ ReportColumn amountColumn(const QString &heading, bool summed)
             .format = reports::CellFormat::Amount,
             .alignment = Qt::AlignLeft,
             .summed = summed};
-}
-
-bool sameText(const QString &a, const QString &b)
-{
-    return data::comparisonForm(a) == data::comparisonForm(b);
 }
 
 } // namespace salary_report_parts

@@ -71,8 +71,6 @@ reports::ReportDocument document(const reports::OrganisationHeading &heading,
 reports::ReportColumn rowNumberColumn();
 reports::ReportColumn textColumn(const QString &heading, double width = 1);
 reports::ReportColumn amountColumn(const QString &heading, bool summed = true);
-// Two names (a city, a fund type) compared as the record filters compare them.
-bool sameText(const QString &a, const QString &b);
 
 } // namespace salary_report_parts
 

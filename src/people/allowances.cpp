@@ -10,13 +10,9 @@ using data::amountOrZero;
 
 namespace {
 
-// Both keyboards are in use, so the Arabic and Persian yeh and kaf read alike.
 bool isText(const QVariant &value, QStringView expected)
 {
-    const QString text = value.toString();
-    // The length check spares the comparison form, which copies, for most texts.
-    return text.size() == expected.size() &&
-           (text == expected || data::comparisonForm(text) == expected);
+    return data::sameText(value.toString(), expected);
 }
 
 qint64 amount(const Record &row, const QString &column)

@@ -28,9 +28,16 @@ int expectedCheckDigit(const QString &code)
 
 } // namespace
 
+QString nationalCodeDigits(const QString &code)
+{
+    QString digits = data::latinDigits(code);
+    digits.removeIf([](QChar c) { return c.isSpace(); });
+    return digits;
+}
+
 NationalCodeFault nationalCodeFault(const QString &code)
 {
-    const QString digits = data::latinDigits(code.trimmed());
+    const QString digits = nationalCodeDigits(code);
     if (digits.isEmpty())
         return NationalCodeFault::Empty;
     if (digits.size() != kLength || !allDigits(digits))

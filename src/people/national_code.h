@@ -14,7 +14,12 @@ enum class NationalCodeFault {
     CheckDigit,
 };
 
-// Reads Persian and Arabic-Indic digits as digits; blanks around the code are ignored. The last
+// A national code as the files for the bank and the insurer and the imported tables hold it:
+// Persian and Arabic-Indic digits as ASCII digits, blanks anywhere left out. Anything else stays,
+// so a code that is not ten digits remains one.
+QString nationalCodeDigits(const QString &code);
+
+// Reads the code in nationalCodeDigits. The last
 // digit checks the other nine: their sum weighted 10 down to 2, modulo 11, gives the remainder r;
 // the check digit is r when r < 2, otherwise 11 − r.
 NationalCodeFault nationalCodeFault(const QString &code);

@@ -45,8 +45,7 @@ Record retireeSaveChanges(const Record &retiree, const FixedData &fixed, Dependa
 {
     Record row = retiree;
     Record changes;
-    if (data::comparisonForm(retiree.value(QStringLiteral("vaziyat_jesmani")).toString()) ==
-        u"جانباز")
+    if (data::sameText(retiree.value(QStringLiteral("vaziyat_jesmani")).toString(), u"جانباز"))
         changes.insert(QStringLiteral("ersal_bime"), QStringLiteral("خیر"));
     applyChanges(row, changes);
     changes.insert(allowanceFill(row, fixed, counts));

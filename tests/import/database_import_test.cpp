@@ -55,6 +55,8 @@ QVariant seedValue(const data::Column &column, int r)
             return QStringLiteral("5");
         if (column.name == QStringLiteral("sal"))
             return QStringLiteral("1397");
+        if (column.isNationalCode()) // text, not a code, and without the blanks a code loses
+            return QString(QStringLiteral("کد") + QString::number(r));
         return QStringLiteral("متن %1، \"نقل\"\nدوم").arg(r).left(column.width);
     }
     return {};
@@ -532,6 +534,45 @@ TEST_P(DatabaseImportTest, TheCommandPrintsTheCountsAndSumsAndFailsOnBadValues)
         << bad.out.toStdString();
     EXPECT_FALSE(db().tableExists(QStringLiteral("masolin_1397")));
     EXPECT_EQ(rows(QStringLiteral("moshakhasat_ashkhas_1396")), 0);
+}
+
+// Status words padded with blanks and codes in Persian digits or with blanks, as old databases
+// hold them, are stored as the rules and the files read them.
+TEST_P(DatabaseImportTest, StatusesAreStoredTrimmedAndCodesInAsciiDigits)
+{
+    const QString retirees = QStringLiteral("moshakhasat_ashkhas_1397");
+    const QString update = QStringLiteral("UPDATE ") + retirees +
+                           QStringLiteral(" SET cod_meli = ?, vaziyat_hayati = ?, ersal_bime = ? "
+                                          "WHERE ") +
+                           m_source->quote(QStringLiteral("ID")) + QStringLiteral(" = ?");
+    m_source->exec(update, {QStringLiteral("۵۲۶۰۱۸۱۵۹۱"), QStringLiteral("فوت "),
+                            QStringLiteral(" خیر "), 5});
+    m_source->exec(update, {QStringLiteral("5260181592 "), QStringLiteral(" عادی"),
+                            QStringLiteral("بلی"), 6});
+    m_source->exec(QStringLiteral("UPDATE zir_form_movazafin_1397 SET vaziyat_hayati = ?"),
+                   {QStringLiteral("غیر فعال  ")});
+    testing::exportCsv(*m_source, m_csv, kYears);
+    const testing::CliResult result =
+        testing::runCli({QStringLiteral("--db"), m_test.url(), QStringLiteral("import"),
+                         QStringLiteral("--from"), QStringLiteral("csv:") + m_csv});
+    ASSERT_EQ(result.status, 0) << result.err.toStdString();
+
+    QSqlQuery stored = db().exec(QStringLiteral("SELECT cod_meli, vaziyat_hayati, ersal_bime FROM ") +
+                                 retirees + QStringLiteral(" ORDER BY ") +
+                                 db().quote(QStringLiteral("ID")));
+    QStringList rows;
+    while (stored.next())
+        rows << stored.value(0).toString() + u'|' + stored.value(1).toString() + u'|' +
+                    stored.value(2).toString();
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("5260181591|فوت|خیر"),
+                                 QStringLiteral("5260181592|عادی|بلی")}));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM zir_form_movazafin_1397 WHERE "
+                                         "vaziyat_hayati = ?"),
+                          {QStringLiteral("غیر فعال")})
+                  .toLongLong(),
+              2);
+    EXPECT_TRUE(result.out.contains(QStringLiteral("moshakhasat_ashkhas_1397\t2\t1\n")))
+        << "the codes are counted as stored: " << result.out.toStdString();
 }
 
 PENSION_BACKEND_TESTS(DatabaseImportTest);

@@ -157,6 +157,44 @@ TEST_P(InsuranceFilesTest, TheHeirsSheetAndWrongKinds)
               QStringLiteral("0022222222"));
 }
 
+// Codes typed in Persian digits or with a blank go out as the insurer reads them; statuses
+// padded with a blank keep their meaning for the list.
+TEST_P(InsuranceFilesTest, CodesGoOutInAsciiDigitsAndPaddedStatusesKeepTheirMeaning)
+{
+    db().exec(QStringLiteral("UPDATE moshakhasat_ashkhas_1397 SET cod_meli = ? WHERE "
+                             "sh_daftar_kol = 102"),
+              {QStringLiteral("۱۲۳۴۵۶۷۸۹۰")});
+    db().exec(QStringLiteral("UPDATE zir_form_movazafin_1397 SET cod_meli = ?"),
+              {QStringLiteral("002222222 ")});
+    addRetiree(103, {{QStringLiteral("vaziyat_hayati"), QStringLiteral("فوت ")}});
+    addHeir(500, QStringLiteral("زهرا"), QStringLiteral("0033333333"),
+            {{QStringLiteral("vaziyat_hayati"), QStringLiteral("غیر فعال ")}});
+    addHeir(500, QStringLiteral("سارا"), QStringLiteral("0044444444"),
+            {{QStringLiteral("kasr_bime"), QStringLiteral(" خیر")}});
+    const CliResult created =
+        cli(QStringList{QStringLiteral("insurance"), QStringLiteral("create")} + month());
+    ASSERT_EQ(created.status, 0) << created.err.toStdString();
+    EXPECT_EQ(created.out,
+              QStringLiteral("لیست بیمه با موفقیت ایجاد شد: 2 ردیف بازنشسته، 1 ردیف ورثه\n"));
+
+    const auto codes = [&](const QString &kind) {
+        const QString file = path(kind + QStringLiteral(".xls"));
+        const CliResult result =
+            cli(QStringList{QStringLiteral("insurance"), QStringLiteral("export")} + month() +
+                QStringList{QStringLiteral("--kind"), kind, QStringLiteral("--out"), file});
+        EXPECT_EQ(result.status, 0) << result.err.toStdString();
+        QStringList written;
+        const QJsonArray rows = pension::testing::readXls(file)[QStringLiteral("sheets")]
+                                    .toArray().at(0).toObject()[QStringLiteral("rows")].toArray();
+        for (qsizetype row = 2; row < rows.size(); ++row)
+            written << rows.at(row).toArray().at(0).toObject()[QStringLiteral("value")].toString();
+        return written;
+    };
+    EXPECT_EQ(codes(QStringLiteral("retirees")),
+              (QStringList{QStringLiteral("0012345678"), QStringLiteral("1234567890")}));
+    EXPECT_EQ(codes(QStringLiteral("movazafin")), QStringList{QStringLiteral("002222222")});
+}
+
 TEST_P(InsuranceFilesTest, TheReportPrintsTheKindsRowsAndTheirTotals)
 {
     createInsurance(QStringLiteral("5"));

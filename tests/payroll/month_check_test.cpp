@@ -2,12 +2,10 @@
 
 #include "cli/salary_commands.h"
 #include "data/error.h"
-#include "data/persian_text.h"
 #include "payroll/month_check.h"
 #include "reports/pdf_text.h"
 
 #include <QTemporaryDir>
-#include <algorithm>
 #include <functional>
 
 namespace pension::payroll::testing {
@@ -339,14 +337,9 @@ TEST_P(MonthCheckCommandTest, SummaryThenEveryFindingAndItsCountOnTheErrorStream
     QTemporaryDir folder;
     const QString pdf = folder.filePath(QStringLiteral("check.pdf"));
     run(month + QStringList{QStringLiteral("--pdf"), pdf});
-    const QStringList lines = pension::testing::pdfText(pdf).split(QLatin1Char('\n'));
-    const auto printed = [&lines](const QString &words) {
-        return std::any_of(lines.begin(), lines.end(), [&words](const QString &line) {
-            const QStringList wanted = words.split(QLatin1Char(' '));
-            return std::all_of(wanted.begin(), wanted.end(), [&line](const QString &word) {
-                return line.contains(data::comparisonForm(word));
-            });
-        });
+    const QString text = pension::testing::pdfText(pdf);
+    const auto printed = [&text](const QString &words) {
+        return pension::testing::printedOnOneLine(text, words);
     };
     // The group headers, a finding's values, and the summary's count beside its kind.
     EXPECT_TRUE(printed(QStringLiteral("کد ملی تکراری در ماه")));

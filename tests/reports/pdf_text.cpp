@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 namespace pension::testing {
@@ -29,6 +30,17 @@ QString pdfInfo(const QString &path, const QString &field)
 }
 
 } // namespace
+
+bool printedOnOneLine(const QString &pdfText, const QString &words)
+{
+    const QStringList lines = pdfText.split(QLatin1Char('\n'));
+    const QStringList wanted = words.split(QLatin1Char(' '));
+    return std::any_of(lines.begin(), lines.end(), [&wanted](const QString &line) {
+        return std::all_of(wanted.begin(), wanted.end(), [&line](const QString &word) {
+            return line.contains(data::comparisonForm(word));
+        });
+    });
+}
 
 void ensureGuiApplication()
 {

@@ -11,6 +11,10 @@ void ensureGuiApplication();
 // comparisonForm with letters in their plain forms.
 QString pdfText(const QString &path, int page = 0);
 
+// Whether one line of a PDF's text holds each of the words (split at blanks), in any order, as
+// right-to-left text comes out of pdftotext.
+bool printedOnOneLine(const QString &pdfText, const QString &words);
+
 // "Pages:" of pdfinfo.
 int pdfPageCount(const QString &path);
 

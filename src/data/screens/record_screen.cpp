@@ -716,7 +716,7 @@ void RecordScreen::showValue(const Bound &bound, const QVariant &value)
     switch (bound.field.kind) {
     case FieldKind::Choice: {
         auto *combo = static_cast<QComboBox *>(bound.box);
-        combo->setCurrentIndex(combo->findText(value.toString()));
+        combo->setCurrentIndex(int(choiceIndex(bound.field.choices, value.toString())));
         break;
     }
     case FieldKind::Flag:

@@ -12,8 +12,7 @@ namespace {
 class GeometryKeeper : public QObject {
 public:
     GeometryKeeper(QWidget &window, QSize initial)
-        : QObject(&window), m_window(window), m_initial(initial),
-          m_key(QStringLiteral("windows/") + QString::fromLatin1(window.metaObject()->className()))
+        : QObject(&window), m_window(window), m_initial(initial)
     {
         window.installEventFilter(this);
     }
@@ -25,27 +24,54 @@ public:
             if (event->type() == QEvent::Show && !event->spontaneous())
                 restore();
             else if (event->type() == QEvent::Hide && !event->spontaneous())
-                QSettings().setValue(m_key, m_window.saveGeometry());
+                save();
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
+    // The screen's own class: the keeper is installed while a base class (the record screen) is
+    // being built, when the window does not know yet which screen it is.
+    QString key(const char *what) const
+    {
+        return QStringLiteral("windows/") +
+               QString::fromLatin1(m_window.metaObject()->className()) + QLatin1Char('/') +
+               QLatin1String(what);
+    }
+
+    // The window manager's frame: as it is now once the window has been shown, otherwise as it
+    // was the last time.
+    QSize frame() const
+    {
+        const QSize now = m_window.frameGeometry().size() - m_window.size();
+        if (!now.isEmpty())
+            return now;
+        return QSettings().value(key("frame")).toSize().expandedTo(QSize(0, 0));
+    }
+
     void restore()
     {
-        const QByteArray saved = QSettings().value(m_key).toByteArray();
+        const QByteArray saved = QSettings().value(key("geometry")).toByteArray();
         if (saved.isEmpty() || !m_window.restoreGeometry(saved))
-            m_window.resize(m_initial.expandedTo(m_window.minimumSizeHint()));
-        if (const QScreen *screen = m_window.screen()) {
-            // restoreGeometry keeps the window on screen; a first size may still be too large.
-            const QSize frame = m_window.frameGeometry().size() - m_window.size();
-            m_window.resize(m_window.size().boundedTo(screen->availableSize() - frame));
-        }
+            m_window.resize(m_initial);
+        // Never smaller than the window can be drawn, never past the screen with its frame.
+        QSize size = m_window.size().expandedTo(m_window.minimumSizeHint());
+        if (const QScreen *screen = m_window.screen())
+            size = size.boundedTo(screen->availableSize() - frame());
+        m_window.resize(size.expandedTo(m_window.minimumSize()));
+    }
+
+    void save() const
+    {
+        QSettings settings;
+        settings.setValue(key("geometry"), m_window.saveGeometry());
+        const QSize now = m_window.frameGeometry().size() - m_window.size();
+        if (!now.isEmpty())
+            settings.setValue(key("frame"), now);
     }
 
     QWidget &m_window;
     QSize m_initial;
-    QString m_key;
 };
 
 } // namespace

@@ -80,11 +80,13 @@ void MonthCheckPanel::present(const MonthCheck &check)
                             QString::number(check.findings.size()) +
                             QStringLiteral(" مورد؛ درصد مجاز تغییر خالص پرداختی ") +
                             QString::number(check.changePercent);
-    m_heading->setText(data::displayDigits(heading));
+    const QString note = check.comparisonNote();
+    m_heading->setText(
+        data::displayDigits(note.isEmpty() ? heading : heading + QLatin1Char('\n') + note));
     m_summary->setRowCount(int(findingKinds().size()));
     for (int line = 0; line < findingKinds().size(); ++line) {
         const FindingKind kind = findingKinds().at(line);
-        setLine(*m_summary, line, {findingTitle(kind), QString::number(check.count(kind))});
+        setLine(*m_summary, line, {findingTitle(kind), check.countText(kind)});
     }
     m_findings->setRowCount(int(check.findings.size()));
     m_rowIds.clear();

@@ -33,6 +33,12 @@ void SalaryListDialog::create()
         request.ledger = ledger();
         SalaryListBuilder existing(m_session.database(), request);
         existing.refuseApprovedMonth();
+        const QString yearNote =
+            registersYearNote(salaryList(), request.month, request.workingYear);
+        if (!yearNote.isEmpty() &&
+            !m_prompts.confirm(this, data::displayDigits(yearNote) +
+                                         QStringLiteral("؛ آیا ادامه می‌دهید ؟")))
+            return;
         request.replace = existing.scopeHasRows();
         if (request.replace &&
             !m_prompts.confirm(this, QStringLiteral("لیست حقوق در این ماه وجود دارد , آیا اطلاعات "

@@ -18,6 +18,7 @@
 #include "payroll/screens/salary_list_dialog.h"
 #include "payroll/screens/salary_list_search.h"
 #include "payroll/screens/salary_reports_menu.h"
+#include "people/national_code.h"
 #include "reports/xlsx_table.h"
 #include "session/screens/management_password_prompt.h"
 
@@ -370,10 +371,25 @@ SalaryListSelection SalaryListScreen::selection() const
 
 void SalaryListScreen::showOverGrid(QWidget *panel)
 {
+    if (page())
+        m_sizeUnderPanels = size();
     if (m_stack->indexOf(panel) < 0)
         m_stack->addWidget(panel);
     m_stack->setCurrentWidget(panel);
     m_commands->hide();
+}
+
+// A panel leaves the stack with the grid's return, so the window may be as small as the grid
+// lets it again, and goes back to its size before a panel (the month's check) made it grow.
+void SalaryListScreen::dropPanels()
+{
+    const int pages = int(Page::Search) + 1;
+    if (m_stack->count() == pages)
+        return;
+    while (m_stack->count() > pages)
+        m_stack->removeWidget(m_stack->widget(pages));
+    if (m_sizeUnderPanels.isValid())
+        resize(m_sizeUnderPanels);
 }
 
 void SalaryListScreen::showGrid()
@@ -384,6 +400,7 @@ void SalaryListScreen::showGrid()
 
 void SalaryListScreen::showPage(Page page)
 {
+    dropPanels();
     m_stack->setCurrentIndex(int(page));
     m_commands->setVisible(page != Page::Search);
     (page == Page::EditableList ? m_editableGrid : m_grid)->setFocus();
@@ -735,13 +752,19 @@ void SalaryListScreen::exportShownTo(const QString &path)
                                                  column.kind != Kind::Identifier};
         indexes << int(m_rows.table().indexOf(column.column));
     }
+    const int codeIndex = int(m_rows.table().indexOf(QStringLiteral("cod_meli")));
     QList<QVariantList> rows;
     rows.reserve(m_rows.count());
     for (int row = 0; row < m_rows.count(); ++row) {
         QVariantList values;
         values.reserve(indexes.size());
-        for (const int index : indexes)
-            values << m_rows.value(row, index);
+        for (const int index : indexes) {
+            QVariant value = m_rows.value(row, index);
+            // The code as the bank and the insurer read it, whatever the row holds.
+            if (index == codeIndex && !value.isNull())
+                value = people::nationalCodeDigits(value.toString());
+            values << value;
+        }
         rows << values;
     }
     reports::writeXlsxTable(path, kTitle, columns, rows);

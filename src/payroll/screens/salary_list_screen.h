@@ -110,6 +110,7 @@ private:
     void showGrids();
     void load();
     void showPage(Page page);
+    void dropPanels();
     void sortBy(int section);
     void showRowCount();
     bool readyFor(const QString &warning);
@@ -134,6 +135,7 @@ private:
     app::MonthYearBoxes *m_monthYear;
     QLabel *m_rowCount;
     QStackedWidget *m_stack;
+    QSize m_sizeUnderPanels; // the window's size before a panel over the grid was shown
     documents::LineGrid *m_grid;
     documents::LineGrid *m_editableGrid;
     SalaryListSearch *m_search;

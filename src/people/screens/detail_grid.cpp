@@ -43,19 +43,22 @@ public:
     void setEditorData(QWidget *editor, const QModelIndex &index) const override
     {
         auto *combo = static_cast<QComboBox *>(editor);
-        combo->setCurrentIndex(combo->findText(index.data(Qt::EditRole).toString()));
+        combo->setCurrentIndex(
+            int(data::choiceIndex(m_choices, index.data(Qt::EditRole).toString())));
     }
     void setModelData(QWidget *editor, QAbstractItemModel *model,
                       const QModelIndex &index) const override
     {
         const QString typed = static_cast<QComboBox *>(editor)->currentText().trimmed();
-        if (!typed.isEmpty() && !m_choices.contains(typed)) {
+        const qsizetype choice = data::choiceIndex(m_choices, typed);
+        if (!typed.isEmpty() && choice < 0) {
             m_refuse(QStringLiteral("«") + typed + QStringLiteral("» در فهرست «") + m_caption +
                      QStringLiteral("» نیست"));
             return;
         }
-        if (typed != index.data(Qt::EditRole).toString())
-            model->setData(index, typed);
+        const QString chosen = choice < 0 ? QString() : m_choices.at(choice);
+        if (!data::sameText(chosen, index.data(Qt::EditRole).toString()))
+            model->setData(index, chosen);
     }
 
 private:

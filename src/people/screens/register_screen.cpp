@@ -269,8 +269,7 @@ void RegisterScreen::showEvent(QShowEvent *event)
 void RegisterScreen::paintPanel()
 {
     const bool deceased =
-        data::comparisonForm(records().value(QStringLiteral("vaziyat_hayati")).toString()) ==
-        data::comparisonForm(kDeceased);
+        data::sameText(records().value(QStringLiteral("vaziyat_hayati")).toString(), kDeceased);
     QPalette palette = m_panel->palette();
     palette.setColor(QPalette::Window, deceased ? m_deceasedColour : livingColour);
     m_panel->setPalette(palette);

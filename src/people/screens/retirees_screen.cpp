@@ -132,8 +132,7 @@ Record RetireesScreen::saveRecord()
 
 void RetireesScreen::recordStored(const Record &saved)
 {
-    if (data::comparisonForm(saved.value(QStringLiteral("vaziyat_hayati")).toString()) ==
-            data::comparisonForm(QStringLiteral("فوت")) &&
+    if (data::sameText(saved.value(QStringLiteral("vaziyat_hayati")).toString(), u"فوت") &&
         prompts().confirm(this, QStringLiteral("آيا رکورد مورد نظر به فرم موظفین اضافه شود ؟")))
         attempt([&] { store().copyToMovazafin(saved); });
 }
