@@ -14,7 +14,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRawFont>
-#include <QRegularExpression>
 #include <QThread>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -93,11 +92,13 @@ QString sumText(qint64 sum)
 }
 
 // An account's IBAN, "IR" and its digits: printed as the bank prints it, in Latin digits.
-bool isIban(const QString &text)
+bool isIban(QStringView text)
 {
-    static const QRegularExpression iban(QStringLiteral("^\\s*IR[0-9][0-9 ]*$"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    return iban.match(text).hasMatch();
+    text = text.trimmed();
+    if (text.size() < 3 || !text.startsWith(u"IR", Qt::CaseInsensitive) || !text[2].isDigit())
+        return false;
+    return std::all_of(text.begin() + 2, text.end(),
+                       [](QChar c) { return (c >= u'0' && c <= u'9') || c == u' '; });
 }
 
 QString shown(const QString &text)

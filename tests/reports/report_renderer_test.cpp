@@ -229,21 +229,6 @@ TEST_F(ReportRendererTest, NumbersTooWideForTheirColumnAreSetSmallerOrWidenedNev
     EXPECT_FALSE(pension::testing::numbersOutsideTheirCells(broken).isEmpty());
 }
 
-// What the drawing put on each page, as the renderer painted it.
-std::vector<QStringList> pageTexts(const ReportDocument &document)
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&buffer);
-    writer.setResolution(600);
-    std::vector<QStringList> pages;
-    for (const auto &drawn : ReportRenderer(document).renderTraced(writer)) {
-        pages.resize(std::max<size_t>(pages.size(), size_t(drawn.page)));
-        pages[size_t(drawn.page - 1)] << drawn.text;
-    }
-    return pages;
-}
-
 // Wherever the page breaks fall: a group's sum stays with a row of its group under the group's
 // heading, the date and signatures stay with the total, and no page holds only its header.
 TEST_F(ReportRendererTest, PagesKeepTogetherWhatBelongsTogether)
@@ -266,7 +251,7 @@ TEST_F(ReportRendererTest, PagesKeepTogetherWhatBelongsTogether)
             table.rows << ReportRow{{QString(QStringLiteral("نفر ") + group), 1000}, group};
         }
         document.sections << table;
-        const std::vector<QStringList> pages = pageTexts(document);
+        const std::vector<QStringList> pages = pension::testing::drawnPages(document);
         for (size_t p = 0; p < pages.size(); ++p) {
             const QStringList &texts = pages[p];
             const QString where = QStringLiteral("%1 rows, page %2").arg(rows).arg(p + 1);

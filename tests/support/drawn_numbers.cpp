@@ -35,18 +35,32 @@ QString described(const reports::ReportRenderer::DrawnText &drawn, const QString
         .arg(cell.height());
 }
 
-} // namespace
-
-QStringList numbersOutsideTheirCells(const reports::ReportDocument &document, int *checked)
+std::vector<reports::ReportRenderer::DrawnText> drawing(const reports::ReportDocument &document)
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     QPdfWriter writer(&buffer);
     writer.setResolution(600);
-    const auto drawing = reports::ReportRenderer(document).renderTraced(writer);
+    return reports::ReportRenderer(document).renderTraced(writer);
+}
+
+} // namespace
+
+std::vector<QStringList> drawnPages(const reports::ReportDocument &document)
+{
+    std::vector<QStringList> pages;
+    for (const auto &drawn : drawing(document)) {
+        pages.resize(std::max<size_t>(pages.size(), size_t(drawn.page)));
+        pages[size_t(drawn.page - 1)] << drawn.text;
+    }
+    return pages;
+}
+
+QStringList numbersOutsideTheirCells(const reports::ReportDocument &document, int *checked)
+{
     QStringList faults;
     int numbers = 0;
-    for (const auto &drawn : drawing) {
+    for (const auto &drawn : drawing(document)) {
         if (!isNumber(drawn.text))
             continue;
         ++numbers;

@@ -3,6 +3,7 @@
 #include "reports/report_document.h"
 
 #include <QStringList>
+#include <vector>
 
 namespace pension::testing {
 
@@ -12,5 +13,8 @@ namespace pension::testing {
 // Returns one line for each number that is not, empty when all are; `checked` counts the numbers.
 QStringList numbersOutsideTheirCells(const reports::ReportDocument &document,
                                      int *checked = nullptr);
+
+// The texts `document` draws on each page, in the order it draws them.
+std::vector<QStringList> drawnPages(const reports::ReportDocument &document);
 
 } // namespace pension::testing
