@@ -712,8 +712,9 @@ void ReportRenderer::Layout::put(Block block)
 }
 
 // A row takes its table's headings and its group's heading line when they would stand last on
-// the page; a line of sums takes at least the row before it, and the date and signatures take
-// the amounts they approve and everything printed between them (a total, the amount in words).
+// the page; a line of sums or of text takes at least the row before it, and with them the date
+// and signatures take the amounts they approve and everything printed between them (a total,
+// the amount in words).
 // Nothing goes over that would leave the page without content.
 size_t ReportRenderer::Layout::carriedWith(const Block &block) const
 {
@@ -726,7 +727,8 @@ size_t ReportRenderer::Layout::carriedWith(const Block &block) const
     };
     if (block.kind == BlockKind::Row) {
         takeHeadings();
-    } else if (block.kind == BlockKind::SumLine || block.kind == BlockKind::Summary) {
+    } else if (block.kind == BlockKind::SumLine || block.kind == BlockKind::Text ||
+               block.kind == BlockKind::Summary) {
         for (; from > 0 && before() != BlockKind::Row && before() != BlockKind::FieldLine; --from) {
             if (before() == BlockKind::TitleBand || before() == BlockKind::PageHeader ||
                 before() == BlockKind::Summary)
