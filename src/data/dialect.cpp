@@ -165,7 +165,8 @@ public:
     QStringList closedMonthGuard(const QString &table, const QString &approvals,
                                  const GuardMessages &messages) const override
     {
-        const auto refuse = [](const QString &message) {
+        // A QString, not the builder, which would outlive the texts it refers to.
+        const auto refuse = [](const QString &message) -> QString {
             return QStringLiteral("RAISE EXCEPTION '%', ") + sqlText(message) + QLatin1Char(';');
         };
         return guardTrigger(
