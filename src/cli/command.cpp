@@ -103,6 +103,15 @@ data::Database &Context::databaseAsItIs(data::Database::IfMissing ifMissing)
     return *m_database;
 }
 
+QString sheetsWritten(const reports::XlsWritten &written, const QString &path)
+{
+    return QStringLiteral("%1 rows written to %2 on %3 %4")
+        .arg(written.rows)
+        .arg(path)
+        .arg(written.sheets)
+        .arg(written.sheets == 1 ? QStringLiteral("sheet") : QStringLiteral("sheets"));
+}
+
 QString noRunCopyNote()
 {
     return QStringLiteral("پیش از این اجرا پشتیبانی گرفته نشد: پایگاه داده روی سرور است. با "

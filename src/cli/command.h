@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/database.h"
+#include "reports/xls_workbook.h"
 #include "shell/automatic_backups.h"
 
 #include <QList>
@@ -82,6 +83,9 @@ private:
 
 // Said on the error stream before a run on a server database, where no copy is taken of itself.
 QString noRunCopyNote();
+
+// The summary of a written .xls file: "N rows written to PATH on S sheet(s)".
+QString sheetsWritten(const reports::XlsWritten &written, const QString &path);
 
 struct Command {
     QString name;

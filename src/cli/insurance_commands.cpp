@@ -60,8 +60,9 @@ void exportFile(Context &context)
         kindOption(context.args(), QStringLiteral("--kind"), false);
     const QString path = context.args().requiredOption(QStringLiteral("--out"));
     context.args().finish();
-    const int rows = insurance::writeInsuranceSheet(context.database(), month, kind, path);
-    context.out() << rows << " rows written to " << path << '\n';
+    const reports::XlsWritten written =
+        insurance::writeInsuranceSheet(context.database(), month, kind, path);
+    context.out() << sheetsWritten(written, path) << '\n';
 }
 
 void insurance(Context &context)

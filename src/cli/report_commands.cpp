@@ -11,7 +11,9 @@
 #include "lists/fund_type_list.h"
 #include "reports/organisation_heading.h"
 #include "reports/report_renderer.h"
+#include "session/working_year.h"
 
+#include <QDate>
 #include <QGuiApplication>
 #include <QStringList>
 #include <functional>
@@ -80,6 +82,14 @@ void printReport(Context &context)
     // Fonts and text layout need the GUI library's application object, even off screen.
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         throw Error(QStringLiteral("چاپ گزارش بدون برنامه گرافیکی ممکن نیست"));
+    // A database the program has never opened has no working date yet: stamped as its start
+    // would, so that the pages carry a date. One already there is the office's and is kept.
+    if (app::readOrganisationRecord(context.database(), context.workingYear())
+            .workingDate.trimmed()
+            .isEmpty())
+        app::stampWorkingDate(context.database(), context.workingYear(), QDate::currentDate());
+    if (reportHeading(context).names.isEmpty())
+        context.err() << reports::unnamedOrganisationNote() << '\n';
     const int pages = report.write ? report.write(context, pdf)
                                    : reports::ReportRenderer(report.build(context)).writePdf(pdf);
     context.out() << report.name << ": " << pages << " pages written to " << pdf << '\n';

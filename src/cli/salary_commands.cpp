@@ -97,8 +97,9 @@ void exportLifeInsurance(Context &context)
     const payroll::LifeInsuranceShare share = shareOption(context.args());
     const QString path = context.args().requiredOption(QStringLiteral("--out"));
     context.args().finish();
-    const int rows = payroll::writeLifeInsuranceSheet(context.database(), month, share, path);
-    context.out() << rows << " rows written to " << path << '\n';
+    const reports::XlsWritten written =
+        payroll::writeLifeInsuranceSheet(context.database(), month, share, path);
+    context.out() << sheetsWritten(written, path) << '\n';
 }
 
 void exportTextFile(Context &context, payroll::SalaryFileKind kind)

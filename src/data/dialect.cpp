@@ -175,6 +175,7 @@ public:
     QStringList closedMonthGuard(const QString &table, const QString &approvals,
                                  const GuardMessages &messages) const override
     {
+        // A QString, not the builder, which would outlive the texts it refers to.
         const auto refuse = [](const QString &message) -> QString {
             return QStringLiteral("RAISE EXCEPTION '%', ") + sqlText(message) + QLatin1Char(';');
         };

@@ -16,13 +16,14 @@ const reports::XlsCellStyle plainDigits{.bold = false, .numberFormat = QStringLi
 reports::XlsWorkbook insuranceWorkbook(const QList<QVariantList> &rows)
 {
     reports::XlsWorkbook workbook;
-    reports::XlsWorkbook::Sheet &sheet = workbook.addSheet(QStringLiteral("Sheet 1"));
     const QList<InsuranceColumn> &columns = insuranceColumns();
+    reports::XlsTableSheets sheets(workbook, 2, [&columns](reports::XlsWorkbook::Sheet &sheet) {
+        for (int c = 0; c < columns.size(); ++c)
+            sheet.setText(1, c, columns[c].caption, {.bold = true});
+    });
     QList<int> widths;
-    for (int c = 0; c < columns.size(); ++c) {
-        sheet.setText(1, c, columns[c].caption, {.bold = true});
-        widths << int(columns[c].caption.size());
-    }
+    for (const InsuranceColumn &column : columns)
+        widths << int(column.caption.size());
     for (int r = 0; r < rows.size(); ++r) {
         for (int c = 0; c < columns.size(); ++c) {
             const QVariant &value = rows[r].value(c);
@@ -31,29 +32,30 @@ reports::XlsWorkbook insuranceWorkbook(const QList<QVariantList> &rows)
                 continue;
             if (columns[c].number) {
                 const qint64 number = data::amountOrZero(value);
-                sheet.setNumber(r + 2, c, double(number), plainDigits);
+                sheets.setNumber(r, c, double(number), plainDigits);
                 widths[c] = std::max(widths[c], int(QString::number(number).size()));
             } else {
-                sheet.setText(r + 2, c, text);
+                sheets.setText(r, c, text);
                 widths[c] = std::max(widths[c], int(text.size()));
             }
         }
     }
     for (int c = 0; c < widths.size(); ++c)
-        sheet.setColumnWidth(c, widths[c] + 2);
+        sheets.setColumnWidth(c, widths[c] + 2);
     return workbook;
 }
 
-int writeInsuranceSheet(data::Database &database, const payroll::SalaryMonth &month,
-                        PayeeKind kind, const QString &path)
+reports::XlsWritten writeInsuranceSheet(data::Database &database,
+                                        const payroll::SalaryMonth &month, PayeeKind kind,
+                                        const QString &path)
 {
     payroll::requireListRows(database, month, payroll::insuranceList());
     const QList<QVariantList> rows = readInsuranceRows(database, month, kind);
-    const QByteArray bytes = insuranceWorkbook(rows).bytes();
+    const reports::XlsWorkbook workbook = insuranceWorkbook(rows);
     data::SafeFileWriter file(path);
-    file.write(bytes);
+    file.write(workbook.bytes());
     file.commit();
-    return int(rows.size());
+    return {int(rows.size()), workbook.sheetCount()};
 }
 
 } // namespace pension::insurance

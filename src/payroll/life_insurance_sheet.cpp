@@ -21,43 +21,43 @@ reports::XlsWorkbook lifeInsuranceWorkbook(data::Database &database, const Salar
         month.values());
 
     reports::XlsWorkbook workbook;
-    reports::XlsWorkbook::Sheet &sheet = workbook.addSheet(QStringLiteral("Sheet 1"));
-    sheet.setRightToLeft(true);
-    sheet.setFooter(QStringLiteral("Page &P of &N"));
     const QStringList captions{QStringLiteral("نام"), QStringLiteral("نام خانوادگی"),
                                QStringLiteral("کد ملی")};
+    reports::XlsTableSheets sheets(workbook, 1, [&captions](reports::XlsWorkbook::Sheet &sheet) {
+        sheet.setRightToLeft(true);
+        sheet.setFooter(QStringLiteral("Page &P of &N"));
+        for (int column = 0; column < captions.size(); ++column)
+            sheet.setText(0, column, captions.at(column), {.bold = true});
+    });
     QList<int> widths;
-    for (int column = 0; column < captions.size(); ++column) {
-        sheet.setText(0, column, captions.at(column), {.bold = true});
-        widths << int(captions.at(column).size());
-    }
+    for (const QString &caption : captions)
+        widths << int(caption.size());
     rows = 0;
     constexpr int codeColumn = 2;
-    while (payees.next()) {
-        ++rows;
+    for (; payees.next(); ++rows) {
         for (int column = 0; column < captions.size(); ++column) {
             const QString stored = payees.value(column).toString();
             const QString text =
                 column == codeColumn ? people::nationalCodeDigits(stored) : stored;
-            sheet.setText(rows, column, text);
+            sheets.setText(rows, column, text);
             widths[column] = std::max(widths.at(column), int(text.size()));
         }
     }
     for (int column = 0; column < widths.size(); ++column)
-        sheet.setColumnWidth(column, widths.at(column) + 2);
+        sheets.setColumnWidth(column, widths.at(column) + 2);
     return workbook;
 }
 
-int writeLifeInsuranceSheet(data::Database &database, const SalaryMonth &month,
-                            LifeInsuranceShare share, const QString &path)
+reports::XlsWritten writeLifeInsuranceSheet(data::Database &database, const SalaryMonth &month,
+                                            LifeInsuranceShare share, const QString &path)
 {
     requireListRows(database, month);
     int rows = 0;
-    const QByteArray bytes = lifeInsuranceWorkbook(database, month, share, rows).bytes();
+    const reports::XlsWorkbook workbook = lifeInsuranceWorkbook(database, month, share, rows);
     data::SafeFileWriter file(path);
-    file.write(bytes);
+    file.write(workbook.bytes());
     file.commit();
-    return rows;
+    return {rows, workbook.sheetCount()};
 }
 
 } // namespace pension::payroll

@@ -13,22 +13,14 @@ using reports::ReportTable;
 
 namespace {
 
-// An amount as the slip prints it, "#,"; an empty amount stays empty.
-QString amountText(const QVariant &value)
-{
-    if (value.isNull() || value.toString().trimmed().isEmpty())
-        return {};
-    return data::formatMoney(data::amountOrZero(value));
-}
-
 ReportFields slipFields(const SalaryRow &row)
 {
-    const auto stored = [&row](const char *label, const char *column) {
-        return ReportFields::Field{QString::fromUtf8(label),
-                                   amountText(row.value(QLatin1String(column)))};
-    };
+    // "#,"; an empty amount prints 0, as in the lists.
     const auto computed = [](const char *label, qint64 amount) {
         return ReportFields::Field{QString::fromUtf8(label), data::formatMoney(amount)};
+    };
+    const auto stored = [&](const char *label, const char *column) {
+        return computed(label, row.amount(QLatin1String(column)));
     };
     const SalaryAmounts &amounts = row.amounts();
     ReportFields fields;
@@ -40,7 +32,7 @@ ReportFields slipFields(const SalaryRow &row)
         {QStringLiteral(" : نام بانک"), row.text(QStringLiteral("onvan_bank"))},
         stored(" : حقوق", "hoghogh"),
         stored(" : عائله مندی ", "aele_mandi"),
-        computed("تفاوت بیمه سلامت :", amounts.healthDifference),
+        computed(": تفاوت بیمه سلامت", amounts.healthDifference),
         stored(": حق اولاد", "hagh_olad"),
         stored(": کسر وام", "kasr_vam"),
         stored(": بیمه تکمیلی", "bime_takmili"),
@@ -130,14 +122,27 @@ reports::ReportDocument paySlip(const reports::OrganisationHeading &heading,
 SalaryRow payeeRow(data::Database &database, const SalaryMonth &month, qint64 ledger,
                    std::optional<qint64> heir)
 {
+    QStringList heirs;
     for (const SalaryRow &row : readSalaryRows(database, SalaryListSelection::wholeMonth(month))) {
+        if (row.ledger() != ledger)
+            continue;
         const bool fits = heir ? row.isHeir() && row.amount(QStringLiteral("cod_varase")) == *heir
                                : !row.isHeir();
-        if (fits && row.ledger() == ledger)
+        if (fits)
             return row;
+        if (row.isHeir())
+            heirs << row.text(QStringLiteral("cod_varase")) + QStringLiteral(" (") +
+                         row.fullName().simplified() + QStringLiteral("، کد ملی ") +
+                         row.text(QStringLiteral("cod_meli")) + u')';
     }
-    throw Error(QStringLiteral("در لیست حقوق ماه ") + month.month + QStringLiteral(" سال ") +
-                month.year + QStringLiteral(" ردیفی با شماره دفتر کل ") + QString::number(ledger) +
+    const QString listed = QStringLiteral("در لیست حقوق ماه ") + month.month +
+                           QStringLiteral(" سال ") + month.year +
+                           QStringLiteral(" ردیفی با شماره دفتر کل ") + QString::number(ledger);
+    if (!heir && !heirs.isEmpty())
+        throw Error(listed + QStringLiteral(" برای بازنشسته نیست؛ فیش یکی از وارثان را با ") +
+                    QStringLiteral("--heir و شماره وارث بخواهید: ") +
+                    heirs.join(QStringLiteral("، ")));
+    throw Error(listed +
                 (heir ? QStringLiteral(" و شماره وارث ") + QString::number(*heir) : QString()) +
                 QStringLiteral(" نیست"));
 }

@@ -25,13 +25,16 @@ struct SlipPlans {
 enum class SlipSize { A4, HalfA4 };
 
 // The pay slip of one list row: its amounts, then the loans and share plans of the payee (an
-// heir's under its own national code) that the month took an instalment for.
+// heir's under its own national code) that the month took an instalment for. An heir's slip lists
+// that heir's plans only, not those of the case's other heirs: the slip accounts for what was
+// deducted from its own payee's share, and each heir receives a slip of their own.
 reports::ReportDocument paySlip(const reports::OrganisationHeading &heading,
                                 const SalaryMonth &month, const SalaryRow &row,
                                 const SlipPlans &plans, SlipSize size = SlipSize::A4);
 
 // The row of the month's list of the retiree of `ledger`, or of the heir numbered `heir` in that
-// case (cod_varase); throws Error when the list has none.
+// case (cod_varase); throws Error when the list has none, naming the case's heirs (number, name
+// and national code) when it asked for the retiree of a survivors' case.
 SalaryRow payeeRow(data::Database &database, const SalaryMonth &month, qint64 ledger,
                    std::optional<qint64> heir = std::nullopt);
 

@@ -37,4 +37,10 @@ void OrganisationHeading::applyTo(ReportDocument &document) const
     document.date = date;
 }
 
+QString unnamedOrganisationNote()
+{
+    return QStringLiteral("نام دستگاه در سربرگ گزارش خالی است؛ آن را در «مشخصات مسئولين» با "
+                          "کلیدهای Ctrl+Shift+F12 وارد کنید");
+}
+
 } // namespace pension::reports

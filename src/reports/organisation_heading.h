@@ -23,4 +23,7 @@ struct OrganisationHeading {
     void applyTo(ReportDocument &document) const;
 };
 
+// Said beside a report whose organisation record names no organisation: where the name is set.
+QString unnamedOrganisationNote();
+
 } // namespace pension::reports

@@ -14,11 +14,13 @@ namespace pension::reports {
 
 enum class CellFormat {
     Text,
-    Amount,    // whole rials, printed "#," (an empty amount prints empty and sums as 0)
+    Amount,    // whole rials, printed "#," (an empty amount prints and sums as 0)
     RowNumber, // the line's running number; the row's own value is ignored
 };
 
-// Text longer than its cell breaks into lines inside the cell; the row grows to hold it.
+// Text longer than its cell breaks into lines inside the cell; the row grows to hold it. Numbers
+// (and IBANs) never break: too wide for their column, they are set smaller, and below a readable
+// size their column is widened for that report.
 struct ReportColumn {
     QString heading;  // a "\n" puts the heading over two lines
     double width = 1; // share of the table's width

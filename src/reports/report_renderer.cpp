@@ -18,8 +18,11 @@
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
+#include <algorithm>
+#include <cmath>
 #include <deque>
 #include <future>
+#include <numeric>
 #include <vector>
 
 namespace pension::reports {
@@ -34,6 +37,11 @@ constexpr double SignatureGapMm = 12;
 constexpr double LineWidthMm = 0.2;
 constexpr double MmPerInch = 25.4;
 constexpr int PdfResolution = 600;
+// Numbers too wide for their column are set smaller, in these steps, down to the smallest size
+// that still reads on paper; below it their column is widened.
+constexpr double NumberSizeStep = 0.25;
+constexpr double SmallestNumberPointSize = 6;
+constexpr double TinyPointSize = 1; // only when no widening makes room
 const QColor HeadingFill(230, 230, 230);
 
 QString pageCaption()
@@ -75,7 +83,28 @@ struct Block {
 struct SumLine {
     QString label;
     std::vector<qint64> sums; // one per column; only summed columns are printed
+    int afterRow;             // the row it follows: a group's last, or the table's (-1: none)
 };
+
+QString sumText(qint64 sum)
+{
+    return data::displayDigits(data::formatMoney(sum));
+}
+
+// An account's IBAN, "IR" and its digits: printed as the bank prints it, in Latin digits.
+bool isIban(QStringView text)
+{
+    text = text.trimmed();
+    if (text.size() < 3 || !text.startsWith(u"IR", Qt::CaseInsensitive) || !text[2].isDigit())
+        return false;
+    return std::all_of(text.begin() + 2, text.end(),
+                       [](QChar c) { return (c >= u'0' && c <= u'9') || c == u' '; });
+}
+
+QString shown(const QString &text)
+{
+    return isIban(text) ? text : data::displayDigits(text);
+}
 
 QString cellText(const ReportColumn &column, const QVariant &value, int rowNumber)
 {
@@ -83,18 +112,22 @@ QString cellText(const ReportColumn &column, const QVariant &value, int rowNumbe
     case CellFormat::RowNumber:
         return data::displayDigits(QString::number(rowNumber));
     case CellFormat::Amount:
-        if (value.isNull() || value.toString().trimmed().isEmpty())
-            return {};
         return data::displayDigits(data::formatMoney(data::amountOrZero(value)));
     case CellFormat::Text:
         break;
     }
-    return data::displayDigits(value.toString());
+    return shown(value.toString());
+}
+
+// A cell printed on one line, whatever its width: a number, or a text that must not break.
+bool isUnbroken(const ReportColumn &column, const QVariant &value)
+{
+    return column.format != CellFormat::Text || isIban(value.toString());
 }
 
 void showDigits(QString &text)
 {
-    text = data::displayDigits(text);
+    text = shown(text);
 }
 
 void showDigits(QStringList &texts)
@@ -150,6 +183,35 @@ qsizetype signatureRows(const ReportDocument &document)
 QString groupLine(QString text, const QString &group)
 {
     return data::displayDigits(text.replace(QStringLiteral("%1"), group));
+}
+
+// A table's lines of sums in the order they print: each group's after its last row, then the
+// closing total.
+std::vector<SumLine> sumLinesOf(const ReportTable &table)
+{
+    const auto columns = table.columns.size();
+    std::vector<qint64> groupSums(columns, 0);
+    std::vector<qint64> totals(columns, 0);
+    std::vector<SumLine> lines;
+    for (int r = 0; r < table.rows.size(); ++r) {
+        const ReportRow &row = table.rows[r];
+        for (qsizetype c = 0; c < columns; ++c) {
+            if (!table.columns[c].summed || c >= row.cells.size())
+                continue;
+            const qint64 amount = data::amountOrZero(row.cells[c]);
+            groupSums[c] += amount;
+            totals[c] += amount;
+        }
+        const bool groupEnds = r + 1 == table.rows.size() || table.rows[r + 1].group != row.group;
+        if (table.grouping && groupEnds) {
+            if (!table.grouping->footerLabel.isEmpty())
+                lines.push_back({groupLine(table.grouping->footerLabel, row.group), groupSums, r});
+            std::fill(groupSums.begin(), groupSums.end(), 0);
+        }
+    }
+    if (!table.totalLabel.isEmpty())
+        lines.push_back({table.totalLabel, totals, int(table.rows.size()) - 1});
+    return lines;
 }
 
 double alignedLeft(const QRectF &rect, double width, Qt::Alignment alignment)
@@ -241,6 +303,14 @@ private:
 
 // Qt's PDF engine takes two 16 MB buffers to compress each page and frees them again. By default
 // glibc hands such blocks back to the kernel every time, which cost a third of a long stream.
+void traceGlyphs(ReportRenderer::DrawnText &traced, const QPointF &origin, const QGlyphRun &run)
+{
+    const QRawFont font = run.rawFont();
+    for (qsizetype g = 0; g < run.glyphIndexes().size(); ++g)
+        traced.glyphBoxes << font.boundingRect(run.glyphIndexes()[g])
+                                 .translated(origin + run.positions()[g]);
+}
+
 void keepPageBuffersForReuse()
 {
 #ifdef __GLIBC__
@@ -268,6 +338,8 @@ public:
                const std::function<void(int page)> &startPage);
     int pageCount() const { return int(m_pages.size()); }
     const PageSetup &page() const { return m_document.page; }
+    // Every text painted from now on is also put into `trace`.
+    void traceInto(std::vector<DrawnText> *trace) { m_trace = trace; }
 
 private:
     void setUpFor(QPagedPaintDevice &device);
@@ -284,9 +356,16 @@ private:
 
     // Placing
     void startPage();
-    void add(Block block, int repeatHeadingsOf = -1);
+    // Puts the block on the page, or on a new one when it does not fit, with what belongs to it.
+    void add(Block block);
+    void put(Block block);
+    // How many blocks at the end of the page go over to the next one with `block`.
+    size_t carriedWith(const Block &block) const;
+    // On a new page, a table going on repeats its headings, and a group its heading line.
+    void continueTable(const Block &first);
+    double bandHeight() const { return lineHeight(m_bold) + 2 * mm(PaddingMm); }
     void placeTable(int section, const ReportTable &table);
-    void placeSumLine(int section, const QString &label, const std::vector<qint64> &sums);
+    void placeSumLine(int section, int index);
     void placeFields(int section, const ReportFields &fields);
     double titleBandHeight() const;
     double pageHeaderHeight(bool continued) const;
@@ -295,6 +374,25 @@ private:
     double summaryHeight() const;
     std::vector<QRectF> cellRects(int section, double top, double height) const;
     std::vector<double> columnWidths(const ReportTable &table) const;
+
+    // Fitting numbers to their columns, before anything is placed
+    struct WidestNumbers {
+        QString cell; // of the rows, in the report's font
+        QString sum;  // of the lines of sums, in bold
+    };
+    void fitNumbers(int section, const ReportTable &table);
+    WidestNumbers widestNumbers(int section, const ReportTable &table, int column) const;
+    double numbersWidth(const WidestNumbers &widest, double pointSize) const;
+    // The largest size from the report's down to `smallest` at which the numbers take no more
+    // than `room`; `smallest` when none does.
+    double sizeToFit(const WidestNumbers &widest, double room, double smallest) const;
+    // Widens the columns short of room by what the others can spare, each in proportion.
+    void widen(std::vector<double> &widths, const std::vector<double> &short_,
+               const std::vector<double> &spare) const;
+    // `font` at another size, made once.
+    const QFont &sized(const QFont &font, double pointSize) const;
+    // The font of a cell of a table's column: numbers may be set smaller than the rest.
+    const QFont &cellFont(const QFont &font, int section, int column) const;
 
     // Painting
     void paintBlock(QPainter &painter, const Block &block, int pageNumber);
@@ -310,14 +408,15 @@ private:
     void paintSummary(const Block &block);
     // A text shaped once, vertically centred in `rect`, painted with the rest of the page's
     // glyphs; one too wide for its rect is painted at once, clipped to it.
+    // `cell`: what a trace names as its place, when wider than `rect`.
     void drawText(const QRectF &rect, const QString &text, Qt::Alignment alignment,
-                  Qt::LayoutDirection direction, bool wrap = false);
+                  Qt::LayoutDirection direction, bool wrap = false, const QRectF &cell = {});
     void drawCell(const QRectF &rect, const QString &text, Qt::Alignment alignment);
     // Width of a caption with its value, a blank between them and a blank before the caption.
-    double labelledWidth(const QString &caption, const QString &value) const;
+    double labelledWidth(const QFont &font, const QString &caption, const QString &value) const;
     // Draws the caption as written with the value to its left; returns the left edge used.
     double drawLabelled(double right, double top, double height, const QString &caption,
-                        const QString &value);
+                        const QString &value, const QRectF &slot = {});
 
     const ReportDocument m_document; // as printed
     QPagedPaintDevice &m_device;
@@ -328,12 +427,16 @@ private:
     QFont m_bold;
     QFont m_titleFont;
     std::vector<std::vector<double>> m_columnWidths; // per section; empty for non-tables
+    std::vector<std::vector<double>> m_numberSizes;  // per section and column; 0: the report's
+    std::vector<std::vector<SumLine>> m_sumLines;    // per section
     std::vector<std::vector<Block>> m_pages;
-    std::vector<SumLine> m_sumLines;
     double m_y = 0;
     PageInk m_ink;                                               // of the page being painted
     const QFont *m_textFont = &m_font;                           // one of the three above
     mutable std::vector<std::pair<QFont, double>> m_lineHeights; // a handful of fonts
+    mutable std::deque<QFont> m_sizedFonts; // a handful; they stay in place as others are added
+    std::vector<DrawnText> *m_trace = nullptr;
+    int m_page = 0; // being painted, from 1
 };
 
 ReportRenderer::Layout::Layout(const ReportDocument &document, QPagedPaintDevice &device,
@@ -341,15 +444,20 @@ ReportRenderer::Layout::Layout(const ReportDocument &document, QPagedPaintDevice
     : m_document(withDisplayDigits(document)), m_device(device), m_texts(texts)
 {
     setUpFor(device);
-    for (const ReportSection &section : document.sections) {
-        const auto *table = std::get_if<ReportTable>(&section);
+    for (int i = 0; i < m_document.sections.size(); ++i) {
+        const auto *table = std::get_if<ReportTable>(&m_document.sections[i]);
         m_columnWidths.push_back(table ? columnWidths(*table) : std::vector<double>());
+        m_sumLines.push_back(table ? sumLinesOf(*table) : std::vector<SumLine>());
+        m_numberSizes.emplace_back();
+        if (table)
+            fitNumbers(i, *table);
     }
 }
 
 ReportRenderer::Layout::Layout(const Layout &placed, QPagedPaintDevice &device, TextShapes &texts)
     : m_document(placed.m_document), m_device(device), m_texts(texts),
-      m_columnWidths(placed.m_columnWidths), m_pages(placed.m_pages), m_sumLines(placed.m_sumLines)
+      m_columnWidths(placed.m_columnWidths), m_numberSizes(placed.m_numberSizes),
+      m_sumLines(placed.m_sumLines), m_pages(placed.m_pages)
 {
     setUpFor(device);
 }
@@ -407,6 +515,121 @@ std::vector<QRectF> ReportRenderer::Layout::cellRects(int section, double top, d
     return rects;
 }
 
+// ---- fitting numbers ----
+
+// Decided for the whole report before anything is placed, so that every page of it sets a
+// column's numbers alike and row heights are measured in the fonts they are painted in.
+void ReportRenderer::Layout::fitNumbers(int section, const ReportTable &table)
+{
+    std::vector<double> &widths = m_columnWidths[section];
+    std::vector<double> &sizes = m_numberSizes[section];
+    sizes.assign(widths.size(), 0);
+    std::vector<WidestNumbers> widest(widths.size());
+    std::vector<double> short_(widths.size(), 0);
+    std::vector<double> spare(widths.size(), 0);
+    auto room = [&](int c) { return widths[size_t(c)] - 2 * mm(CellPaddingMm); };
+    for (int c = 0; c < table.columns.size(); ++c) {
+        widest[c] = widestNumbers(section, table, c);
+        if (widest[c].cell.isEmpty() && widest[c].sum.isEmpty()) {
+            spare[c] = widths[c] / 2; // its text wraps onto more lines
+            continue;
+        }
+        const double size = sizeToFit(widest[c], room(c), SmallestNumberPointSize);
+        const double needed = numbersWidth(widest[c], size);
+        short_[c] = std::max(0.0, needed - room(c));
+        spare[c] = std::max(0.0, room(c) - needed);
+        if (size < m_document.fontPointSize)
+            sizes[c] = size;
+    }
+    if (std::all_of(short_.begin(), short_.end(), [](double w) { return w == 0; }))
+        return;
+    widen(widths, short_, spare);
+    for (size_t c = 0; c < widths.size(); ++c) {
+        if (short_[c] > 0)
+            sizes[c] = sizeToFit(widest[c], room(int(c)), TinyPointSize);
+    }
+}
+
+ReportRenderer::Layout::WidestNumbers
+ReportRenderer::Layout::widestNumbers(int section, const ReportTable &table, int column) const
+{
+    WidestNumbers widest;
+    double cellWidth = -1;
+    for (int r = 0; r < table.rows.size(); ++r) {
+        const QVariant value = table.rows[r].cells.value(column);
+        if (!isUnbroken(table.columns[column], value))
+            continue;
+        QString text = cellText(table.columns[column], value, r + 1);
+        if (const double w = width(m_font, text); w > cellWidth) {
+            cellWidth = w;
+            widest.cell = std::move(text);
+        }
+    }
+    if (!table.columns[column].summed)
+        return widest;
+    double sumWidth = -1;
+    for (const SumLine &line : m_sumLines[section]) {
+        QString text = sumText(line.sums[size_t(column)]);
+        if (const double w = width(m_bold, text); w > sumWidth) {
+            sumWidth = w;
+            widest.sum = std::move(text);
+        }
+    }
+    return widest;
+}
+
+double ReportRenderer::Layout::numbersWidth(const WidestNumbers &widest, double pointSize) const
+{
+    return std::max(width(sized(m_font, pointSize), widest.cell),
+                    width(sized(m_bold, pointSize), widest.sum));
+}
+
+double ReportRenderer::Layout::sizeToFit(const WidestNumbers &widest, double room,
+                                         double smallest) const
+{
+    const double full = m_document.fontPointSize;
+    const double fullWidth = numbersWidth(widest, full);
+    if (fullWidth <= room)
+        return full;
+    // Widths grow about in step with the size; hinting may want a step or two less.
+    double size = std::floor(full * room / fullWidth / NumberSizeStep) * NumberSizeStep;
+    size = std::max(smallest, std::min(size, full - NumberSizeStep));
+    while (size - NumberSizeStep >= smallest && numbersWidth(widest, size) > room)
+        size -= NumberSizeStep;
+    return size;
+}
+
+void ReportRenderer::Layout::widen(std::vector<double> &widths, const std::vector<double> &short_,
+                                   const std::vector<double> &spare) const
+{
+    const double needed = std::accumulate(short_.begin(), short_.end(), 0.0);
+    const double spared = std::accumulate(spare.begin(), spare.end(), 0.0);
+    const double moved = std::min(needed, spared);
+    if (moved <= 0)
+        return;
+    for (size_t c = 0; c < widths.size(); ++c)
+        widths[c] += short_[c] * moved / needed - spare[c] * moved / spared;
+}
+
+const QFont &ReportRenderer::Layout::sized(const QFont &font, double pointSize) const
+{
+    if (font.pointSizeF() == pointSize)
+        return font;
+    QFont wanted = font;
+    wanted.setPointSizeF(pointSize);
+    for (const QFont &made : m_sizedFonts) {
+        if (made == wanted)
+            return made;
+    }
+    return m_sizedFonts.emplace_back(wanted);
+}
+
+const QFont &ReportRenderer::Layout::cellFont(const QFont &font, int section, int column) const
+{
+    const double size = m_numberSizes[size_t(section)][size_t(column)];
+    return size > 0 ? sized(font, size) : font;
+}
+
 // ---- placing ----
 
 void ReportRenderer::Layout::place()
@@ -442,63 +665,124 @@ void ReportRenderer::Layout::startPage()
     put(BlockKind::PageHeader, pageHeaderHeight(m_pages.size() > 1));
 }
 
-void ReportRenderer::Layout::add(Block block, int repeatHeadingsOf)
+namespace {
+
+// A block the page is printed for; headings and group lines alone are not.
+bool isContent(BlockKind kind)
 {
-    const bool pageHasContent = m_pages.back().back().kind != BlockKind::PageHeader;
-    if (m_y + block.height > m_body.height() && pageHasContent) {
-        startPage();
-        if (repeatHeadingsOf >= 0)
-            add({BlockKind::Headings, repeatHeadingsOf, -1, 0, headingsHeight(repeatHeadingsOf)});
+    switch (kind) {
+    case BlockKind::TitleBand:
+    case BlockKind::PageHeader:
+    case BlockKind::Headings:
+    case BlockKind::GroupHeader:
+        return false;
+    default:
+        return true;
     }
+}
+
+bool hasContentBefore(const std::vector<Block> &page, size_t end)
+{
+    return std::any_of(page.begin(), page.begin() + qsizetype(end),
+                       [](const Block &block) { return isContent(block.kind); });
+}
+
+} // namespace
+
+void ReportRenderer::Layout::add(Block block)
+{
+    std::vector<Block> &page = m_pages.back();
+    if (m_y + block.height > m_body.height() && hasContentBefore(page, page.size())) {
+        const auto carried = page.end() - qsizetype(carriedWith(block));
+        std::vector<Block> moved(carried, page.end());
+        page.erase(carried, page.end());
+        startPage();
+        continueTable(moved.empty() ? block : moved.front());
+        for (const Block &kept : moved)
+            put(kept);
+    }
+    put(block);
+}
+
+void ReportRenderer::Layout::put(Block block)
+{
     block.top = m_y;
     m_y += block.height;
     m_pages.back().push_back(block);
 }
 
+// A row takes its table's headings and its group's heading line when they would stand last on
+// the page; a line of sums or of text takes at least the row before it, and with them the date
+// and signatures take the amounts they approve and everything printed between them (a total,
+// the amount in words).
+// Nothing goes over that would leave the page without content.
+size_t ReportRenderer::Layout::carriedWith(const Block &block) const
+{
+    const std::vector<Block> &page = m_pages.back();
+    size_t from = page.size();
+    const auto before = [&] { return page[from - 1].kind; };
+    const auto takeHeadings = [&] {
+        while (from > 0 && (before() == BlockKind::Headings || before() == BlockKind::GroupHeader))
+            --from;
+    };
+    if (block.kind == BlockKind::Row) {
+        takeHeadings();
+    } else if (block.kind == BlockKind::SumLine || block.kind == BlockKind::Text ||
+               block.kind == BlockKind::Summary) {
+        for (; from > 0 && before() != BlockKind::Row && before() != BlockKind::FieldLine; --from) {
+            if (before() == BlockKind::TitleBand || before() == BlockKind::PageHeader ||
+                before() == BlockKind::Summary)
+                return 0;
+        }
+        if (from == 0)
+            return 0;
+        --from; // the row or field line itself
+        takeHeadings();
+    }
+    return hasContentBefore(page, from) ? page.size() - from : 0;
+}
+
+void ReportRenderer::Layout::continueTable(const Block &first)
+{
+    if (first.section < 0 || first.kind == BlockKind::Headings)
+        return;
+    const auto *table = std::get_if<ReportTable>(&m_document.sections[first.section]);
+    if (!table)
+        return;
+    put({BlockKind::Headings, first.section, -1, 0, headingsHeight(first.section)});
+    const bool groupGoesOn = first.kind == BlockKind::Row && first.index > 0 &&
+                             table->rows[first.index - 1].group == table->rows[first.index].group;
+    if (groupGoesOn && table->grouping && !table->grouping->headerText.isEmpty())
+        put({BlockKind::GroupHeader, first.section, first.index, 0, bandHeight()});
+}
+
 void ReportRenderer::Layout::placeTable(int section, const ReportTable &table)
 {
     add({BlockKind::Headings, section, -1, 0, headingsHeight(section)});
-    const auto columns = table.columns.size();
-    std::vector<qint64> groupSums(columns, 0);
-    std::vector<qint64> totals(columns, 0);
-    const double bandHeight = lineHeight(m_bold) + 2 * mm(PaddingMm);
+    const std::vector<SumLine> &sums = m_sumLines[section];
+    size_t nextSum = 0;
     for (int r = 0; r < table.rows.size(); ++r) {
         const ReportRow &row = table.rows[r];
         const bool groupStarts = r == 0 || row.group != table.rows[r - 1].group;
         if (table.grouping && groupStarts && !table.grouping->headerText.isEmpty())
-            add({BlockKind::GroupHeader, section, r, 0, bandHeight}, section);
-        add({BlockKind::Row, section, r, 0, rowHeight(section, r)}, section);
-        for (qsizetype c = 0; c < columns; ++c) {
-            if (!table.columns[c].summed || c >= row.cells.size())
-                continue;
-            const qint64 amount = data::amountOrZero(row.cells[c]);
-            groupSums[c] += amount;
-            totals[c] += amount;
-        }
-        const bool groupEnds = r + 1 == table.rows.size() || table.rows[r + 1].group != row.group;
-        if (table.grouping && groupEnds) {
-            if (!table.grouping->footerLabel.isEmpty())
-                placeSumLine(section, groupLine(table.grouping->footerLabel, row.group), groupSums);
-            std::fill(groupSums.begin(), groupSums.end(), 0);
-        }
+            add({BlockKind::GroupHeader, section, r, 0, bandHeight()});
+        add({BlockKind::Row, section, r, 0, rowHeight(section, r)});
+        for (; nextSum < sums.size() && sums[nextSum].afterRow == r; ++nextSum)
+            placeSumLine(section, int(nextSum));
     }
-    if (!table.totalLabel.isEmpty())
-        placeSumLine(section, table.totalLabel, totals);
+    for (; nextSum < sums.size(); ++nextSum)
+        placeSumLine(section, int(nextSum));
 }
 
-void ReportRenderer::Layout::placeSumLine(int section, const QString &label,
-                                          const std::vector<qint64> &sums)
+void ReportRenderer::Layout::placeSumLine(int section, int index)
 {
-    m_sumLines.push_back({label, sums});
-    add({BlockKind::SumLine, section, int(m_sumLines.size() - 1), 0,
-         lineHeight(m_bold) + 2 * mm(PaddingMm)},
-        section);
+    add({BlockKind::SumLine, section, index, 0, bandHeight()});
 }
 
 void ReportRenderer::Layout::placeFields(int section, const ReportFields &fields)
 {
     if (!fields.caption.isEmpty())
-        add({BlockKind::FieldLine, section, -1, 0, lineHeight(m_bold) + 2 * mm(PaddingMm)});
+        add({BlockKind::FieldLine, section, -1, 0, bandHeight()});
     const int perLine = std::max(1, fields.perLine);
     const int lines = int((fields.fields.size() + perLine - 1) / perLine);
     for (int line = 0; line < lines; ++line)
@@ -539,7 +823,8 @@ double ReportRenderer::Layout::rowHeight(int section, int row) const
     double height = lineHeight(m_font);
     for (int c = 0; c < table.columns.size(); ++c) {
         const QString text = cellText(table.columns[c], cells.value(c), row + 1);
-        height = std::max(height, textHeight(m_font, text, widths[c] - 2 * mm(CellPaddingMm)));
+        height = std::max(height, textHeight(cellFont(m_font, section, c), text,
+                                             widths[c] - 2 * mm(CellPaddingMm)));
     }
     return height + 2 * mm(PaddingMm);
 }
@@ -563,6 +848,7 @@ void ReportRenderer::Layout::paint(QPainter &painter, int first, int end,
 {
     for (int page = first; page < end; ++page) {
         startPage(page);
+        m_page = page + 1;
         for (const Block &block : m_pages[size_t(page)])
             paintBlock(painter, block, page + 1);
         m_ink.paint(painter, QPen(Qt::black, mm(LineWidthMm)));
@@ -598,7 +884,7 @@ void ReportRenderer::Layout::paintBlock(QPainter &painter, const Block &block, i
 
 void ReportRenderer::Layout::drawText(const QRectF &rect, const QString &text,
                                       Qt::Alignment alignment, Qt::LayoutDirection direction,
-                                      bool wrap)
+                                      bool wrap, const QRectF &cell)
 {
     // Glyphs, not text: a device that lays text out again (the preview records its pages as
     // pictures, which replay each run left to right) would mirror a right-to-left run's
@@ -607,6 +893,10 @@ void ReportRenderer::Layout::drawText(const QRectF &rect, const QString &text,
     // Lines measured to fit are never clipped; only a text too wide for its rect is.
     const bool overflows = shaped.width > rect.width();
     const double top = rect.top() + (rect.height() - shaped.height) / 2;
+    DrawnText *traced = nullptr;
+    if (m_trace)
+        traced = &m_trace->emplace_back(DrawnText{m_page, text, cell.isNull() ? rect : cell,
+                                                  int(shaped.lines.size()), {}});
     for (const ShapedText::Line &line : shaped.lines) {
         const QPointF origin(alignedLeft(rect, line.width, alignment), top);
         for (const QGlyphRun &run : line.runs) {
@@ -614,6 +904,8 @@ void ReportRenderer::Layout::drawText(const QRectF &rect, const QString &text,
                 m_ink.clippedGlyphs(origin, run, rect);
             else
                 m_ink.glyphs(origin, run);
+            if (traced)
+                traceGlyphs(*traced, origin, run);
         }
     }
 }
@@ -628,17 +920,19 @@ void ReportRenderer::Layout::drawCell(const QRectF &rect, const QString &text,
     const bool tall = inner.height() > lineHeight(*m_textFont) * 1.5;
     const bool wrap =
         tall && (text.contains(QLatin1Char('\n')) || width(*m_textFont, text) > inner.width());
-    drawText(inner, text, alignment, Qt::RightToLeft, wrap);
+    drawText(inner, text, alignment, Qt::RightToLeft, wrap, rect);
 }
 
-double ReportRenderer::Layout::labelledWidth(const QString &caption, const QString &value) const
+double ReportRenderer::Layout::labelledWidth(const QFont &font, const QString &caption,
+                                             const QString &value) const
 {
-    return width(m_font, caption, Qt::LeftToRight) + width(m_font, value, Qt::LeftToRight) +
-           2 * width(m_font, QStringLiteral(" ")) + 2;
+    return width(font, caption, Qt::LeftToRight) + width(font, value, Qt::LeftToRight) +
+           2 * width(font, QStringLiteral(" ")) + 2;
 }
 
 double ReportRenderer::Layout::drawLabelled(double right, double top, double height,
-                                            const QString &caption, const QString &value)
+                                            const QString &caption, const QString &value,
+                                            const QRectF &slot)
 {
     const QFont &font = *m_textFont;
     const double gap = width(font, QStringLiteral(" "));
@@ -647,8 +941,8 @@ double ReportRenderer::Layout::drawLabelled(double right, double top, double hei
     const QRectF captionRect(right - gap - captionWidth, top, captionWidth, height);
     const QRectF valueRect(captionRect.left() - gap - valueWidth, top, valueWidth, height);
     // The caption is laid as written (colon to the left), the value reads left to right.
-    drawText(captionRect, caption, Qt::AlignRight, Qt::LeftToRight);
-    drawText(valueRect, value, Qt::AlignRight, Qt::LeftToRight);
+    drawText(captionRect, caption, Qt::AlignRight, Qt::LeftToRight, false, slot);
+    drawText(valueRect, value, Qt::AlignRight, Qt::LeftToRight, false, slot);
     return valueRect.left();
 }
 
@@ -679,9 +973,9 @@ void ReportRenderer::Layout::paintPageHeader(const Block &block, int pageNumber)
     // Page number at the left end of the title line: "n : صفحه", then "m : از" to its left.
     writeIn(m_font);
     const QString pages = data::displayDigits(QString::number(pageCount()));
-    double right = labelledWidth(pageCaption(), pages);
+    double right = labelledWidth(m_font, pageCaption(), pages);
     if (m_document.showPageCount)
-        right += labelledWidth(pageCountCaption(), pages);
+        right += labelledWidth(m_font, pageCountCaption(), pages);
     const double left = drawLabelled(right, block.top, titleLine, pageCaption(),
                                      data::displayDigits(QString::number(pageNumber)));
     if (m_document.showPageCount)
@@ -715,6 +1009,7 @@ void ReportRenderer::Layout::paintRow(const Block &block)
     const auto rects = cellRects(block.section, block.top, block.height);
     for (int c = 0; c < table.columns.size(); ++c) {
         const ReportColumn &column = table.columns[c];
+        writeIn(cellFont(m_font, block.section, c));
         drawCell(rects[c], cellText(column, cells.value(c), block.index + 1), column.alignment);
     }
 }
@@ -730,7 +1025,7 @@ void ReportRenderer::Layout::paintGroupHeader(const Block &block)
 void ReportRenderer::Layout::paintSumLine(const Block &block)
 {
     const auto &table = std::get<ReportTable>(m_document.sections[block.section]);
-    const SumLine &line = m_sumLines[block.index];
+    const SumLine &line = m_sumLines[block.section][block.index];
     const auto rects = cellRects(block.section, block.top, block.height);
     writeIn(m_bold);
     // The label spans the columns before the first summed one.
@@ -742,9 +1037,8 @@ void ReportRenderer::Layout::paintSumLine(const Block &block)
         drawCell(label, line.label, Qt::AlignRight);
     for (; c < table.columns.size(); ++c) {
         const ReportColumn &column = table.columns[c];
-        drawCell(rects[c],
-                 column.summed ? data::displayDigits(data::formatMoney(line.sums[c])) : QString(),
-                 column.alignment);
+        writeIn(cellFont(m_bold, block.section, c));
+        drawCell(rects[c], column.summed ? sumText(line.sums[c]) : QString(), column.alignment);
     }
 }
 
@@ -763,8 +1057,16 @@ void ReportRenderer::Layout::paintFieldLine(const Block &block)
         const qsizetype n = qsizetype(block.index) * perLine + i;
         if (n >= fields.fields.size())
             break;
-        drawLabelled(m_body.width() - i * width, block.top, block.height, fields.fields[n].label,
-                     fields.fields[n].value);
+        const ReportFields::Field &field = fields.fields[n];
+        // A pair too wide for its share of the line is set smaller, never over its neighbour.
+        double size = m_document.fontPointSize;
+        while (size > TinyPointSize &&
+               labelledWidth(sized(m_font, size), field.label, field.value) > width)
+            size -= NumberSizeStep;
+        writeIn(sized(m_font, size));
+        const double right = m_body.width() - i * width;
+        drawLabelled(right, block.top, block.height, field.label, field.value,
+                     QRectF(right - width, block.top, width, block.height));
     }
 }
 
@@ -981,10 +1283,23 @@ ReportRenderer::~ReportRenderer() = default;
 
 int ReportRenderer::render(QPagedPaintDevice &device)
 {
+    return render(device, nullptr);
+}
+
+std::vector<ReportRenderer::DrawnText> ReportRenderer::renderTraced(QPagedPaintDevice &device)
+{
+    std::vector<DrawnText> trace;
+    render(device, &trace);
+    return trace;
+}
+
+int ReportRenderer::render(QPagedPaintDevice &device, std::vector<DrawnText> *trace)
+{
     device.setPageLayout(m_document.page.pageLayout());
     TextShapes texts(device);
     Layout layout(m_document, device, texts);
     layout.place();
+    layout.traceInto(trace);
     QPainter painter;
     if (!painter.begin(&device))
         throw Error(QStringLiteral("چاپ گزارش آغاز نشد"));

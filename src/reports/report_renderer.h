@@ -2,10 +2,13 @@
 
 #include "reports/report_document.h"
 
+#include <QList>
+#include <QRectF>
 #include <QString>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QPagedPaintDevice;
 
@@ -23,6 +26,18 @@ public:
     // Gives the device the report's page layout and paints every page; returns the page count.
     // Throws Error when the device cannot be painted on.
     int render(QPagedPaintDevice &device);
+
+    // A text as the drawing holds it: the page (from 1), the rectangle it was given (a table's
+    // cell, a field's share of its line) and the box of each glyph as painted.
+    struct DrawnText {
+        int page = 0;
+        QString text;
+        QRectF cell;
+        int lines = 1; // it was laid on
+        QList<QRectF> glyphBoxes;
+    };
+    // Paints like render() and returns every text drawn, for checking what a layout made of it.
+    std::vector<DrawnText> renderTraced(QPagedPaintDevice &device);
 
     // Writes a PDF file; it appears under `path` only when complete. Returns the page count.
     // Throws Error with the system's message when the file cannot be written.
@@ -43,6 +58,7 @@ public:
                         Sheets sheets = Sheets::PageEach, int threads = 0);
 
 private:
+    int render(QPagedPaintDevice &device, std::vector<DrawnText> *trace);
     class Layout;
     class SheetFeeder;
     class PdfParts;

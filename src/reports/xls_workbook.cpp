@@ -343,7 +343,7 @@ QByteArray compoundFile(QByteArray workbook)
 
 void XlsWorkbook::Sheet::add(Cell cell)
 {
-    if (cell.row < 0 || cell.row > 65535 || cell.column < 0 || cell.column > 255)
+    if (cell.row < 0 || cell.row >= SheetRows || cell.column < 0 || cell.column > 255)
         throw Error(QStringLiteral("خانه بیرون از اندازه برگه است"));
     m_cells.insert({cell.row, cell.column}, std::move(cell));
 }
@@ -378,6 +378,43 @@ QByteArray XlsWorkbook::bytes() const
         stream += sheets.at(i);
     }
     return compoundFile(stream);
+}
+
+XlsTableSheets::XlsTableSheets(XlsWorkbook &workbook, int headingRows, Heading heading)
+    : m_workbook(workbook), m_headingRows(headingRows), m_heading(std::move(heading))
+{
+    placeOf(0); // a table without lines still has its heading
+}
+
+std::pair<XlsWorkbook::Sheet *, int> XlsTableSheets::placeOf(int line)
+{
+    const int perSheet = XlsWorkbook::SheetRows - m_headingRows;
+    const int sheet = line / perSheet;
+    while (m_sheets.size() <= sheet) {
+        XlsWorkbook::Sheet &added =
+            m_workbook.addSheet(QStringLiteral("Sheet %1").arg(m_sheets.size() + 1));
+        m_heading(added);
+        m_sheets << &added;
+    }
+    return {m_sheets[sheet], m_headingRows + line % perSheet};
+}
+
+void XlsTableSheets::setText(int line, int column, const QString &text, const XlsCellStyle &style)
+{
+    const auto [sheet, row] = placeOf(line);
+    sheet->setText(row, column, text, style);
+}
+
+void XlsTableSheets::setNumber(int line, int column, double number, const XlsCellStyle &style)
+{
+    const auto [sheet, row] = placeOf(line);
+    sheet->setNumber(row, column, number, style);
+}
+
+void XlsTableSheets::setColumnWidth(int column, int characters)
+{
+    for (XlsWorkbook::Sheet *sheet : m_sheets)
+        sheet->setColumnWidth(column, characters);
 }
 
 } // namespace pension::reports

@@ -5,6 +5,7 @@
 #include <QMap>
 #include <QString>
 #include <deque>
+#include <functional>
 #include <variant>
 
 namespace pension::reports {
@@ -21,6 +22,7 @@ struct XlsCellStyle {
 class XlsWorkbook {
 public:
     using CellStyle = XlsCellStyle;
+    static constexpr int SheetRows = 65536;
 
     struct Cell {
         int row;
@@ -59,11 +61,44 @@ public:
     // The sheet's name is at most 31 characters.
     Sheet &addSheet(const QString &name);
 
+    int sheetCount() const { return int(m_sheets.size()); }
+
     // The file's bytes.
     QByteArray bytes() const;
 
 private:
     std::deque<Sheet> m_sheets; // a sheet handed out stays where it is
+};
+
+// What a written .xls file holds, for the message that tells of it.
+struct XlsWritten {
+    int rows = 0; // of the table, headings left out
+    int sheets = 0;
+};
+
+// The lines of one table laid over as many sheets of a workbook as they take, "Sheet 1",
+// "Sheet 2", …, each sheet beginning with the same heading rows.
+class XlsTableSheets {
+public:
+    using Heading = std::function<void(XlsWorkbook::Sheet &)>;
+    // `heading` sets a new sheet up and writes its first `headingRows` rows.
+    XlsTableSheets(XlsWorkbook &workbook, int headingRows, Heading heading);
+
+    // Line `line` of the table (from 0); a line past the last sheet's room starts the next.
+    void setText(int line, int column, const QString &text, const XlsCellStyle &style = {});
+    void setNumber(int line, int column, double number, const XlsCellStyle &style = {});
+    // On every sheet; called once the lines are in.
+    void setColumnWidth(int column, int characters);
+
+    int sheets() const { return int(m_sheets.size()); }
+
+private:
+    std::pair<XlsWorkbook::Sheet *, int> placeOf(int line);
+
+    XlsWorkbook &m_workbook;
+    const int m_headingRows;
+    const Heading m_heading;
+    QList<XlsWorkbook::Sheet *> m_sheets;
 };
 
 } // namespace pension::reports

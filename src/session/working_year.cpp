@@ -79,7 +79,13 @@ OrganisationRecord readOrganisationRecord(data::Database &database, const QStrin
 
 OrganisationRecord openAtStartUp(data::Database &database, const QDate &today)
 {
-    OrganisationRecord record = readOrganisationRecord(database, loadedYear(database));
+    return stampWorkingDate(database, loadedYear(database), today);
+}
+
+OrganisationRecord stampWorkingDate(data::Database &database, const QString &year,
+                                    const QDate &today)
+{
+    OrganisationRecord record = readOrganisationRecord(database, year);
     record.workingDate = data::workingDate(record.workingYear, today);
     storeDate(database, record.table, record.workingDate);
     return record;

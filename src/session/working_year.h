@@ -30,6 +30,11 @@ OrganisationRecord readOrganisationRecord(data::Database &database, const QStrin
 // into it (an empty table gets a row holding only the date).
 OrganisationRecord openAtStartUp(data::Database &database, const QDate &today);
 
+// Stamps today's working date into the organisation record of `year` as the start does; the
+// command line does so before it prints on a database that has none.
+OrganisationRecord stampWorkingDate(data::Database &database, const QString &year,
+                                    const QDate &today);
+
 // Switches to `year`: stores `keptWorkingDate` (the date computed at start-up) into that year's
 // organisation record and returns it. sal_load is not changed. A year without masolin_<year>
 // throws, leaving the caller's working year as it was.

@@ -4,6 +4,9 @@
 #include "data/persian_text.h"
 #include "reports/pdf_text.h"
 #include "support/command_line.h"
+#include "insurance/insurance_report.h"
+#include "reports/organisation_heading.h"
+#include "support/drawn_numbers.h"
 #include "support/spreadsheet_reading.h"
 
 #include <QFile>
@@ -98,7 +101,7 @@ TEST_P(InsuranceFilesTest, TheInsurersSheetReadsBackAsTheInsurerTakesIt)
             QStringList{QStringLiteral("--kind"), QStringLiteral("retirees"),
                         QStringLiteral("--out"), file});
     ASSERT_EQ(result.status, 0) << result.err.toStdString();
-    EXPECT_EQ(result.out, QStringLiteral("2 rows written to ") + file + u'\n');
+    EXPECT_EQ(result.out, QStringLiteral("2 rows written to ") + file + QStringLiteral(" on 1 sheet\n"));
     // Written at the path exactly as given, nothing beside it.
     EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files), QStringList{QFileInfo(file).fileName()});
 
@@ -139,6 +142,38 @@ TEST_P(InsuranceFilesTest, TheInsurersSheetReadsBackAsTheInsurerTakesIt)
     const QJsonObject widths = sheet[QStringLiteral("widths")].toObject();
     EXPECT_EQ(widths[QStringLiteral("0")].toInt(), 12);
     EXPECT_EQ(widths[QStringLiteral("1")].toInt(), int(QStringLiteral("حقوق مشمول کسورات بازنشستگی").size()) + 2);
+}
+
+// A province's month past a sheet's 65,536 rows goes on over further sheets of the same file,
+// each with the empty line and the captions: every row once, in order.
+TEST_P(InsuranceFilesTest, PastASheetsRowsTheInsurersSheetGoesOnOverFurtherSheets)
+{
+    constexpr int Insured = 140'000;
+    pension::testing::insertNumberedRows(
+        db(), QStringLiteral("list_bime_mahane"), Insured, QStringLiteral("cod_meli"),
+        {{QStringLiteral("mah"), QStringLiteral("7")}, {QStringLiteral("sal"), year},
+         {QStringLiteral("noe_list"), 1}, {QStringLiteral("name"), QStringLiteral("علی")}});
+    const QString file = path(QStringLiteral("retirees.xls"));
+    const CliResult result =
+        cli(QStringList{QStringLiteral("insurance"), QStringLiteral("export")} +
+            month(QStringLiteral("7")) +
+            QStringList{QStringLiteral("--kind"), QStringLiteral("retirees"),
+                        QStringLiteral("--out"), file});
+    ASSERT_EQ(result.status, 0) << result.err.toStdString();
+    EXPECT_EQ(result.out, QStringLiteral("%1 rows written to %2 on 3 sheets\n").arg(Insured).arg(file));
+
+    QStringList headings;
+    const QList<QJsonArray> lines =
+        pension::testing::continuedTable(pension::testing::readXls(file), 2, headings);
+    ASSERT_EQ(headings.size(), 3);
+    EXPECT_TRUE(headings[0].contains(QStringLiteral("حقوق مشمول کسورات بازنشستگی")));
+    EXPECT_EQ(headings, QStringList(3, headings[0]));
+    ASSERT_EQ(lines.size(), Insured);
+    int misplaced = 0;
+    for (int i = 0; i < Insured; ++i)
+        misplaced += lines[i].at(0).toObject()[QStringLiteral("value")].toString() !=
+                     QString::number(i + 1);
+    EXPECT_EQ(misplaced, 0);
 }
 
 TEST_P(InsuranceFilesTest, TheHeirsSheetAndWrongKinds)
@@ -193,6 +228,27 @@ TEST_P(InsuranceFilesTest, CodesGoOutInAsciiDigitsAndPaddedStatusesKeepTheirMean
     EXPECT_EQ(codes(QStringLiteral("retirees")),
               (QStringList{QStringLiteral("0012345678"), QStringLiteral("1234567890")}));
     EXPECT_EQ(codes(QStringLiteral("movazafin")), QStringList{QStringLiteral("002222222")});
+}
+
+// A province's month: pensions and premiums of 18 characters and totals past them, every digit
+// drawn inside its cell.
+TEST_P(InsuranceFilesTest, TheReportDrawsTheAmountsOfALargeProvinceWholeInTheirCells)
+{
+    QList<QVariantList> rows;
+    for (int i = 0; i < 40; ++i) {
+        QVariantList row(insuranceColumns().size());
+        for (int c = 0; c < row.size(); ++c)
+            row[c] = insuranceColumns()[c].amount ? QVariant(qint64(24'999'999'999'999))
+                                                  : QVariant(QStringLiteral("0012345678"));
+        rows << row;
+    }
+    const reports::ReportDocument report =
+        insuranceReport(reports::OrganisationHeading::read(db(), year),
+                        payroll::SalaryMonth::parse(QStringLiteral("5"), year), PayeeKind::Retirees,
+                        rows);
+    int checked = 0;
+    EXPECT_EQ(pension::testing::numbersOutsideTheirCells(report, &checked), QStringList());
+    EXPECT_GT(checked, 80);
 }
 
 TEST_P(InsuranceFilesTest, TheReportPrintsTheKindsRowsAndTheirTotals)

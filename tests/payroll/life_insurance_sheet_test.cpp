@@ -74,6 +74,38 @@ TEST_P(LifeInsuranceSheetTest, ListsTheMonthsRetireesWhoseShareIsAboveZero)
                            QStringLiteral("رضا|احمدی|1234567890")}));
 }
 
+// A province's month past a sheet's 65,536 rows goes on over further sheets of the same file,
+// each under the captions: every payee once, in order, and the summary counts the sheets.
+TEST_P(LifeInsuranceSheetTest, PastASheetsRowsTheListGoesOnOverFurtherSheets)
+{
+    constexpr int Payees = 140'000;
+    pension::testing::insertNumberedRows(
+        db(), QStringLiteral("hoghogh_mahane"), Payees, QStringLiteral("cod_meli"),
+        {{QStringLiteral("mah"), QStringLiteral("7")}, {QStringLiteral("sal"), year},
+         {QStringLiteral("noe_list"), 1}, {QStringLiteral("name"), QStringLiteral("علی")},
+         {QStringLiteral("family"), QStringLiteral("احمدی")},
+         {QStringLiteral("bime_omr"), 50000}});
+    const QString path = m_folder.filePath(QStringLiteral("life.xls"));
+    const pension::testing::CliResult result = pension::testing::runCli(
+        {QStringLiteral("--db"), m_test.url(), QStringLiteral("salary"), QStringLiteral("export"),
+         QStringLiteral("life-insurance"), QStringLiteral("--month"), QStringLiteral("7"),
+         QStringLiteral("--year"), year, QStringLiteral("--share"), QStringLiteral("employee"),
+         QStringLiteral("--out"), path});
+    ASSERT_EQ(result.status, 0) << result.err.toStdString();
+    EXPECT_EQ(result.out, QStringLiteral("%1 rows written to %2 on 3 sheets\n").arg(Payees).arg(path));
+
+    QStringList headings;
+    const QList<QJsonArray> lines =
+        pension::testing::continuedTable(pension::testing::readXls(path), 1, headings);
+    EXPECT_EQ(headings, QStringList(3, QStringLiteral("نام|نام خانوادگی|کد ملی")));
+    ASSERT_EQ(lines.size(), Payees);
+    int misplaced = 0;
+    for (int i = 0; i < Payees; ++i)
+        misplaced += lines[i].at(2).toObject()[QStringLiteral("value")].toString() !=
+                     QString::number(i + 1);
+    EXPECT_EQ(misplaced, 0);
+}
+
 TEST_P(LifeInsuranceSheetTest, APathThatCannotBeWrittenFailsAndLeavesNoFile)
 {
     const QString path = m_folder.filePath(QStringLiteral("missing/life.xls"));

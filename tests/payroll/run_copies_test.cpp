@@ -18,9 +18,11 @@ protected:
         pension::testing::setManagementPassword(db());
         addRetiree(101, {{QStringLiteral("cod_meli"), QStringLiteral("0011111111")},
                          {QStringLiteral("khales_hoghogh"), 12'500'000}});
+        // A deductions statement to carry over: an empty month is refused.
         insert(QStringLiteral("kosorat"), {{QStringLiteral("mah"), QStringLiteral("6")},
                                            {QStringLiteral("sal"), year},
-                                           {QStringLiteral("mablagh"), 1'000}});
+                                           {QStringLiteral("onvan"), QStringLiteral("بیمه")},
+                                           {QStringLiteral("mablagh"), 1000}});
     }
 
     pension::testing::CliResult run(const QStringList &words)

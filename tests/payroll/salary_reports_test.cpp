@@ -10,6 +10,7 @@
 #include "payroll/salary_reports.h"
 #include "reports/pdf_text.h"
 #include "reports/report_renderer.h"
+#include "support/drawn_numbers.h"
 
 #include <QTemporaryDir>
 
@@ -226,6 +227,25 @@ TEST_P(SalaryReportsTest, PaySlipShowsItsOwnTotalsAndOnlyTheLoansTheMonthTook)
                     .contains(data::comparisonForm(QStringLiteral("تاريخ"))));
 }
 
+// An heir's row leaves most amounts empty: the slip prints them as 0, every label laid alike.
+TEST_P(SalaryReportsTest, EmptyAmountsOfASlipPrintZeroAndEveryLabelLeadsWithItsColon)
+{
+    addHeirRow(300, 1, QStringLiteral("0011111111"), {{QStringLiteral("hoghogh"), 4'000'000}});
+    const ReportDocument slip =
+        paySlip(heading(), may, payeeRow(db(), may, 300, 1), SlipPlans::read(db(), may, 300));
+    const auto &fields = std::get<reports::ReportFields>(slip.sections.at(0)).fields;
+    int zeros = 0;
+    for (const reports::ReportFields::Field &field : fields) {
+        EXPECT_TRUE(field.label.trimmed().startsWith(u':')) << field.label.toStdString();
+        EXPECT_FALSE(field.label.trimmed().endsWith(u':')) << field.label.toStdString();
+        zeros += field.value == QStringLiteral("0");
+        for (const char *label : {"عائله مندی", "تبعی 2", "بیمه عمر"})
+            if (field.label.contains(QString::fromUtf8(label)))
+                EXPECT_EQ(field.value, QStringLiteral("0")) << label;
+    }
+    EXPECT_GE(zeros, 10);
+}
+
 TEST_P(SalaryReportsTest, HeirsSlipListsOnlyTheLoansUnderTheHeirsNationalCode)
 {
     addHeirRow(300, 1, QStringLiteral("0011111111"));
@@ -250,6 +270,16 @@ TEST_P(SalaryReportsTest, HeirsSlipListsOnlyTheLoansUnderTheHeirsNationalCode)
         EXPECT_TRUE(lineWith(text, QString::fromUtf8(other)).isEmpty()) << heir;
     }
     EXPECT_THROW(payeeRow(db(), may, 300, 3), Error);
+    // The case's slip asked for without an heir names each heir with the numbers to ask by.
+    try {
+        payeeRow(db(), may, 300);
+        ADD_FAILURE() << "a survivors' case has no retiree's row";
+    } catch (const Error &error) {
+        const QString message = error.message();
+        EXPECT_TRUE(message.contains(QStringLiteral("--heir"))) << message.toStdString();
+        for (const char *named : {"1 (وارث1", "0011111111", "2 (وارث2", "0022222222"})
+            EXPECT_TRUE(message.contains(QString::fromUtf8(named))) << message.toStdString();
+    }
 }
 
 TEST_P(SalaryReportsTest, SalaryByCityGroupsEachCityWithItsSumsOrPrintsOneCity)
@@ -530,6 +560,69 @@ TEST_P(SalaryReportsTest, AnApprovedMonthPrintsEveryReportWithNothingWritten)
     EXPECT_EQ(table(reports[8]).rows.size(), 2) << "the retiree's loan and the heir's shares";
     EXPECT_EQ(table(reports[3], 1).rows.size(), 1) << "the heir's share instalment of the month";
     EXPECT_EQ(snapshot() + snapshot({QStringLiteral("list_vam")}), before);
+}
+
+// A province's month at its real size: row amounts of 18 characters and totals past them. Every
+// report that prints amounts draws each digit inside its cell, on one line.
+TEST_P(SalaryReportsTest, EveryReportDrawsTheAmountsOfALargeProvinceWholeInTheirCells)
+{
+    insert(QStringLiteral("list_vam"), {{QStringLiteral("cod_vam"), 1},
+                                        {QStringLiteral("onvan_vam"), QStringLiteral("وام مسکن")}});
+    constexpr qint64 Salary = 24'999'999'999'999; // "24,999,999,999,999": 18 characters
+    constexpr qint64 Part = 1'111'111'111'111;
+    QVariantMap amounts{{QStringLiteral("hoghogh"), Salary}};
+    for (const char *column :
+         {"tafavod_bime", "moavaghe_tabai_2", "moavaghe_tabai_3", "moavaghe_bime", "bime_salamat",
+          "tabai_2", "tabai_3", "kanon_1", "kanon_2", "bime_omr", "bime_omr_dastgah", "vam_2",
+          "kasr_vam", "bime_takmili", "hagh_olad", "aele_mandi"})
+        amounts.insert(QString::fromLatin1(column), Part);
+    const auto in = [&amounts](const QString &city) {
+        QVariantMap values = amounts;
+        values.insert(QStringLiteral("onvan_shahr"), city);
+        return values;
+    };
+    addListRow(101, in(QStringLiteral("اراک")));
+    addListRow(102, in(QStringLiteral("اراک")));
+    addListRow(103, in(QStringLiteral("ساوه")));
+    addHeirRow(300, 1, QStringLiteral("0012345678"), in(QStringLiteral("ساوه")));
+    addLoan(101, 1, Salary, Part,
+            {{QStringLiteral("onvan_vam"), QStringLiteral("وام مسکن")},
+             {QStringLiteral("mablagh_vam"), Salary},
+             {QStringLiteral("cod_meli"), 101}});
+    addInstalment(QStringLiteral("zir_kasr_vam"), 101, 1, Part, 101);
+    addShare(300, 2, Part,
+             {{QStringLiteral("onvan_vam"), QStringLiteral("وام مسکن")},
+              {QStringLiteral("mablagh_vam"), Salary},
+              {QStringLiteral("mande_kol"), Salary},
+              {QStringLiteral("cod_meli"), 12345678}});
+    addInstalment(QStringLiteral("zir_saham"), 300, 2, Part, 12345678);
+
+    const auto h = heading();
+    const QList<SalaryRow> list = rows();
+    const SalaryReportScope saveh{.type = PayeeType::Both, .city = QStringLiteral("ساوه")};
+    const std::pair<const char *, ReportDocument> reports[] = {
+        {"list, all fields", salaryListReport(h, may, list, ListFields::All)},
+        {"list, limited fields", salaryListReport(h, may, list, ListFields::Limited)},
+        {"summary", salarySummaryReport(h, may, list)},
+        {"slip", paySlip(h, may, payeeRow(db(), may, 101), SlipPlans::read(db(), may, 101))},
+        {"heir's half slip", paySlip(h, may, payeeRow(db(), may, 300, 1),
+                                     SlipPlans::read(db(), may, 300), SlipSize::HalfA4)},
+        {"by city", salaryByCityReport(h, may, list, {})},
+        {"one city", salaryByCityReport(h, may, list, saveh)},
+        {"deductions by city", deductionsByCityReport(h, may, list, {})},
+        {"deductions of one city", deductionsByCityReport(h, may, list, saveh)},
+        {"fund", fundReport(db(), h, may, list, QStringLiteral("وام مسکن"), {})},
+        {"fund summary", fundSummaryReport(db(), h, may, year, {})},
+        {"life insurance", lifeInsuranceReport(h, may, list, LifeInsuranceShare::Employee)},
+    };
+    const QString total = data::displayDigits(data::formatMoney(4 * Salary));
+    ASSERT_EQ(total.size(), 18);
+    for (const auto &[name, report] : reports) {
+        int checked = 0;
+        EXPECT_EQ(pension::testing::numbersOutsideTheirCells(report, &checked), QStringList())
+            << name;
+        EXPECT_GT(checked, 4) << name;
+    }
 }
 
 TEST_P(SalaryReportsTest, ASlipContinuedOnTheNextHalfNamesItsPayeeAgain)

@@ -7,6 +7,7 @@
 #include "data/persian_text.h"
 #include "data/year_setup.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cstring>
 #include <sys/stat.h>
@@ -80,6 +81,29 @@ TEST_P(ReportCommandTest, EachListReportCarriesTitleHeadingsRowsAndDate)
             EXPECT_TRUE(holds(text, QString::fromUtf8(word))) << c.name << ": " << word;
         EXPECT_TRUE(m_out.contains(QStringLiteral("1 pages"))) << m_out.toStdString();
     }
+}
+
+// On a database the program has never opened, the command stamps the working date as the
+// program's start does, and says that the organisation's name is missing; a date already there
+// is the office's and stays.
+TEST_P(ReportCommandTest, ADatabaseNeverOpenedPrintsTheWorkingDateAndSaysTheNameIsMissing)
+{
+    const QString date = db().quote(QStringLiteral("date"));
+    db().exec(QStringLiteral("UPDATE masolin_1397 SET nam_dasgah1 = NULL, nam_dasgah2 = NULL, ") +
+              date + QStringLiteral(" = NULL"));
+    run({QStringLiteral("cities"), QStringLiteral("--pdf"), pdf()});
+    const QString stamped =
+        db().scalar(QStringLiteral("SELECT ") + date + QStringLiteral(" FROM masolin_1397")).toString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^1397/\\d\\d/\\d\\d$")).match(stamped).hasMatch())
+        << stamped.toStdString();
+    EXPECT_TRUE(holds(pension::testing::pdfText(pdf()), stamped));
+    EXPECT_TRUE(m_err.contains(QStringLiteral("نام دستگاه در سربرگ گزارش خالی است")))
+        << m_err.toStdString();
+
+    db().exec(QStringLiteral("UPDATE masolin_1397 SET ") + date + QStringLiteral(" = ?"),
+              {QStringLiteral("1397/01/05")});
+    run({QStringLiteral("cities"), QStringLiteral("--pdf"), pdf()});
+    EXPECT_TRUE(holds(pension::testing::pdfText(pdf()), QStringLiteral("1397/01/05")));
 }
 
 TEST_P(ReportCommandTest, FilterNarrowsTheRowsAndOrderFollowsTheList)

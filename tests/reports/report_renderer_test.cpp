@@ -3,9 +3,12 @@
 #include "data/error.h"
 #include "data/persian_text.h"
 #include "reports/report_renderer.h"
+#include "support/drawn_numbers.h"
 
 #include <QFile>
+#include <QBuffer>
 #include <QImage>
+#include <QPdfWriter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -188,6 +191,111 @@ TEST_F(ReportRendererTest, FieldsSignaturesAndText)
     const QString text = pension::testing::pdfText(write(document));
     for (const char *word : {"4521", "ملت", "مشخصات", "میلیون", "احمدی", "ذیحساب", "1397/01/05"})
         EXPECT_TRUE(holds(text, QString::fromUtf8(word))) << word << "\n" << text.toStdString();
+}
+
+// Amounts of every width an office reaches, up to 18 characters in the rows and past it in the
+// sums, in columns from roomy to far too narrow: every digit is drawn whole inside its cell.
+TEST_F(ReportRendererTest, NumbersTooWideForTheirColumnAreSetSmallerOrWidenedNeverCut)
+{
+    const qint64 amounts[] = {0, 7, 123'456, 98'765'432'109, 12'345'678'901'234, 99'999'999'999'999};
+    const QStringList cities{QStringLiteral("اراک"), QStringLiteral("ساوه")};
+    ReportDocument document;
+    document.title = QStringLiteral("لیست حقوق");
+    document.date = QStringLiteral("1397/05/12");
+    ReportTable table;
+    table.columns = {{QStringLiteral("ردیف"), 0.3, CellFormat::RowNumber},
+                     {QStringLiteral("نام"), 3},
+                     {QStringLiteral("حقوق"), 2, CellFormat::Amount, Qt::AlignHCenter, true},
+                     {QStringLiteral("کسور"), 1, CellFormat::Amount, Qt::AlignHCenter, true},
+                     {QStringLiteral("وام"), 0.4, CellFormat::Amount, Qt::AlignHCenter, true},
+                     {QStringLiteral("قسط"), 1, CellFormat::Amount, Qt::AlignHCenter, false}};
+    table.grouping = ReportGrouping{QStringLiteral("شهرستان : %1"), QStringLiteral("جمع %1 : ")};
+    table.totalLabel = QStringLiteral(" جمع کل : ");
+    for (int i = 0; i < 120; ++i) {
+        const qint64 amount = amounts[i % std::size(amounts)];
+        table.rows << ReportRow{{QVariant(), QStringLiteral("نفر"), amount, -amount, amount,
+                                 i % 7 ? QVariant(amount) : QVariant()},
+                                cities[i / 60]};
+    }
+    document.sections << table;
+    int checked = 0;
+    EXPECT_EQ(pension::testing::numbersOutsideTheirCells(document, &checked), QStringList());
+    EXPECT_GT(checked, 120 * 5) << "every number of the rows and sums was looked at";
+
+    // The check sees a number that breaks: one in a text column narrower than itself.
+    ReportDocument broken = this->cities(1);
+    std::get<ReportTable>(broken.sections[0]).rows
+        << ReportRow{{QStringLiteral("123456789012345678901234567890"), QStringLiteral("قم")}};
+    EXPECT_FALSE(pension::testing::numbersOutsideTheirCells(broken).isEmpty());
+}
+
+// Wherever the page breaks fall: a group's sum stays with a row of its group under the group's
+// heading, the date and signatures stay with the total, and no page holds only its header.
+TEST_F(ReportRendererTest, PagesKeepTogetherWhatBelongsTogether)
+{
+    const QStringList groups{QStringLiteral("اراک"), QStringLiteral("ساوه"),
+                             QStringLiteral("قم"), QStringLiteral("کاشان")};
+    for (int rows = 30; rows <= 110; rows += 3) {
+        ReportDocument document;
+        document.title = QStringLiteral("لیست حقوق");
+        document.date = QStringLiteral("1397/05/12");
+        document.signatures = {{{QStringLiteral("مدیر کل"), QStringLiteral("احمدی")}}};
+        ReportTable table;
+        table.columns = {{QStringLiteral("نام"), 3},
+                         {QStringLiteral("حقوق"), 2, CellFormat::Amount, Qt::AlignHCenter, true}};
+        table.grouping =
+            ReportGrouping{QStringLiteral("شهرستان : %1"), QStringLiteral("جمع شهرستان %1 : ")};
+        table.totalLabel = QStringLiteral(" جمع کل : ");
+        for (int r = 0; r < rows; ++r) {
+            const QString group = groups[r * groups.size() / rows];
+            table.rows << ReportRow{{QString(QStringLiteral("نفر ") + group), 1000}, group};
+        }
+        document.sections << table;
+        const std::vector<QStringList> pages = pension::testing::drawnPages(document);
+        for (size_t p = 0; p < pages.size(); ++p) {
+            const QStringList &texts = pages[p];
+            const QString where = QStringLiteral("%1 rows, page %2").arg(rows).arg(p + 1);
+            EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
+                                    [](const QString &t) { return t.startsWith(QStringLiteral("نفر")); }))
+                << "a page without rows: " << where.toStdString();
+            for (const QString &group : groups) {
+                const bool rowsHere = texts.contains(QStringLiteral("نفر ") + group);
+                const bool sumHere = texts.contains(QStringLiteral("جمع شهرستان %1 : ").arg(group));
+                if (sumHere)
+                    EXPECT_TRUE(rowsHere) << "a sum without its rows: " << where.toStdString();
+                if (rowsHere)
+                    EXPECT_TRUE(texts.contains(QStringLiteral("شهرستان : ") + group))
+                        << "rows without their group's heading: " << where.toStdString();
+            }
+            if (texts.contains(QStringLiteral(": تاريخ")))
+                EXPECT_TRUE(texts.contains(QStringLiteral(" جمع کل : ")))
+                    << "the date and signatures apart from the total: " << where.toStdString();
+        }
+    }
+}
+
+// Empty amounts print 0; an IBAN prints as the bank prints it, "IR" and Latin digits, whole.
+TEST_F(ReportRendererTest, EmptyAmountsPrintZeroAndIbansKeepTheirDigits)
+{
+    const QString iban = QStringLiteral("IR820540102680020817909002");
+    ReportDocument document;
+    ReportTable table;
+    table.columns = {{QStringLiteral("شبا"), 1}, {QStringLiteral("حقوق"), 1, CellFormat::Amount}};
+    table.rows << ReportRow{{iban, QVariant()}} << ReportRow{{QStringLiteral("4521"), QString()}};
+    document.sections << table
+                      << ReportFields{{{QStringLiteral(" : شماره حساب"), iban}}, 4, {}};
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    QStringList drawn;
+    for (const auto &text : ReportRenderer(document).renderTraced(writer)) {
+        drawn << text.text;
+        if (text.text == iban)
+            EXPECT_EQ(text.lines, 1);
+    }
+    EXPECT_EQ(drawn.count(iban), 2) << drawn.join(u'|').toStdString();
+    EXPECT_EQ(drawn.count(QStringLiteral("۰")), 2) << "both empty amounts";
+    EXPECT_TRUE(drawn.contains(QStringLiteral("۴۵۲۱"))) << "other texts show Persian digits";
 }
 
 TEST_F(ReportRendererTest, UnwritablePathIsReportedAndLeavesNoFile)

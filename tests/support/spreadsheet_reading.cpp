@@ -1,5 +1,7 @@
 #include "support/spreadsheet_reading.h"
 
+#include "data/database.h"
+
 #include <QJsonDocument>
 #include <QProcess>
 #include <stdexcept>
@@ -82,6 +84,40 @@ QJsonObject readXls(const QString &path)
 QJsonObject readXlsx(const QString &path)
 {
     return runReader(kXlsxReader, path);
+}
+
+QList<QJsonArray> continuedTable(const QJsonObject &book, int headingRows, QStringList &headings)
+{
+    QList<QJsonArray> lines;
+    for (const QJsonValue &sheet : book[QStringLiteral("sheets")].toArray()) {
+        const QJsonArray rows = sheet.toObject()[QStringLiteral("rows")].toArray();
+        QStringList heading;
+        for (int r = 0; r < headingRows && r < rows.size(); ++r) {
+            for (const QJsonValue &cell : rows.at(r).toArray())
+                heading << cell.toObject()[QStringLiteral("value")].toVariant().toString();
+        }
+        headings << heading.join(u'|');
+        for (qsizetype r = headingRows; r < rows.size(); ++r)
+            lines << rows.at(r).toArray();
+    }
+    return lines;
+}
+
+void insertNumberedRows(data::Database &database, const QString &table, int count,
+                        const QString &numbered, const QVariantMap &values)
+{
+    QStringList columns{database.quote(numbered)};
+    QStringList places{QStringLiteral("CAST(i AS VARCHAR(12))")};
+    for (auto value = values.cbegin(); value != values.cend(); ++value) {
+        columns << database.quote(value.key());
+        places << QStringLiteral("?");
+    }
+    database.exec(QStringLiteral("INSERT INTO ") + database.quote(table) + QStringLiteral(" (") +
+                      columns.join(QStringLiteral(", ")) +
+                      QStringLiteral(") SELECT ") + places.join(QStringLiteral(", ")) +
+                      QStringLiteral(" FROM (WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT "
+                                     "i + 1 FROM n WHERE i < ?) SELECT i FROM n) numbers"),
+                  values.values() << count);
 }
 
 } // namespace pension::testing

@@ -25,8 +25,7 @@ void InsuranceFilePanel::chosen(int index)
 void InsuranceFilePanel::writeFile(const QString &path)
 {
     const PayeeKind kind = choice() == 0 ? PayeeKind::Retirees : PayeeKind::Movazafin;
-    writeInsuranceSheet(session().database(), selection().month, kind, path);
-    tellAndOpen(path);
+    tellAndOpen(path, writeInsuranceSheet(session().database(), selection().month, kind, path));
 }
 
 } // namespace pension::insurance

@@ -25,8 +25,7 @@ void LifeInsuranceFilePanel::chosen(int index)
 
 void LifeInsuranceFilePanel::writeFile(const QString &path)
 {
-    writeLifeInsuranceSheet(session().database(), selection().month, share(), path);
-    tellAndOpen(path);
+    tellAndOpen(path, writeLifeInsuranceSheet(session().database(), selection().month, share(), path));
 }
 
 } // namespace pension::payroll

@@ -13,6 +13,15 @@
 
 namespace pension::payroll {
 
+namespace {
+
+QString fileWritten()
+{
+    return QStringLiteral("ايجاد فايل با موفقيت به پايان رسيد");
+}
+
+} // namespace
+
 MonthFilePanel::MonthFilePanel(app::Session &session, data::ScreenPrompts &prompts,
                                const QStringList &choices, const QStringList &words,
                                const QString &extension, QWidget *parent)
@@ -81,12 +90,13 @@ void MonthFilePanel::addBox(QWidget *box)
 
 void MonthFilePanel::tellWritten()
 {
-    m_prompts.inform(this, QStringLiteral("ايجاد فايل با موفقيت به پايان رسيد"));
+    m_prompts.inform(this, fileWritten());
 }
 
-void MonthFilePanel::tellAndOpen(const QString &path)
+void MonthFilePanel::tellAndOpen(const QString &path, const reports::XlsWritten &written)
 {
-    tellWritten();
+    m_prompts.inform(this, fileWritten() + u'\n' +
+                               QStringLiteral("ردیف ها در %1 برگه نوشته شد").arg(written.sheets));
     reports::openWrittenFile(m_open, m_prompts, this, path);
 }
 

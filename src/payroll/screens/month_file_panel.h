@@ -2,6 +2,7 @@
 
 #include "payroll/salary_list_selection.h"
 #include "reports/screens/export_path_box.h"
+#include "reports/xls_workbook.h"
 #include "session/session.h"
 
 #include <QList>
@@ -61,8 +62,9 @@ protected:
     void addBox(QWidget *box);
     // "ايجاد فايل با موفقيت به پايان رسيد"
     void tellWritten();
-    // A sheet written at `path`: told, then opened; when nothing opens it, where it lies is said.
-    void tellAndOpen(const QString &path);
+    // A sheet written at `path`: told with the number of its sheets, then opened; when nothing
+    // opens it, where it lies is said.
+    void tellAndOpen(const QString &path, const reports::XlsWritten &written);
 
     app::Session &session() const { return m_session; }
     data::ScreenPrompts &prompts() const { return m_prompts; }

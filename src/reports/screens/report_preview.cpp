@@ -3,6 +3,7 @@
 #include "data/error.h"
 #include "data/screens/key_help_panel.h"
 #include "data/screens/window_geometry.h"
+#include "reports/organisation_heading.h"
 #include "reports/report_renderer.h"
 
 #include <QAction>
@@ -43,10 +44,7 @@ ReportPreview::ReportPreview(ReportDocument document, QWidget *parent)
 
 void ReportPreview::sayWhereTheNameIsSet()
 {
-    auto *note = new QLabel(
-        QStringLiteral("نام دستگاه در سربرگ گزارش خالی است؛ آن را در «مشخصات مسئولين» با "
-                       "کلیدهای Ctrl+Shift+F12 وارد کنید"),
-        this);
+    auto *note = new QLabel(unnamedOrganisationNote(), this);
     note->setObjectName(QStringLiteral("organisationNote"));
     note->setWordWrap(true);
     note->setStyleSheet(QStringLiteral("background: #FFF3C0; padding: 6px"));

@@ -341,7 +341,8 @@ TEST_P(InsuranceScreensTest, TheFilePanelProposesTheNameAndWritesExactlyThere)
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files),
               QStringList{QFileInfo(retirees).fileName()});
     EXPECT_EQ(QDir::fromNativeSeparators(opened.value(0)), retirees);
-    EXPECT_EQ(m_prompts.informed.last(), QStringLiteral("ايجاد فايل با موفقيت به پايان رسيد"));
+    EXPECT_EQ(m_prompts.informed.last(), QStringLiteral("ايجاد فايل با موفقيت به پايان رسيد\n"
+                                                        "ردیف ها در 1 برگه نوشته شد"));
 
     // With no program for it, where the sheet lies is said.
     opens = false;

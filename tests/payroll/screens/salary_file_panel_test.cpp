@@ -185,6 +185,8 @@ TEST_P(LifeInsuranceFilePanelTest, TheSheetOfTheChosenShareIsWrittenAndOpened)
 
     EXPECT_EQ(opened, QStringList{path});
     EXPECT_EQ(written.count(), 1);
+    EXPECT_EQ(m_prompts.informed.last(), QStringLiteral("ايجاد فايل با موفقيت به پايان رسيد\n"
+                                                        "ردیف ها در 1 برگه نوشته شد"));
     const QJsonArray rows = pension::testing::readXls(path)[QStringLiteral("sheets")]
                                 .toArray()
                                 .at(0)
