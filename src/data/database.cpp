@@ -87,6 +87,13 @@ QString unreachableReason(const QString &serverText)
     return QStringLiteral("شرح آن در گزارش برنامه ثبت شد");
 }
 
+// A server stopped or restarted says so before it closes the connection (SQLSTATE class 08 or
+// 57P0x), while libpq still takes the connection for open.
+bool endedByServer(const QString &sqlState)
+{
+    return sqlState.startsWith(QStringLiteral("08")) || sqlState.startsWith(QStringLiteral("57P0"));
+}
+
 Error unreachable(const QString &url, const QSqlError &error)
 {
     logServerText(QStringLiteral("database unreachable:"), error);
@@ -292,13 +299,14 @@ QSqlQuery Database::execOnce(const QString &sql, const QVariantList &values)
 void Database::fail(const QSqlError &error)
 {
     logServerText(QStringLiteral("database refused:"), error);
-    if (serverGone()) {
+    if (endedByServer(error.nativeErrorCode()) || serverGone()) {
         m_lost = true;
         throw ConnectionLost(*this);
     }
     throw Error(refusalMessage(error.nativeErrorCode(), error.databaseText()));
 }
 
+// libpq found the connection closed.
 bool Database::serverGone()
 {
     return m_dialect->kind() == Dialect::Kind::Postgres &&

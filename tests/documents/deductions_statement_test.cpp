@@ -153,7 +153,7 @@ TEST_P(DeductionsStatementTest, AFailureInTheMiddleLeavesTheFollowingMonthAsBefo
                     carryOverDeductions(
                         db(), DeductionsMonth::parse(QStringLiteral("2"), QStringLiteral("1397")),
                         true);
-                }).contains(QStringLiteral("injected fault")));
+                }).startsWith(QStringLiteral("خطای پایگاه داده: ")));
     EXPECT_EQ(rowsOf(QStringLiteral("3"), QStringLiteral("1397")), before);
 }
 

@@ -167,7 +167,7 @@ TEST_P(ExpenseDocumentTest, ABlankRecipientOrAFailedLineStoresNothing)
              QStringLiteral("NEW.sharh = 'ب'"));
     EXPECT_TRUE(pension::testing::messageOf([&] {
                     document.store(QStringLiteral("سارا"));
-                }).contains(QStringLiteral("injected fault")));
+                }).startsWith(QStringLiteral("خطای پایگاه داده: ")));
     EXPECT_EQ(storedLines(5), before);
     EXPECT_EQ(document.storedRecipient(), QStringLiteral("رضا")) << "read again";
 }

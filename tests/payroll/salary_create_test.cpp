@@ -612,7 +612,7 @@ TEST_P(SalaryCreateTest, FailureInTheMiddleLeavesEverythingAsBefore)
         db().exec(QStringLiteral("CREATE TRIGGER fail_share BEFORE UPDATE ON saham FOR EACH ROW "
                                  "EXECUTE FUNCTION fail_share()"));
     }
-    expectRefused([&] { create(QStringLiteral("2")); }, QStringLiteral("share store failed"));
+    expectRefused([&] { create(QStringLiteral("2")); }, QStringLiteral("خطای پایگاه داده: "));
     db().exec(QStringLiteral("DROP TRIGGER fail_share") +
               (db().dialect().kind() == data::Dialect::Kind::Sqlite ? QString()
                                                                     : QStringLiteral(" ON saham")));

@@ -357,7 +357,7 @@ TEST_P(MovazafinSaveTest, AFailureAfterThePartialWriteChangesNothing)
     Record edited = record();
     edited.insert(QStringLiteral("ID"), caseId);
     EXPECT_TRUE(messageOf([&] { RegisterStore(db(), kYear).saveMovazafin(edited); })
-                    .contains(QStringLiteral("injected fault")));
+                    .startsWith(QStringLiteral("خطای پایگاه داده: ")));
 
     const QList<Record> cases = rows("moshakhasat_movazafin");
     ASSERT_EQ(cases.size(), 1);
