@@ -39,14 +39,12 @@ private:
                QLatin1String(what);
     }
 
-    // The window manager's frame: as it is now once the window has been shown, otherwise as it
-    // was the last time.
+    // The window manager's frame: until a window is mapped it is not known (or not yet the
+    // one drawn), so the larger of it and the frame seen the last time the screen was open.
     QSize frame() const
     {
         const QSize now = m_window.frameGeometry().size() - m_window.size();
-        if (!now.isEmpty())
-            return now;
-        return QSettings().value(key("frame")).toSize().expandedTo(QSize(0, 0));
+        return now.expandedTo(QSettings().value(key("frame")).toSize()).expandedTo(QSize(0, 0));
     }
 
     void restore()

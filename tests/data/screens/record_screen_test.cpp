@@ -579,9 +579,9 @@ TEST_P(RecordScreenTest, DateIsCheckedOnEnterAfterTheFocusMovesOn)
         {QStringLiteral("1405/01/01"), QStringLiteral("سال 05 خارج از محدوده است ")},
         {QStringLiteral("1397/07/31"), QStringLiteral("روز 31 با اين ماه مطابقت نميكند")},
         {QStringLiteral("۱۳۹۷/۰۷/۳۱"), QStringLiteral("روز 31 با اين ماه مطابقت نميكند")},
-        {QStringLiteral("۱۳۹۷/۱۲/۳۰"), QString()},
+        {QStringLiteral("۱۳۹۹/۱۲/۳۰"), QString()}, // a leap year
         {QStringLiteral("0000/00/00"), QString()},
-        {QStringLiteral("1397/12/30"), QString()},
+        {QStringLiteral("1397/12/30"), QStringLiteral("روز 30 با اين ماه مطابقت نميكند")},
     };
     QTest::keyClick(&screen, Qt::Key_F5);
     auto *date = static_cast<QLineEdit *>(screen.box(QStringLiteral("shahr")));

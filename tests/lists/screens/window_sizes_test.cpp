@@ -42,7 +42,7 @@ TEST_P(WindowSizesTest, EachScreenComesBackAtItsOwnSize)
     const QSize citiesFirst = cities.size();
 
     banks.show();
-    const QSize banksSize = banks.minimumSizeHint() + QSize(31, 17);
+    const QSize banksSize = banks.screen()->availableSize() - QSize(5, 7);
     banks.resize(banksSize);
     banks.hide();
 
@@ -54,15 +54,17 @@ TEST_P(WindowSizesTest, EachScreenComesBackAtItsOwnSize)
 
 TEST_P(WindowSizesTest, ASavedSizeIsHeldBetweenTheMinimumAndTheScreen)
 {
-    CitiesScreen cities(m_session);
+    CitiesScreen small(m_session);
     QSettings().setValue(QStringLiteral("windows/pension::lists::CitiesScreen/geometry"),
                          geometryOf(QSize(60, 40)));
-    cities.show();
-    EXPECT_GE(cities.width(), cities.minimumSizeHint().width());
-    EXPECT_GE(cities.height(), cities.minimumSizeHint().height());
-    cities.hide();
+    small.show();
+    EXPECT_GE(small.width(), small.minimumSizeHint().width());
+    EXPECT_GE(small.height(), small.minimumSizeHint().height());
+    small.hide();
 
-    // The frame the window manager drew last time is kept out of the screen's area.
+    // Before the window manager frames a window, the frame it drew last time is kept out of the
+    // screen's area.
+    CitiesScreen cities(m_session);
     const QSize frame(12, 40);
     const QSize available = cities.screen()->availableSize();
     QSettings().setValue(QStringLiteral("windows/pension::lists::CitiesScreen/geometry"),

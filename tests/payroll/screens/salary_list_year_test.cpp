@@ -9,6 +9,7 @@
 #include "support/spreadsheet_reading.h"
 
 #include <QJsonArray>
+#include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -78,8 +79,8 @@ TEST_P(SalaryListYearTest, TheDialogSaysWhoseRegistersItReadsBeforeWriting)
     const QString before = snapshot();
     accept(dialog);
     EXPECT_EQ(snapshot(), before);
-    ASSERT_FALSE(m_prompts.warnings.isEmpty());
-    EXPECT_EQ(m_prompts.warnings.last(),
+    ASSERT_FALSE(m_prompts.shown.isEmpty());
+    EXPECT_EQ(m_prompts.shown.last(),
               QStringLiteral("در پرونده‌های سال 1405 کسی برای لیست حقوق نیست؛ هیچ ردیفی ایجاد نشد"));
 
     // The working year's own list asks nothing of the year.

@@ -81,9 +81,9 @@ TEST_P(RegisterWordsAndDatesTest, TheBirthDateTakesEsfand30OfLeapYearsOnly)
     press(m_screen, Qt::Key_F6);
     type(birth, QStringLiteral("1437/12/30"));
     press(m_screen, Qt::Key_F2);
-    ASSERT_FALSE(m_prompts.warnings.isEmpty());
-    EXPECT_TRUE(m_prompts.warnings.last().startsWith(QStringLiteral("«1437/12/30» تاریخ معتبری")))
-        << m_prompts.warnings.last().toStdString();
+    ASSERT_FALSE(m_prompts.shown.isEmpty());
+    EXPECT_TRUE(m_prompts.shown.last().startsWith(QStringLiteral("«1437/12/30» تاریخ معتبری")))
+        << m_prompts.shown.last().toStdString();
     EXPECT_EQ(storedBirth(), QStringLiteral("1330/01/01"));
 
     type(birth, QStringLiteral("1436/12/30"));
