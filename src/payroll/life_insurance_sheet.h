@@ -21,6 +21,6 @@ reports::XlsWorkbook lifeInsuranceWorkbook(data::Database &database, const Salar
 // Writes the sheet to `path` (whole, or not at all) and returns the number of payees listed and
 // of sheets. A month whose list has no row is refused, writing nothing.
 reports::XlsWritten writeLifeInsuranceSheet(data::Database &database, const SalaryMonth &month,
-                            LifeInsuranceShare share, const QString &path);
+                                            LifeInsuranceShare share, const QString &path);
 
 } // namespace pension::payroll

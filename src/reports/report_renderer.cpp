@@ -307,8 +307,8 @@ void traceGlyphs(ReportRenderer::DrawnText &traced, const QPointF &origin, const
 {
     const QRawFont font = run.rawFont();
     for (qsizetype g = 0; g < run.glyphIndexes().size(); ++g)
-        traced.glyphBoxes << font.boundingRect(run.glyphIndexes()[g])
-                                 .translated(origin + run.positions()[g]);
+        traced.glyphBoxes
+            << font.boundingRect(run.glyphIndexes()[g]).translated(origin + run.positions()[g]);
 }
 
 void keepPageBuffersForReuse()
@@ -895,8 +895,8 @@ void ReportRenderer::Layout::drawText(const QRectF &rect, const QString &text,
     const double top = rect.top() + (rect.height() - shaped.height) / 2;
     DrawnText *traced = nullptr;
     if (m_trace)
-        traced = &m_trace->emplace_back(DrawnText{m_page, text, cell.isNull() ? rect : cell,
-                                                  int(shaped.lines.size()), {}});
+        traced = &m_trace->emplace_back(
+            DrawnText{m_page, text, cell.isNull() ? rect : cell, int(shaped.lines.size()), {}});
     for (const ShapedText::Line &line : shaped.lines) {
         const QPointF origin(alignedLeft(rect, line.width, alignment), top);
         for (const QGlyphRun &run : line.runs) {

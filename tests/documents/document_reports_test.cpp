@@ -24,7 +24,8 @@ protected:
     // A document of `lines` lines, each paying `gross` less `deductions`.
     static DocumentContent content(int lines, qint64 gross, qint64 deductions)
     {
-        DocumentContent content{.number = 12, .recipient = QStringLiteral("علی رضایی"), .lines = {}};
+        DocumentContent content{
+            .number = 12, .recipient = QStringLiteral("علی رضایی"), .lines = {}};
         for (int i = 0; i < lines; ++i)
             content.lines << DocumentLine{QStringLiteral("حق الزحمه"), gross, deductions,
                                           gross - deductions};
@@ -42,8 +43,10 @@ TEST_F(DocumentReportsTest, AmountsOfEighteenCharactersAreDrawnWholeInTheirCells
     const std::pair<const char *, reports::ReportDocument> reports[] = {
         {"expense document", expenseDocumentReport(heading(), large)},
         {"payment order", paymentOrderReport(heading(), large, QStringLiteral("حق الزحمه"))},
-        {"deductions", deductionsReport(heading(), payroll::SalaryMonth::parse(QStringLiteral("5"), QStringLiteral("1397")),
-                                        deductions)},
+        {"deductions",
+         deductionsReport(heading(),
+                          payroll::SalaryMonth::parse(QStringLiteral("5"), QStringLiteral("1397")),
+                          deductions)},
     };
     for (const auto &[name, report] : reports) {
         int checked = 0;

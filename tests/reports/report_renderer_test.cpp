@@ -5,8 +5,8 @@
 #include "reports/report_renderer.h"
 #include "support/drawn_numbers.h"
 
-#include <QFile>
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QPdfWriter>
 #include <QRegularExpression>
@@ -197,7 +197,8 @@ TEST_F(ReportRendererTest, FieldsSignaturesAndText)
 // sums, in columns from roomy to far too narrow: every digit is drawn whole inside its cell.
 TEST_F(ReportRendererTest, NumbersTooWideForTheirColumnAreSetSmallerOrWidenedNeverCut)
 {
-    const qint64 amounts[] = {0, 7, 123'456, 98'765'432'109, 12'345'678'901'234, 99'999'999'999'999};
+    const qint64 amounts[] = {
+        0, 7, 123'456, 98'765'432'109, 12'345'678'901'234, 99'999'999'999'999};
     const QStringList cities{QStringLiteral("اراک"), QStringLiteral("ساوه")};
     ReportDocument document;
     document.title = QStringLiteral("لیست حقوق");
@@ -233,8 +234,8 @@ TEST_F(ReportRendererTest, NumbersTooWideForTheirColumnAreSetSmallerOrWidenedNev
 // heading, the date and signatures stay with the total, and no page holds only its header.
 TEST_F(ReportRendererTest, PagesKeepTogetherWhatBelongsTogether)
 {
-    const QStringList groups{QStringLiteral("اراک"), QStringLiteral("ساوه"),
-                             QStringLiteral("قم"), QStringLiteral("کاشان")};
+    const QStringList groups{QStringLiteral("اراک"), QStringLiteral("ساوه"), QStringLiteral("قم"),
+                             QStringLiteral("کاشان")};
     for (int rows = 30; rows <= 110; rows += 3) {
         ReportDocument document;
         document.title = QStringLiteral("لیست حقوق");
@@ -255,8 +256,9 @@ TEST_F(ReportRendererTest, PagesKeepTogetherWhatBelongsTogether)
         for (size_t p = 0; p < pages.size(); ++p) {
             const QStringList &texts = pages[p];
             const QString where = QStringLiteral("%1 rows, page %2").arg(rows).arg(p + 1);
-            EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
-                                    [](const QString &t) { return t.startsWith(QStringLiteral("نفر")); }))
+            EXPECT_TRUE(
+                std::any_of(texts.begin(), texts.end(),
+                            [](const QString &t) { return t.startsWith(QStringLiteral("نفر")); }))
                 << "a page without rows: " << where.toStdString();
             for (const QString &group : groups) {
                 const bool rowsHere = texts.contains(QStringLiteral("نفر ") + group);
@@ -282,8 +284,7 @@ TEST_F(ReportRendererTest, EmptyAmountsPrintZeroAndIbansKeepTheirDigits)
     ReportTable table;
     table.columns = {{QStringLiteral("شبا"), 1}, {QStringLiteral("حقوق"), 1, CellFormat::Amount}};
     table.rows << ReportRow{{iban, QVariant()}} << ReportRow{{QStringLiteral("4521"), QString()}};
-    document.sections << table
-                      << ReportFields{{{QStringLiteral(" : شماره حساب"), iban}}, 4, {}};
+    document.sections << table << ReportFields{{{QStringLiteral(" : شماره حساب"), iban}}, 4, {}};
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     QPdfWriter writer(&buffer);

@@ -68,8 +68,8 @@ QStringList numbersOutsideTheirCells(const reports::ReportDocument &document, in
         if (drawn.lines != 1)
             faults << described(drawn, QStringLiteral("on %1 lines").arg(drawn.lines));
         if (drawn.glyphBoxes.size() != drawn.text.size())
-            faults << described(drawn, QStringLiteral("drawn with %1 glyphs")
-                                           .arg(drawn.glyphBoxes.size()));
+            faults << described(
+                drawn, QStringLiteral("drawn with %1 glyphs").arg(drawn.glyphBoxes.size()));
         for (const QRectF &glyph : drawn.glyphBoxes) {
             if (!inside.contains(glyph)) {
                 faults << described(drawn, QStringLiteral("has a glyph at %1,%2 %3×%4")

@@ -113,8 +113,8 @@ void insertNumberedRows(data::Database &database, const QString &table, int coun
         places << QStringLiteral("?");
     }
     database.exec(QStringLiteral("INSERT INTO ") + database.quote(table) + QStringLiteral(" (") +
-                      columns.join(QStringLiteral(", ")) +
-                      QStringLiteral(") SELECT ") + places.join(QStringLiteral(", ")) +
+                      columns.join(QStringLiteral(", ")) + QStringLiteral(") SELECT ") +
+                      places.join(QStringLiteral(", ")) +
                       QStringLiteral(" FROM (WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT "
                                      "i + 1 FROM n WHERE i < ?) SELECT i FROM n) numbers"),
                   values.values() << count);

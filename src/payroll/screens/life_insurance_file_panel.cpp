@@ -25,7 +25,8 @@ void LifeInsuranceFilePanel::chosen(int index)
 
 void LifeInsuranceFilePanel::writeFile(const QString &path)
 {
-    tellAndOpen(path, writeLifeInsuranceSheet(session().database(), selection().month, share(), path));
+    tellAndOpen(path,
+                writeLifeInsuranceSheet(session().database(), selection().month, share(), path));
 }
 
 } // namespace pension::payroll
