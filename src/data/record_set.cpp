@@ -429,10 +429,10 @@ void RecordSet::postThrough(const std::function<void()> &save)
     transaction.commit();
 }
 
-// A store writes over a row only while it holds every value the screen read: otherwise it would
-// undo another workstation's change unseen. The row stays locked until the store's transaction
-// ends, so nobody changes it between the check and the write.
-void RecordSet::requireUnchanged()
+// A store or a delete acts on a row only while it holds every value the screen read: otherwise
+// it would undo another workstation's change unseen. The row stays locked until the store's
+// transaction ends, so nobody changes it between the check and the write.
+bool RecordSet::holdsWhatWasRead() const
 {
     if (m_idColumn < 0)
         throw Error(QStringLiteral("جدول «") + m_tableName + QStringLiteral("» کلید ندارد"));
@@ -446,27 +446,38 @@ void RecordSet::requireUnchanged()
         conditions << m_database.dialect().holdsValue(m_database.quote(m_table.columns.at(c).name));
         values << read[c];
     }
-    const bool unchanged =
-        m_database
-            .scalar(QStringLiteral("SELECT ") + id + QStringLiteral(" FROM ") +
-                        m_database.quote(m_tableName) + QStringLiteral(" WHERE ") +
-                        conditions.join(QStringLiteral(" AND ")) +
-                        m_database.dialect().lockRowsRead(),
-                    values)
-            .isValid();
-    if (unchanged)
+    return m_database
+        .scalar(QStringLiteral("SELECT ") + id + QStringLiteral(" FROM ") +
+                    m_database.quote(m_tableName) + QStringLiteral(" WHERE ") +
+                    conditions.join(QStringLiteral(" AND ")) + m_database.dialect().lockRowsRead(),
+                values)
+        .isValid();
+}
+
+void RecordSet::requireUnchanged()
+{
+    if (holdsWhatWasRead())
         return;
     const std::optional<QString> changer = lastChanger();
     if (rereadCurrentRow())
-        throw Error((changer ? QStringLiteral("این رکورد را پس از خواندن، ") + *changer +
-                                   QStringLiteral(" تغییر داده است")
-                             : QStringLiteral("این رکورد پس از خواندن، توسط کاربر دیگری تغییر "
-                                              "کرده است")) +
+        throw Error(changedMeanwhile(changer) +
                     QStringLiteral("؛ ویرایش شما ذخیره نشد. رکورد دوباره خوانده شد و آنچه تایپ "
                                    "کرده بودید روی آن باقی است؛ آن را بررسی و دوباره ثبت کنید"));
-    // Another workstation deleted the row meanwhile; the edit has nowhere to go.
     m_pending.clear();
     setState(State::Browse);
+    refuseDeletedMeanwhile(changer);
+}
+
+QString RecordSet::changedMeanwhile(const std::optional<QString> &changer)
+{
+    return changer ? QStringLiteral("این رکورد را پس از خواندن، ") + *changer +
+                         QStringLiteral(" تغییر داده است")
+                   : QStringLiteral("این رکورد پس از خواندن، توسط کاربر دیگری تغییر کرده است");
+}
+
+// Another workstation deleted the row meanwhile; what the clerk meant for it has nowhere to go.
+void RecordSet::refuseDeletedMeanwhile(const std::optional<QString> &changer)
+{
     forgetCurrentRow();
     throw Error(changer ? QStringLiteral("این رکورد را ") + *changer + QStringLiteral(" حذف کرده است")
                         : QStringLiteral("این رکورد توسط کاربر دیگری حذف شده است"));
@@ -484,9 +495,10 @@ bool RecordSet::rereadCurrentRow()
     if (!query.next())
         return false;
     QVariant *row = rowData(storedRowOfPosition());
+    const bool editing = !m_pending.empty();
     for (int c = 0; c < m_columnCount; ++c) {
         row[c] = query.value(c);
-        if (!m_modified[c])
+        if (editing && !m_modified[c])
             m_pending[c] = row[c];
     }
     m_folded->clear();
@@ -573,6 +585,8 @@ void RecordSet::remove()
         return;
     const QVariant id = rowData(storedRowOfPosition())[m_idColumn];
     Transaction transaction(m_database);
+    if (!holdsWhatWasRead())
+        refuseChangedBeforeDelete();
     RowHistory history(m_database, m_tableName, id);
     m_database.exec(QStringLiteral("DELETE FROM ") + m_database.quote(m_tableName) +
                         QStringLiteral(" WHERE ") + m_database.quote(QStringLiteral("ID")) +
@@ -581,6 +595,18 @@ void RecordSet::remove()
     history.write(id);
     transaction.commit();
     forgetCurrentRow();
+}
+
+// A delete decided on values another workstation has since changed is not carried out: the clerk
+// sees the row as it is now and decides again.
+void RecordSet::refuseChangedBeforeDelete()
+{
+    const std::optional<QString> changer = lastChanger();
+    if (!rereadCurrentRow())
+        refuseDeletedMeanwhile(changer);
+    throw Error(changedMeanwhile(changer) +
+                QStringLiteral("؛ حذف نشد. رکورد دوباره خوانده شد؛ آن را بررسی و در صورت لزوم "
+                               "دوباره حذف کنید"));
 }
 
 // Later filters, sorts and stores work on the loaded rows, so a row gone from the table must

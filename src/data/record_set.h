@@ -80,6 +80,8 @@ public:
     // row stays pending for the caller, who reads the rows again.
     void postThrough(const std::function<void()> &save);
     void cancel();
+    // Deletes the current row while it still holds what was read; one changed meanwhile is read
+    // again and kept, and one deleted meanwhile leaves the set, each refused with Error.
     void remove();
 
 Q_SIGNALS:
@@ -98,7 +100,11 @@ private:
     void setState(State state);
     void requireState(State state, const char *action) const;
     void checkWidths() const;
+    bool holdsWhatWasRead() const;
     void requireUnchanged();
+    static QString changedMeanwhile(const std::optional<QString> &changer);
+    [[noreturn]] void refuseDeletedMeanwhile(const std::optional<QString> &changer);
+    [[noreturn]] void refuseChangedBeforeDelete();
     bool rereadCurrentRow();
     std::optional<QString> lastChanger() const;
     void insertPending();

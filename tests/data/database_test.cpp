@@ -363,6 +363,52 @@ TEST_P(DatabaseSchemaTest, AnEditOfARowDeletedElsewhereIsRefused)
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT shahr FROM shahr")).toString(), u"کاشان");
 }
 
+// A delete decided on what the screen read: a row another workstation changed meanwhile is kept,
+// shown as it is now and deleted only when the clerk deletes it again; a row deleted meanwhile
+// leaves the screen with the clerk told.
+TEST_P(DatabaseSchemaTest, ADeleteOfARowChangedOrDeletedElsewhereIsRefused)
+{
+    const struct {
+        const char *meanwhile;
+        QString elsewhere;
+        QString told;
+        int rowsLeft;
+    } cases[] = {
+        {"changed", QStringLiteral("UPDATE shahr SET shahr = 'قم نو' WHERE cod = 1"),
+         QStringLiteral("این رکورد پس از خواندن، توسط کاربر دیگری تغییر کرده است؛ حذف نشد. رکورد "
+                        "دوباره خوانده شد؛ آن را بررسی و در صورت لزوم دوباره حذف کنید"),
+         2},
+        {"deleted", QStringLiteral("DELETE FROM shahr WHERE cod = 1"),
+         QStringLiteral("این رکورد توسط کاربر دیگری حذف شده است"), 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.meanwhile);
+        db().exec(QStringLiteral("DELETE FROM shahr"));
+        for (const auto &[code, name] : {std::pair{1, u"قم"}, {2, u"کاشان"}})
+            db().exec(QStringLiteral("INSERT INTO shahr (cod, shahr) VALUES (?, ?)"),
+                      {code, QString::fromUtf16(name)});
+        RecordSet set(db(), QStringLiteral("shahr"));
+        set.setSort(QStringLiteral("cod"));
+        set.open();
+        set.first();
+        m_test.connectAgain()->exec(c.elsewhere);
+        try {
+            set.remove();
+            ADD_FAILURE() << "deleted what the clerk never saw";
+        } catch (const Error &e) {
+            EXPECT_EQ(e.message(), c.told);
+        }
+        EXPECT_EQ(count(QStringLiteral("shahr")), c.rowsLeft);
+        EXPECT_EQ(set.count(), c.rowsLeft);
+        if (c.rowsLeft == 2) {
+            EXPECT_EQ(set.value(QStringLiteral("shahr")).toString(), u"قم نو");
+            set.remove();
+            EXPECT_EQ(count(QStringLiteral("shahr")), 1);
+        }
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT shahr FROM shahr")).toString(), u"کاشان");
+    }
+}
+
 TEST_P(DatabaseSchemaTest, CancelDiscardsAndNewRowDisappears)
 {
     RecordSet set(db(), QStringLiteral("shahr"));
