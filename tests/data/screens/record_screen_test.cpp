@@ -456,7 +456,8 @@ TEST_P(RecordScreenTest, ATypedQuoteIsSearchedForAndNeverBreaksTheFilter)
     EXPECT_EQ(screen.records().count(), 3);
 }
 
-TEST_P(RecordScreenTest, DeleteAsksFirst)
+// A delete asks first, and deletes only the row as the clerk saw it.
+TEST_P(RecordScreenTest, DeleteAsksFirstAndTakesOnlyTheRowAsSeen)
 {
     CityScreen screen(m_session);
     open(screen);
@@ -465,7 +466,17 @@ TEST_P(RecordScreenTest, DeleteAsksFirst)
     EXPECT_EQ(m_prompts.questions, QStringList{QStringLiteral("آيا رکورد فعلي حذف شود ؟")});
     EXPECT_EQ(storedNames().size(), 3);
 
+    // Changed on another workstation since it was read: kept and shown as it is now.
+    m_test.connectAgain()->exec(QStringLiteral("UPDATE shahr SET shahr = ? WHERE cod = 12"),
+                                {QStringLiteral("اهواز نو")});
     m_prompts.answer = true;
+    QTest::keyClick(&screen, Qt::Key_F7);
+    ASSERT_EQ(m_prompts.failures.size(), 1);
+    EXPECT_TRUE(m_prompts.failures.first().contains(QStringLiteral("؛ حذف نشد.")));
+    EXPECT_EQ(storedNames().size(), 3);
+    EXPECT_EQ(static_cast<QLineEdit *>(screen.box(QStringLiteral("shahr")))->text(),
+              QStringLiteral("اهواز نو"));
+
     QTest::keyClick(&screen, Qt::Key_F7);
     EXPECT_EQ(storedNames(), (QStringList{QStringLiteral("شاهرود"), QStringLiteral("تهران")}));
     EXPECT_EQ(screen.counterText(), QStringLiteral("تعداد ركورد ها :۲"));

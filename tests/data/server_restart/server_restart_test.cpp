@@ -4,11 +4,18 @@
 #include "data/record_set.h"
 #include "data/screens/reconnect_dialog.h"
 #include "data/year_setup.h"
+#include "lists/screens/cities_screen.h"
+#include "session/session.h"
+#include "session/working_year.h"
 #include "support/screen_testing.h"
+#include "support/signed_in_user.h"
 #include "support/test_database.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QProcess>
 #include <QTest>
+#include <QTimer>
 
 namespace pension::data {
 namespace {
@@ -125,6 +132,59 @@ TEST_F(ServerRestartTest, TheReconnectWindowCountsDownAndClosesOnceConnected)
     EXPECT_TRUE(dialog.connected());
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(storedName(), QStringLiteral("اهواز"));
+}
+
+// The clerk's path through an outage on a real screen: a typed edit, the server gone, F2. The
+// reconnect window says so in Persian with its countdown; the server comes back, the window
+// connects and closes by itself, the typed name is still in its box, and F2 stores it.
+TEST_F(ServerRestartTest, AClerksEditOutlivesAnOutageAndIsStoredByF2)
+{
+    testing::ensureApplication();
+    struct ReconnectingPrompts : testing::RecordingPrompts {
+        std::function<void()> whileShown;
+        void connectionLost(QWidget *parent, const ConnectionLost &lost) override
+        {
+            QTimer::singleShot(0, [this] { whileShown(); });
+            ScreenPrompts::connectionLost(parent, lost);
+        }
+    } prompts;
+    QString reconnectText;
+    prompts.whileShown = [&] {
+        if (auto *window = qobject_cast<ReconnectDialog *>(QApplication::activeModalWidget()))
+            reconnectText = window->text();
+        server(QStringLiteral("start"));
+    };
+
+    app::Session session(db());
+    session.setOrganisation(app::readOrganisationRecord(db(), QStringLiteral("1397")));
+    session.setUser(testing::userWithAll(true));
+    lists::CitiesScreen screen(session);
+    screen.setPrompts(prompts);
+    screen.show();
+    QApplication::setActiveWindow(&screen);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&screen));
+
+    QTest::keyClick(&screen, Qt::Key_F6);
+    auto *name = static_cast<QLineEdit *>(screen.box(QStringLiteral("shahr")));
+    name->setFocus();
+    name->selectAll();
+    name->insert(QStringLiteral("آبادان"));
+    server(QStringLiteral("stop"));
+    QTest::keyClick(&screen, Qt::Key_F2);
+
+    EXPECT_TRUE(reconnectText.startsWith(kLost)) << reconnectText.toStdString();
+    EXPECT_TRUE(reconnectText.contains(QStringLiteral("تلاش دوباره برای اتصال تا")));
+    EXPECT_EQ(prompts.informed.size(), 1) << "told that the connection is back";
+    EXPECT_TRUE(prompts.failures.isEmpty()) << prompts.failures.join(u'|').toStdString();
+    EXPECT_EQ(screen.mode(), RecordScreen::Mode::Edit);
+    EXPECT_EQ(name->text(), QStringLiteral("آبادان"));
+    EXPECT_EQ(storedName(), QStringLiteral("اهواز"));
+
+    QApplication::setActiveWindow(&screen); // as the window manager does once the boxes close
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&screen));
+    QTest::keyClick(&screen, Qt::Key_F2);
+    EXPECT_EQ(screen.mode(), RecordScreen::Mode::Browse) << prompts.shown.join(u'|').toStdString();
+    EXPECT_EQ(storedName(), QStringLiteral("آبادان"));
 }
 
 } // namespace
