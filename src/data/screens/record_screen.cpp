@@ -25,6 +25,7 @@
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <limits>
 
@@ -823,8 +824,22 @@ bool RecordScreen::eventFilter(QObject *watched, QEvent *event)
         }
         if (event->type() == QEvent::FocusIn && bound->field.persian)
             switchKeyboard();
+        if (event->type() == QEvent::FocusIn && bound->field.kind == FieldKind::Date)
+            placeDateCursor(static_cast<QLineEdit &>(*bound->box),
+                            static_cast<QFocusEvent *>(event)->reason());
     }
     return QDialog::eventFilter(watched, event);
+}
+
+// A masked box focused from code keeps its cursor after the mask, where typed digits are dropped.
+// Typing starts at the year, whatever brought the focus; only a click into a date already
+// there keeps the place clicked. Placed once the focus change and its click are done.
+void RecordScreen::placeDateCursor(QLineEdit &box, Qt::FocusReason reason)
+{
+    const bool holdsDigits = box.text().contains(QRegularExpression(QStringLiteral("[0-9۰-۹]")));
+    if (reason == Qt::MouseFocusReason && holdsDigits)
+        return;
+    QTimer::singleShot(0, &box, [&box] { box.setCursorPosition(0); });
 }
 
 void RecordScreen::enterPressed(QWidget *box)

@@ -237,6 +237,7 @@ private:
     QVariant typedValue(const Bound &bound) const;
     // A typed date must name a day of the calendar (or be the placeholder its box allows).
     void requireDate(const Bound &bound, const QString &typed) const;
+    static void placeDateCursor(QLineEdit &box, Qt::FocusReason reason);
     void enterPressed(QWidget *box);
     void checkTyped(const Bound &bound);
     const Bound *boundOf(const QObject *box) const;

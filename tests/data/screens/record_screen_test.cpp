@@ -610,6 +610,24 @@ TEST_P(RecordScreenTest, DateIsCheckedOnEnterAfterTheFocusMovesOn)
     EXPECT_EQ(screen.mode(), RecordScreen::Mode::Edit);
 }
 
+// F5 puts the focus in the first box, here a masked date box: what is typed goes in from the year.
+TEST_P(RecordScreenTest, ADateBoxFocusedByNewTakesTheDigitsTyped)
+{
+    DatedScreen screen(m_session);
+    open(screen);
+    QTest::keyClick(&screen, Qt::Key_F5);
+    auto *date = static_cast<QLineEdit *>(screen.box(QStringLiteral("shahr")));
+    ASSERT_TRUE(date->hasFocus());
+    QCoreApplication::processEvents();
+    QTest::keyClicks(date, QStringLiteral("13300512"));
+    QTest::keyClick(date, Qt::Key_Return);
+    QTest::keyClicks(screen.box(QStringLiteral("cod")), QStringLiteral("5"));
+    QTest::keyClick(screen.box(QStringLiteral("cod")), Qt::Key_Return);
+    EXPECT_EQ(screen.mode(), RecordScreen::Mode::Browse) << m_prompts.shown.join(u'|').toStdString();
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT shahr FROM shahr WHERE cod = 5")).toString(),
+              QStringLiteral("1330/05/12"));
+}
+
 TEST_P(RecordScreenTest, DigitsAreShownInPersianAndStoredInAscii)
 {
     CityScreen screen(m_session);

@@ -114,6 +114,31 @@ TEST_P(RetireesScreenTest, StoreAppliesTheJanbazRuleAndTheFillAndCopiesADeceased
     EXPECT_EQ(m_screen.panelColour(), QColor(0xCA, 0xE4, 0xFF));
 }
 
+// The birth date typed as a clerk types it: Enter brings the focus to the masked box from the one
+// before, the digits go in from the year on, and Enter then takes the date.
+TEST_P(RetireesScreenTest, ADateBoxReachedByEnterTakesTheDigitsTyped)
+{
+    showActive(m_screen);
+    press(m_screen, Qt::Key_F5);
+    typeRetiree();
+    auto *birth = static_cast<QLineEdit *>(box("t_tavalod"));
+    birth->clear();
+    box("onvan_shahr")->setFocus();
+    QTest::keyClick(box("onvan_shahr"), Qt::Key_Return);
+    ASSERT_TRUE(birth->hasFocus());
+    QCoreApplication::processEvents(); // the cursor is placed once the focus change is done
+    QTest::keyClicks(birth, QStringLiteral("13300512"));
+    QTest::keyClick(birth, Qt::Key_Return);
+    EXPECT_TRUE(m_prompts.warnings.isEmpty()) << m_prompts.warnings.join(u'|').toStdString();
+    press(m_screen, Qt::Key_F2);
+    ASSERT_EQ(m_screen.mode(), Mode::Browse) << m_prompts.shown.join(u'|').toStdString();
+    EXPECT_EQ(rows("moshakhasat_ashkhas", {QStringLiteral("t_tavalod")})
+                  .value(0)
+                  .value(QStringLiteral("t_tavalod"))
+                  .toString(),
+              QStringLiteral("1330/05/12"));
+}
+
 TEST_P(RetireesScreenTest, ARefusedStoreStaysInTheEditStateWithWhatWasTyped)
 {
     storedRetiree(QStringLiteral("مینا"), 501);
