@@ -28,16 +28,17 @@ inline void PrintTo(const QString &text, std::ostream *out)
 
 namespace pension::testing {
 
-// The one application object of a widget test program, with Qt's Persian texts as the program
-// has them. It is never destroyed: destroying it at exit, after the tests' windows, crashes Qt's
-// post routines.
+// The one application object of a widget test program, set up as the program sets up its own:
+// its font, its direction and Qt's Persian texts, so that a window is measured as it is drawn.
+// It is never destroyed: destroying it at exit, after the tests' windows, crashes Qt's post
+// routines.
 inline QApplication &ensureApplication()
 {
     if (!QApplication::instance()) {
         static int argc = 1;
         static char name[] = "pension-screen-test";
         static char *argv[] = {name, nullptr};
-        app::loadQtTranslations(*new QApplication(argc, argv));
+        app::setUpApplication(*new QApplication(argc, argv));
         // Remembered window sizes go to a folder of this run, not to the user's settings.
         static QTemporaryDir settings;
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());

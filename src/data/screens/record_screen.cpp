@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -54,7 +55,7 @@ bool differs(const QVariant &stored, const QVariant &typed)
 // otherwise what an amount, a whole number or a date takes.
 int visibleCharacters(FieldKind kind, const Column &column)
 {
-    constexpr int widestBox = 50;
+    constexpr int widestBox = 36; // a longer text scrolls in its box
     if (kind == FieldKind::Money)
         return 20;
     if (kind == FieldKind::Text && column.type == ColumnType::Text)
@@ -292,6 +293,39 @@ void RecordScreen::startFieldColumn(QFormLayout *column)
     // Each box keeps the width of what its column holds.
     column->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     static_cast<QHBoxLayout *>(m_fieldsPanel->layout())->addLayout(column);
+}
+
+void RecordScreen::startFieldPage(const QString &caption)
+{
+    if (!m_fieldPages) {
+        Q_ASSERT(m_fields.isEmpty());
+        m_fieldPages = new QTabWidget(this);
+        m_fieldPages->setFocusPolicy(Qt::NoFocus); // Enter walks the boxes, whatever page
+        m_side->replaceWidget(m_fieldsPanel, m_fieldPages);
+        m_fieldPages->addTab(m_fieldsPanel, caption);
+        return;
+    }
+    m_fieldsPanel = new QWidget(m_fieldPages);
+    new QHBoxLayout(m_fieldsPanel);
+    startFieldColumn();
+    m_fieldPages->addTab(m_fieldsPanel, caption);
+}
+
+QWidget *RecordScreen::fieldsArea() const
+{
+    return m_fieldPages ? static_cast<QWidget *>(m_fieldPages) : m_fieldsPanel;
+}
+
+// A box on a page not shown cannot take the focus: its page is shown first.
+void RecordScreen::focusBox(QWidget *box)
+{
+    if (m_fieldPages) {
+        for (int page = 0; page < m_fieldPages->count(); ++page) {
+            if (m_fieldPages->widget(page)->isAncestorOf(box))
+                m_fieldPages->setCurrentIndex(page);
+        }
+    }
+    box->setFocus();
 }
 
 void RecordScreen::addSidePanel(QWidget *panel)
@@ -615,7 +649,7 @@ void RecordScreen::enterMode(Mode mode)
         break;
     case Mode::Edit:
         if (!m_enterChain.isEmpty())
-            m_enterChain.first()->setFocus();
+            focusBox(m_enterChain.first());
         break;
     case Mode::Search:
         if (!m_filterBoxes.isEmpty()) {
@@ -848,7 +882,7 @@ void RecordScreen::enterPressed(QWidget *box)
     if (at < 0)
         return;
     if (at + 1 < m_enterChain.size())
-        m_enterChain.at(at + 1)->setFocus();
+        focusBox(m_enterChain.at(at + 1));
     else
         store();
     // The box is checked after the focus has moved on; it warns and never blocks the store.
@@ -869,7 +903,7 @@ void RecordScreen::checkTyped(const Bound &bound)
     if (!warning)
         return;
     m_prompts->warn(this, *warning);
-    bound.box->setFocus();
+    focusBox(bound.box);
 }
 
 app::WaitDialog &RecordScreen::waitDialog()

@@ -20,6 +20,7 @@ class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTabWidget;
 class QTableView;
 class QVBoxLayout;
 
@@ -146,6 +147,13 @@ protected:
     QWidget *addField(const Field &field);
     // The boxes added next stand in a new column beside the last (a register's many fields).
     void startFieldColumn(QFormLayout *column = nullptr);
+    // The boxes added next stand on a new page of their own, titled `caption`; the first call
+    // comes before any box and names the page of those to come.
+    void startFieldPage(const QString &caption);
+    // The boxes with their columns and pages, as one.
+    QWidget *fieldsArea() const;
+    // Gives the focus to one of the boxes, showing its page.
+    void focusBox(QWidget *box);
     // A panel of the screen's own under its boxes (a register's dependants).
     void addSidePanel(QWidget *panel);
     void setEnterChain(const QStringList &columns);
@@ -268,7 +276,8 @@ private:
     QVariant m_searchStart; // the row's ID when the search began
 
     QTableView *m_grid;
-    QWidget *m_fieldsPanel;
+    QWidget *m_fieldsPanel; // where the boxes added next go
+    QTabWidget *m_fieldPages = nullptr;
     QFormLayout *m_fieldsLayout;
     QVBoxLayout *m_side;
     QGroupBox *m_filterPanel;

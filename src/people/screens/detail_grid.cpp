@@ -9,8 +9,12 @@
 #include "people/register_tables.h"
 
 #include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -104,7 +108,7 @@ DetailGrid::DetailGrid(app::Session &session, const QString &base, const QString
                        QList<DetailColumn> columns, QWidget *parent)
     : QWidget(parent), m_session(session), m_prompts(&data::ScreenPrompts::standard()),
       m_base(base), m_nameColumn(nameColumn), m_columns(std::move(columns)),
-      m_grid(new QTableView(this)), m_buttons(new QHBoxLayout)
+      m_grid(new QTableView(this)), m_buttons(new QGridLayout)
 {
     setLayoutDirection(Qt::RightToLeft);
     data::styleRecordGrid(*m_grid);
@@ -128,11 +132,24 @@ DetailGrid::DetailGrid(app::Session &session, const QString &base, const QString
     addEditButton(QStringLiteral("ویرایش"), [this] { editRow(); });
     addEditButton(QStringLiteral("ثبت"), [this] { storeRow(); });
     addEditButton(QStringLiteral("حذف"), [this] { deleteRow(); });
-    auto *layout = new QVBoxLayout(this);
+    auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_grid, 1);
-    layout->addLayout(m_buttons);
+    auto *buttons = new QVBoxLayout;
+    buttons->addLayout(m_buttons);
+    buttons->addStretch(); // the buttons keep to the top, beside the rows
+    layout->addLayout(buttons);
+    showRowsAtLeast(4);
     setEditable(false);
+}
+
+// A family or a case is read at a glance only when several of its rows show together.
+void DetailGrid::showRowsAtLeast(int rows)
+{
+    m_grid->setMinimumHeight(m_grid->horizontalHeader()->sizeHint().height() +
+                             rows * m_grid->verticalHeader()->defaultSectionSize() +
+                             m_grid->horizontalScrollBar()->sizeHint().height() +
+                             2 * m_grid->frameWidth());
 }
 
 DetailGrid::~DetailGrid()
@@ -145,7 +162,8 @@ QPushButton *DetailGrid::addButton(const QString &caption)
     auto *button = new QPushButton(caption, this);
     button->setAutoDefault(false);
     button->setFocusPolicy(Qt::NoFocus);
-    m_buttons->addWidget(button);
+    const int index = m_buttons->count();
+    m_buttons->addWidget(button, index / 2, index % 2);
     return button;
 }
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <optional>
 
-class QHBoxLayout;
+class QGridLayout;
 class QPushButton;
 class QTableView;
 
@@ -91,6 +91,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void showRowsAtLeast(int rows);
     QPushButton *addCommandButton(const QString &caption, std::function<void()> action);
     void open(qint64 ledger);
     void moveTo(int row);
@@ -110,7 +111,7 @@ private:
     std::unique_ptr<data::RecordSet> m_rows;
     data::RecordTableModel *m_model = nullptr;
     QTableView *m_grid;
-    QHBoxLayout *m_buttons;
+    QGridLayout *m_buttons; // two by two beside the grid, which keeps the height for its rows
     QList<QPushButton *> m_editButtons;
     bool m_editable = false;
 };

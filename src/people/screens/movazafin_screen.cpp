@@ -41,7 +41,7 @@ MovazafinScreen::MovazafinScreen(app::Session &session, QWidget *parent)
     addField({QStringLiteral("t_fot"), QStringLiteral("تاریخ فوت : ")});
     addCityField({QStringLiteral("onvan_shahr_khedmat"), QStringLiteral("محل خدمت : ")},
                  lists::serviceCity);
-    startFieldColumn();
+    startPayPage();
     m_recomputeBoxes << addField({QStringLiteral("khales_hoghogh"), QStringLiteral("حقوق : "), FieldKind::Money});
     addField({QStringLiteral("aele_mandi"), QStringLiteral("عائله مندی : "), FieldKind::Money});
     m_recomputeBoxes << addField({QStringLiteral("tedad_olad"), QStringLiteral("تعداد اولاد : "), FieldKind::Number});
@@ -50,14 +50,15 @@ MovazafinScreen::MovazafinScreen(app::Session &session, QWidget *parent)
     addField({QStringLiteral("ersal_bime"), QStringLiteral("ارسال بیمه : "), FieldKind::Choice, nullptr,
               {QStringLiteral("بله"), QStringLiteral("خیر")}});
     addField({QStringLiteral("kasr_vam"), QStringLiteral("کسر وام : "), FieldKind::Money});
+    startFieldColumn();
     m_recomputeBoxes << addField({QStringLiteral("bime_takmili_tedad"),
                                   QStringLiteral("کسر بیمه تکمیلی : "), FieldKind::Number});
     addField({QStringLiteral("bime_takmili"), QStringLiteral("کسر بیمه تکمیلی : "), FieldKind::Money});
     addField({QStringLiteral("bime_salamat"), QStringLiteral("بیمه سلامت : "), FieldKind::Money});
-    startFieldColumn();
     addField({QStringLiteral("tedad_daftarche"), QStringLiteral("تعداد دفترچه سرانه : "), FieldKind::Number});
     addField({QStringLiteral("moavaghe_aele"), QStringLiteral("معوقه عائله :"), FieldKind::Money});
     addField({QStringLiteral("moavaghe_olad"), QStringLiteral("معوقه حق اولاد:"), FieldKind::Money});
+    startFieldColumn();
     addField({QStringLiteral("tel_1"), QStringLiteral("شماره تماس 1 : ")});
     addField({QStringLiteral("tel_2"), QStringLiteral("شماره تماس 2 : ")});
     addField({QStringLiteral("tel_3"), QStringLiteral("شماره تماس 3 : ")});

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QTableView>
 
 namespace pension::people {
 
@@ -55,12 +56,15 @@ RegisterScreen::RegisterScreen(app::Session &session, const RegisterKind &kind, 
     addCommand(QStringLiteral("F3 بعد"), Qt::Key_F3, [this] { records().next(); });
     addCommand(QStringLiteral("آخر"), {}, [this] { records().last(); });
     setReport([this] { print(); });
+    // The side list is read by name and family, beside the pages of boxes.
+    grid()->setMinimumWidth(26 * fontMetrics().averageCharWidth());
     setSearchCaptions(QStringLiteral("نمایش رکورد"), QStringLiteral("خروج"));
 }
 
 void RegisterScreen::addIdentityFields(const data::DateCheck &dates)
 {
     using data::FieldKind;
+    startFieldPage(QStringLiteral("مشخصات"));
     addField({QStringLiteral("sh_daftar_kol"), QStringLiteral("شماره دفتر کل : "),
               FieldKind::Number});
     addField({QStringLiteral("name"), QStringLiteral("نام : "), FieldKind::Text, nullptr, {}, true});
@@ -77,6 +81,12 @@ void RegisterScreen::addIdentityFields(const data::DateCheck &dates)
     addField({QStringLiteral("t_tavalod"), QStringLiteral("تاریخ تولد : "), FieldKind::Date, &dates});
     addField({QStringLiteral("t_bazneshastegi"), QStringLiteral("تاریخ بازنشستگی : "),
               FieldKind::Date, &dates});
+    startFieldColumn();
+}
+
+void RegisterScreen::startPayPage()
+{
+    startFieldPage(QStringLiteral("حقوق و کسور"));
 }
 
 void RegisterScreen::addCityField(const data::Field &field, const lists::PickTarget &target)
@@ -99,9 +109,10 @@ QStringList RegisterScreen::workplaceChoices(bool offered) const
 
 void RegisterScreen::addPlanButtons()
 {
-    addCommand(QStringLiteral("وام / کسر از حقوق"), {},
+    addCommand(QStringLiteral("F10 وام / کسر از حقوق"), Qt::Key_F10,
                [this] { openPlans(PlanKind::Loans, planHolder()); });
-    addCommand(QStringLiteral("سهام"), {}, [this] { openPlans(PlanKind::Shares, planHolder()); });
+    addCommand(QStringLiteral("F11 سهام"), Qt::Key_F11,
+               [this] { openPlans(PlanKind::Shares, planHolder()); });
 }
 
 void RegisterScreen::openPlans(PlanKind kind, const std::optional<PlanHolder> &holder)
@@ -128,7 +139,7 @@ void RegisterScreen::addDetailPanel(DetailGrid *panel)
 void RegisterScreen::modeEntered(Mode mode)
 {
     const bool searching = mode == Mode::Search;
-    box(QStringLiteral("name"))->parentWidget()->setVisible(!searching);
+    fieldsArea()->setVisible(!searching);
     if (m_detailPanel)
         m_detailPanel->setVisible(!searching);
 }

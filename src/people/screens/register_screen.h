@@ -59,13 +59,16 @@ protected:
     };
     RegisterScreen(app::Session &session, const RegisterKind &kind, QWidget *parent);
 
-    // The first nine fields of both registers, from the ledger number to the retirement date.
+    // The first page and its first nine fields, from the ledger number to the retirement date; the
+    // boxes added next stand in the page's second column.
     void addIdentityFields(const data::DateCheck &dates);
+    // The boxes added next stand on the page of pay and deductions.
+    void startPayPage();
     // A read-only box that the city picker fills: F1 while it has focus, in the edit state.
     void addCityField(const data::Field &field, const lists::PickTarget &target);
     // "مسکن" and "راه", or none unless the edition profile is the one that offers them.
     QStringList workplaceChoices(bool offered) const;
-    // "وام / کسر از حقوق" and "سهام" for the register's own record.
+    // "وام / کسر از حقوق" (F10) and "سهام" (F11) for the register's own record.
     void addPlanButtons();
     // Asks for the loans or shares of `holder` (the stored record's, or a heir's), in the browse
     // state only: plans are never set up under a ledger number that may not be saved.

@@ -71,10 +71,10 @@ RetireesScreen::RetireesScreen(app::Session &session, QWidget *parent)
     static_cast<QLineEdit *>(m_fillBoxes.last())->setReadOnly(true);
     addField({QStringLiteral("sh_parvande"), QStringLiteral("شماره پرونده : ")});
     addField({QStringLiteral("tel_1"), QStringLiteral("شماره تماس 1 : ")});
-    startFieldColumn();
     addField({QStringLiteral("tel_2"), QStringLiteral("شماره تماس 2 : ")});
     addField({QStringLiteral("tel_3"), QStringLiteral("شماره تماس 3 : ")});
     addField({QStringLiteral("adres"), QStringLiteral("آدرس : "), FieldKind::Text, nullptr, {}, true});
+    startPayPage();
     m_fillBoxes << addField({QStringLiteral("khales_hoghogh"), QStringLiteral("حقوق : "), FieldKind::Money});
     addField({QStringLiteral("sh_bime"), QStringLiteral("ش بیمه درمانی : "), FieldKind::Number});
     addField({QStringLiteral("ersal_bime"), QStringLiteral("ارسال بیمه : "), FieldKind::Choice, nullptr,
@@ -91,16 +91,17 @@ RetireesScreen::RetireesScreen(app::Session &session, QWidget *parent)
     addField({QStringLiteral("kasr_vam"), QStringLiteral("کسر وام : "), FieldKind::Money});
     m_fillBoxes << addField({QStringLiteral("bime_takmili_tedad"), QStringLiteral("کسر بیمه تکمیلی : "),
                              FieldKind::Number});
+    startFieldColumn();
     addField({QStringLiteral("bime_takmili"), QStringLiteral("کسر بیمه تکمیلی : "), FieldKind::Money});
     addField({QStringLiteral("sh_hesab"), QStringLiteral("شماره حساب : ")});
     addField({QStringLiteral("bime_salamat"), QStringLiteral("بیمه سلامت : "), FieldKind::Money});
-    startFieldColumn();
     addField({QStringLiteral("tedad_daftarche"), QStringLiteral("تعداد دفترچه سرانه : "), FieldKind::Number});
     addField({QStringLiteral("tabai_1_tedad"), QStringLiteral("تبعی 1 :"), FieldKind::Number});
     m_fillBoxes << addField({QStringLiteral("tabai_2_tedad"), QStringLiteral("تبعی 2 :"), FieldKind::Number});
     addField({QStringLiteral("tabai_2_mablagh"), QStringLiteral("تبعی 2 :"), FieldKind::Money});
     m_fillBoxes << addField({QStringLiteral("tabai_3_tedad"), QStringLiteral("تبعی 3 :"), FieldKind::Number});
     addField({QStringLiteral("tabai_3_mablagh"), QStringLiteral("تبعی 3 :"), FieldKind::Money});
+    startFieldColumn();
     addField({QStringLiteral("kanon1"), QStringLiteral("کانون 1 :"), FieldKind::Money});
     addField({QStringLiteral("kanon2"), QStringLiteral("کانون 2 :"), FieldKind::Money});
     addField({QStringLiteral("moavaghe_aele"), QStringLiteral("معوقه عائله :"), FieldKind::Money});

@@ -9,7 +9,7 @@
 #include "support/test_database.h"
 
 #include "data/screens/record_table_model.h"
-#include "payroll/screens/loans_screen.h"
+#include "payroll/screens/plan_screen.h"
 #include "payroll/screens/plan_screens.h"
 
 #include <QApplication>
@@ -112,20 +112,25 @@ protected:
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
     }
     // The texts of the header of the loans screen that `button` opens; nothing when none opened.
-    static QStringList loansHeaderOpenedBy(QPushButton *button)
+    // The header boxes of the loans or shares window that `open` brings up, closing it again.
+    static QStringList planHeaderOpenedBy(const std::function<void()> &open)
     {
         QStringList header;
         QTimer::singleShot(0, [&] {
-            auto *loans = qobject_cast<payroll::LoansScreen *>(QApplication::activeModalWidget());
-            if (!loans)
+            auto *plans = qobject_cast<payroll::PlanScreen *>(QApplication::activeModalWidget());
+            if (!plans)
                 return;
-            for (const QLineEdit *field : loans->findChildren<QLineEdit *>())
+            for (const QLineEdit *field : plans->findChildren<QLineEdit *>())
                 header << field->text();
-            loans->reject();
+            plans->reject();
         });
-        button->click();
+        open();
         QCoreApplication::processEvents(); // the look is over before `header` goes
         return header;
+    }
+    static QStringList loansHeaderOpenedBy(QPushButton *button)
+    {
+        return planHeaderOpenedBy([button] { button->click(); });
     }
     static QString shown(QWidget *box) { return static_cast<QLineEdit *>(box)->text(); }
     static QString persian(const QString &text) { return data::displayDigits(text); }

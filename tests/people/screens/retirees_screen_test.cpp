@@ -516,12 +516,29 @@ TEST_P(RetireesScreenTest, TheLoansButtonOpensTheStoredRetireesLoans)
     showActive(m_screen);
     QPushButton *loans = nullptr;
     for (QPushButton *button : m_screen.findChildren<QPushButton *>()) {
-        if (button->text() == QStringLiteral("وام / کسر از حقوق"))
+        if (button->text() == QStringLiteral("F10 وام / کسر از حقوق"))
             loans = button;
     }
     ASSERT_NE(loans, nullptr);
     const QStringList header = loansHeaderOpenedBy(loans);
     EXPECT_TRUE(header.contains(QStringLiteral("مینا کاظمی"))) << header.join(u'|').toStdString();
+    EXPECT_TRUE(m_prompts.warnings.isEmpty());
+}
+
+// The loans and shares are opened by their keys too, which F1 lists.
+TEST_P(RetireesScreenTest, TheLoansAndSharesKeysOpenTheStoredRetireesPlans)
+{
+    storedRetiree(QStringLiteral("مینا"), 501);
+    showActive(m_screen);
+    const QStringList help = pension::testing::pressF1(m_screen);
+    for (const Qt::Key key : {Qt::Key_F10, Qt::Key_F11}) {
+        const QString caption = key == Qt::Key_F10 ? QStringLiteral("F10 وام / کسر از حقوق")
+                                                   : QStringLiteral("F11 سهام");
+        EXPECT_TRUE(help.contains(caption)) << help.join(u'|').toStdString();
+        const QStringList header = planHeaderOpenedBy([&] { press(m_screen, key); });
+        EXPECT_TRUE(header.contains(QStringLiteral("مینا کاظمی")))
+            << caption.toStdString() << ": " << header.join(u'|').toStdString();
+    }
     EXPECT_TRUE(m_prompts.warnings.isEmpty());
 }
 
