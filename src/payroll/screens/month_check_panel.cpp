@@ -33,6 +33,13 @@ void setLine(QTableWidget &grid, int line, const QStringList &cells)
         grid.setItem(line, column, new QTableWidgetItem(data::displayDigits(cells.at(column))));
 }
 
+// The height that shows the header and `rows` rows of `grid`.
+int heightFor(const QTableWidget &grid, int rows)
+{
+    return grid.horizontalHeader()->sizeHint().height() +
+           rows * grid.verticalHeader()->defaultSectionSize() + 2 * grid.frameWidth();
+}
+
 } // namespace
 
 MonthCheckPanel::MonthCheckPanel(QWidget *parent)
@@ -49,12 +56,11 @@ MonthCheckPanel::MonthCheckPanel(QWidget *parent)
     m_summary->setFocusPolicy(Qt::NoFocus);
     m_summary->horizontalHeader()->setStretchLastSection(false);
     m_summary->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    // Every kind in sight at once; the findings take the rest.
-    m_summary->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_summary->setFixedHeight(m_summary->horizontalHeader()->sizeHint().height() +
-                              int(findingKinds().size()) *
-                                  m_summary->verticalHeader()->defaultSectionSize() +
-                              2 * m_summary->frameWidth());
+    // Every kind in sight at once where the screen has room; on a small one the kinds scroll,
+    // and the findings keep rows of their own.
+    m_summary->setMaximumHeight(heightFor(*m_summary, int(findingKinds().size())));
+    m_summary->setMinimumHeight(heightFor(*m_summary, 4));
+    m_findings->setMinimumHeight(heightFor(*m_findings, 4));
     // Enter on a line, or a double click.
     connect(m_findings, &QTableWidget::activated, this, &MonthCheckPanel::showChosenRow);
 
@@ -67,7 +73,7 @@ MonthCheckPanel::MonthCheckPanel(QWidget *parent)
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_heading);
-    layout->addWidget(m_summary);
+    layout->addWidget(m_summary, 1);
     layout->addWidget(m_findings, 1);
     layout->addLayout(commands);
 }
