@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -36,6 +37,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <functional>
+#include <iostream>
 #include <gtest/gtest.h>
 
 namespace pension::app {
@@ -791,6 +793,86 @@ TEST_F(ShellTest, ChosenPictureIsStoredByTheSettingsPrefixAndItsName)
     signInAgain(QStringLiteral("ali"), QStringLiteral("1"));
     EXPECT_EQ(menu()->backgroundPath(), longFolder + QStringLiteral("/7.jpg"));
     EXPECT_EQ(m_prompts.shown.size(), 1);
+}
+
+// What the window manager says of one window: its size, its minimum and the frame it drew.
+struct ManagedWindow {
+    QSize size, minimum;
+    QMargins frame; // left, top, right, bottom
+    bool framed = false;
+};
+
+ManagedWindow managedWindow(const QWidget &window)
+{
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window.winId()),
+                                          QStringLiteral("_NET_FRAME_EXTENTS"),
+                                          QStringLiteral("WM_NORMAL_HINTS")});
+    xprop.waitForFinished();
+    const QString said = QString::fromLocal8Bit(xprop.readAllStandardOutput());
+    ManagedWindow managed{window.size()};
+    const QRegularExpressionMatch frame =
+        QRegularExpression(QStringLiteral("_NET_FRAME_EXTENTS\\(CARDINAL\\) = (\\d+), (\\d+), (\\d+), (\\d+)"))
+            .match(said);
+    if (frame.hasMatch()) {
+        managed.framed = true;
+        managed.frame = QMargins(frame.captured(1).toInt(), frame.captured(3).toInt(),
+                                 frame.captured(2).toInt(), frame.captured(4).toInt());
+    }
+    const QRegularExpressionMatch minimum =
+        QRegularExpression(QStringLiteral("minimum size: (\\d+) by (\\d+)")).match(said);
+    if (minimum.hasMatch())
+        managed.minimum = QSize(minimum.captured(1).toInt(), minimum.captured(2).toInt());
+    return managed;
+}
+
+// Every window the menu opens, as openbox has it on a 1366×768 X server: shown and at its
+// smallest, frame included, it stays on the screen. scripts/real-windows runs it there.
+TEST_F(SignedInShellTest, EveryScreenFitsTheSmallestDesktopAsTheWindowManagerHasIt)
+{
+    if (qEnvironmentVariable("PENSION_REAL_WINDOWS").isEmpty())
+        GTEST_SKIP() << "measured by scripts/real-windows under an X server with openbox";
+    const QSize desktop(1366, 768);
+    const QStringList leaving{QStringLiteral("كاربر جديد"), QStringLiteral("خروج كامل از برنامه"),
+                              QStringLiteral("تغيير سال")};
+    QStringList measured;
+    for (QPushButton *command : menu()->findChildren<QPushButton *>()) {
+        const QString caption = command->text();
+        if (!command->isEnabled() || leaving.contains(caption) || measured.contains(caption))
+            continue;
+        measured << caption;
+        QTimer poll;
+        poll.setInterval(50);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QWidget *window = QApplication::activeModalWidget();
+            if (!window)
+                return;
+            poll.stop();
+            ManagedWindow managed = managedWindow(*window);
+            for (int tries = 0; !managed.framed && tries < 40; ++tries) {
+                QTest::qWait(50); // openbox frames it a moment after it is mapped
+                managed = managedWindow(*window);
+            }
+            const QSize frame(managed.frame.left() + managed.frame.right(),
+                              managed.frame.top() + managed.frame.bottom());
+            const QSize shown = managed.size + frame;
+            const QSize smallest = managed.minimum + frame;
+            std::cout << "window «" << caption.toStdString() << "» "
+                      << window->metaObject()->className() << ": shown " << shown.width() << 'x'
+                      << shown.height() << ", smallest " << smallest.width() << 'x'
+                      << smallest.height() << '\n';
+            EXPECT_TRUE(managed.framed) << caption.toStdString() << ": no frame from the manager";
+            EXPECT_LE(shown.width(), desktop.width()) << caption.toStdString();
+            EXPECT_LE(shown.height(), desktop.height()) << caption.toStdString();
+            EXPECT_LE(smallest.width(), desktop.width()) << caption.toStdString();
+            EXPECT_LE(smallest.height(), desktop.height()) << caption.toStdString();
+            window->close();
+        });
+        poll.start();
+        command->click();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_GE(measured.size(), 10);
 }
 
 } // namespace
