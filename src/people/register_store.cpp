@@ -9,6 +9,8 @@ namespace pension::people {
 namespace {
 
 const QString kLedger = QStringLiteral("sh_daftar_kol");
+const QString kDependant = QStringLiteral("فرد تحت تکفل");
+const QString kHeir = QStringLiteral("وارث");
 const QString kId = QStringLiteral("ID");
 
 void requireComplete(const Record &relative)
@@ -55,6 +57,7 @@ Record RegisterStore::saveRetiree(const Record &retiree)
         counts = DependantCounts::of(
             readRows(m_database, m_tables.dependants, {QStringLiteral("noe")}, kLedger, *ledger));
     requireFreeLedger(m_tables.retirees, retiree);
+    requireLedgerKept(m_tables.retirees, m_tables.dependants, kDependant, retiree);
     Record stored = retiree;
     applyChanges(stored,
                  retireeSaveChanges(stored, readFixedData(m_database, m_tables.fixedData), counts));
@@ -123,6 +126,7 @@ RegisterStore::SavedMovazafin RegisterStore::saveMovazafin(const Record &record)
     requireMovazafinFields(record);
     data::Transaction transaction(m_database);
     requireFreeLedger(m_tables.movazafin, record);
+    requireLedgerKept(m_tables.movazafin, m_tables.heirs, kHeir, record);
     data::RowHistory recordHistory(m_database, m_tables.movazafin, record.value(kId));
     data::RowHistory heirHistory(m_database, m_tables.heirs, requireLedger(record), kLedger);
     MovazafinCase saved(record, heirsOf(record));
@@ -140,12 +144,12 @@ RegisterStore::SavedMovazafin RegisterStore::saveMovazafin(const Record &record)
 
 void RegisterStore::removeRetiree(const QVariant &id)
 {
-    removeRecord(m_tables.retirees, m_tables.dependants, QStringLiteral("فرد تحت تکفل"), id);
+    removeRecord(m_tables.retirees, m_tables.dependants, kDependant, id);
 }
 
 void RegisterStore::removeMovazafin(const QVariant &id)
 {
-    removeRecord(m_tables.movazafin, m_tables.heirs, QStringLiteral("وارث"), id);
+    removeRecord(m_tables.movazafin, m_tables.heirs, kHeir, id);
 }
 
 // A record with rows under its ledger number stays; the message counts what holds it.
@@ -157,23 +161,48 @@ void RegisterStore::removeRecord(const QString &table, const QString &relatives,
     if (rows.isEmpty())
         return; // deleted meanwhile
     if (const auto ledger = ledgerOf(rows.first())) {
-        const QList<std::pair<qint64, QString>> counts{
-            {countByLedger(m_database, relatives, *ledger), relativesName},
-            {countByLedger(m_database, QStringLiteral("vam_kasr"), *ledger), QStringLiteral("وام")},
-            {countByLedger(m_database, QStringLiteral("saham"), *ledger), QStringLiteral("سهام")}};
-        QStringList held;
-        for (const auto &[count, name] : counts) {
-            if (count > 0)
-                held << QString::number(count) + u' ' + name;
-        }
-        if (!held.isEmpty())
-            throw Error(QStringLiteral("این رکورد ") + held.join(QStringLiteral("، ")) +
+        if (const QString held = heldBy(relatives, relativesName, *ledger); !held.isEmpty())
+            throw Error(QStringLiteral("این رکورد ") + held +
                         QStringLiteral(" دارد و حذف نمی شود؛ ابتدا آنها را حذف کنید"));
     }
     data::RowHistory history(m_database, table, id);
     removeRow(m_database, table, id);
     history.write(id);
     transaction.commit();
+}
+
+// What hangs on a ledger number ("2 وام، 1 سهام"); empty when nothing does.
+QString RegisterStore::heldBy(const QString &relatives, const QString &relativesName,
+                              qint64 ledger)
+{
+    const QList<std::pair<qint64, QString>> counts{
+        {countByLedger(m_database, relatives, ledger), relativesName},
+        {countByLedger(m_database, QStringLiteral("vam_kasr"), ledger), QStringLiteral("وام")},
+        {countByLedger(m_database, QStringLiteral("saham"), ledger), QStringLiteral("سهام")}};
+    QStringList held;
+    for (const auto &[count, name] : counts) {
+        if (count > 0)
+            held << QString::number(count) + u' ' + name;
+    }
+    return held.join(QStringLiteral("، "));
+}
+
+// A stored record keeps its ledger number while rows hang on it: moved alone, it would leave its
+// dependants or heirs, loans and shares under the old number, out of sight.
+void RegisterStore::requireLedgerKept(const QString &table, const QString &relatives,
+                                      const QString &relativesName, const Record &row)
+{
+    if (isEmptyValue(row.value(kId)))
+        return;
+    const QList<Record> stored = readRows(m_database, table, {kLedger}, kId, row.value(kId));
+    const auto before = stored.isEmpty() ? std::nullopt : ledgerOf(stored.first());
+    if (!before || ledgerOf(row) == before)
+        return;
+    if (const QString held = heldBy(relatives, relativesName, *before); !held.isEmpty())
+        throw Error(QStringLiteral("شماره دفتر کل ") + QString::number(*before) +
+                    QStringLiteral(" ") + held + QStringLiteral(" دارد و به ") +
+                    (ledgerOf(row) ? QString::number(*ledgerOf(row)) : QStringLiteral("خالی")) +
+                    QStringLiteral(" تغییر نمی کند؛ ابتدا آنها را حذف کنید"));
 }
 
 void RegisterStore::requireFreeLedger(const QString &table, const Record &row)

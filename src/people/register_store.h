@@ -46,6 +46,9 @@ public:
 private:
     QList<Record> heirsOf(const Record &record);
     void requireFreeLedger(const QString &table, const Record &row);
+    QString heldBy(const QString &relatives, const QString &relativesName, qint64 ledger);
+    void requireLedgerKept(const QString &table, const QString &relatives,
+                           const QString &relativesName, const Record &row);
     void removeRecord(const QString &table, const QString &relatives, const QString &relativesName,
                       const QVariant &id);
 

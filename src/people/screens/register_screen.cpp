@@ -160,11 +160,34 @@ void RegisterScreen::changeTyped(const std::function<void()> &change)
 
 void RegisterScreen::storeRow()
 {
+    confirmLedgerChange();
     if (m_detailPanel)
         m_detailPanel->leaveRow();
     const Record saved = saveChecked();
     showStored(saved.value(QStringLiteral("ID")));
     recordStored(saved);
+}
+
+// A stray keystroke in the ledger box must not renumber a stored person unseen: the clerk
+// confirms the change, naming both numbers.
+void RegisterScreen::confirmLedgerChange()
+{
+    const QVariant id = records().id();
+    if (id.isNull())
+        return;
+    const QString ledger = QStringLiteral("sh_daftar_kol");
+    const QVariant stored = session().database().scalar(
+        QStringLiteral("SELECT ") + ledger + QStringLiteral(" FROM ") +
+            session().database().quote(records().tableName()) + QStringLiteral(" WHERE ") +
+            session().database().quote(QStringLiteral("ID")) + QStringLiteral(" = ?"),
+        {id});
+    const QVariant typed = records().value(ledger);
+    if (!stored.isValid() || stored.toString() == typed.toString())
+        return;
+    if (!prompts().confirm(this, QStringLiteral("شماره دفتر کل از ") + stored.toString() +
+                                     QStringLiteral(" به ") + typed.toString() +
+                                     QStringLiteral(" تغییر کند ؟")))
+        throw Error(QStringLiteral("شماره دفتر کل تغییر نکرد و رکورد ثبت نشد"));
 }
 
 void RegisterScreen::showStored(const QVariant &id)

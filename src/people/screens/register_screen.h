@@ -94,6 +94,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void confirmLedgerChange();
     void paintPanel();
     void print();
     void showStored(const QVariant &id);

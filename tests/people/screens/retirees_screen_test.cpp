@@ -219,6 +219,45 @@ TEST_P(RetireesScreenTest, AStoreOverARetireeAnotherClerkChangedKeepsBothChanges
     EXPECT_EQ(stored(), QStringLiteral("27000000 09121234567"));
 }
 
+// A stored retiree's ledger number changes only when the clerk confirms it, and never away from
+// the dependants, loans and shares that hang on it.
+TEST_P(RetireesScreenTest, ALedgerNumberChangesOnlyConfirmedAndNeverAwayFromItsDependants)
+{
+    storedRetiree(QStringLiteral("مینا"), 501);
+    storedDependant(QStringLiteral("فرزند"), QStringLiteral("0011"));
+    showActive(m_screen);
+    const auto storedLedgers = [&] {
+        QStringList ledgers;
+        for (const Record &row : rows("moshakhasat_ashkhas", {QStringLiteral("sh_daftar_kol")}))
+            ledgers << row.value(QStringLiteral("sh_daftar_kol")).toString();
+        return ledgers;
+    };
+    const QString question = QStringLiteral("شماره دفتر کل از 501 به 13991700 تغییر کند ؟");
+
+    press(m_screen, Qt::Key_F6);
+    type(box("sh_daftar_kol"), QStringLiteral("13991700"));
+    m_prompts.answer = false;
+    press(m_screen, Qt::Key_F2);
+    EXPECT_EQ(m_prompts.questions, QStringList{question});
+    EXPECT_EQ(m_prompts.failures,
+              QStringList{QStringLiteral("شماره دفتر کل تغییر نکرد و رکورد ثبت نشد")});
+    EXPECT_EQ(m_screen.mode(), Mode::Edit);
+    EXPECT_EQ(storedLedgers(), QStringList{QStringLiteral("501")});
+
+    m_prompts.answer = true;
+    press(m_screen, Qt::Key_F2);
+    ASSERT_EQ(m_prompts.failures.size(), 2);
+    EXPECT_EQ(m_prompts.failures.last(),
+              QStringLiteral("شماره دفتر کل 501 1 فرد تحت تکفل دارد و به 13991700 تغییر نمی "
+                             "کند؛ ابتدا آنها را حذف کنید"));
+    EXPECT_EQ(storedLedgers(), QStringList{QStringLiteral("501")});
+
+    db().exec(QStringLiteral("DELETE FROM farzandan_1397"));
+    press(m_screen, Qt::Key_F2);
+    EXPECT_EQ(m_screen.mode(), Mode::Browse) << m_prompts.shown.join(u'|').toStdString();
+    EXPECT_EQ(storedLedgers(), QStringList{QStringLiteral("13991700")});
+}
+
 TEST_P(RetireesScreenTest, DeleteIsRefusedWhileDependantsOrPlansHangOnTheLedger)
 {
     storedRetiree(QStringLiteral("مینا"), 501);
