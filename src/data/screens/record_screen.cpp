@@ -541,7 +541,7 @@ void RecordScreen::search()
     if (!ready(true))
         return;
     m_pending = Pending::Search;
-    m_searchStart = m_records->id();
+    m_returnTo = m_records->id();
     enterMode(Mode::Search);
     applyFilter();
 }
@@ -586,8 +586,10 @@ void RecordScreen::startEditing(Pending pending, const QString &refusal,
         m_prompts->fail(this, refusal);
         return;
     }
+    const QVariant current = m_records->id();
     if (!attempt([this, start] { (this->*start)(); }))
         return;
+    m_returnTo = current;
     m_pending = pending;
     enterMode(Mode::Edit);
 }
@@ -662,12 +664,13 @@ void RecordScreen::enterMode(Mode mode)
 
 void RecordScreen::cancel()
 {
+    const bool dropsNewRow = m_records->state() == RecordSet::State::Insert;
     if (m_records->state() != RecordSet::State::Browse)
         m_records->cancel();
     clearFilter();
-    // Leaving a search returns to the row it started from, whatever it found.
-    if (m_mode == Mode::Search && m_searchStart.isValid())
-        m_records->locateId(m_searchStart.toLongLong());
+    // Leaving a search or a new row returns to the row it started from, whatever it found.
+    if ((m_mode == Mode::Search || dropsNewRow) && m_returnTo.isValid())
+        m_records->locateId(m_returnTo.toLongLong());
     enterMode(Mode::Browse);
 }
 

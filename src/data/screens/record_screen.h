@@ -273,7 +273,7 @@ private:
     Mode m_mode = Mode::Browse;
     Pending m_pending = Pending::None;
     QString m_filterString;
-    QVariant m_searchStart; // the row's ID when the search began
+    QVariant m_returnTo; // the row's ID when a search or a new row began
 
     QTableView *m_grid;
     QWidget *m_fieldsPanel; // where the boxes added next go

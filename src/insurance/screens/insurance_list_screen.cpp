@@ -18,6 +18,7 @@
 #include <QCursor>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -243,6 +244,15 @@ void InsuranceListScreen::search()
     m_pages->setCurrentWidget(m_search);
     m_prompts.attempt(this, [this] { m_search->apply(); });
     m_search->nameBox()->setFocus();
+}
+
+void InsuranceListScreen::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && m_pages->currentWidget() == m_search) {
+        showList();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void InsuranceListScreen::showList()

@@ -58,6 +58,8 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // Esc over the search panel closes the panel, back to the list; elsewhere it leaves.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void load();

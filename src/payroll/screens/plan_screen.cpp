@@ -47,14 +47,18 @@ PlanScreen::PlanScreen(app::Session &session, const PlanPerson &person, const Pl
     big.setBold(true);
     title->setFont(big);
     title->setAlignment(Qt::AlignCenter);
-    m_header = addStrip({}, {{QStringLiteral("نام و نام خانوادگی"), person.name},
-                             {QStringLiteral("نام پدر"), person.fatherName},
-                             {QStringLiteral("شماره شناسنامه"), person.birthCertificate},
-                             {QStringLiteral("محل صدور"), person.issuedAt},
-                             {QStringLiteral("تاریخ تولد"), person.birthDate},
-                             {QStringLiteral("تاریخ بازنشستگی"), person.retirementDate},
-                             {QStringLiteral("کد ملی"), person.nationalCode},
-                             {QStringLiteral("شماره دفتر کل"), QString::number(person.ledger)}});
+    // Numbers and dates read in Persian digits; codes keep theirs, as the registers show them
+    // (a relation "همسر1" in Persian digits would read "همسرا").
+    using data::displayDigits;
+    m_header = addStrip(
+        {}, {{QStringLiteral("نام و نام خانوادگی"), person.name},
+             {QStringLiteral("نام پدر"), person.fatherName},
+             {QStringLiteral("شماره شناسنامه"), displayDigits(person.birthCertificate)},
+             {QStringLiteral("محل صدور"), person.issuedAt},
+             {QStringLiteral("تاریخ تولد"), displayDigits(person.birthDate)},
+             {QStringLiteral("تاریخ بازنشستگی"), displayDigits(person.retirementDate)},
+             {QStringLiteral("کد ملی"), person.nationalCode},
+             {QStringLiteral("شماره دفتر کل"), displayDigits(QString::number(person.ledger))}});
     auto *layout = static_cast<QVBoxLayout *>(this->layout());
     layout->insertWidget(0, title);
     layout->insertWidget(1, m_header);
@@ -86,7 +90,7 @@ QGroupBox *PlanScreen::addStrip(const QString &prefix,
     auto *grid = new QGridLayout(strip);
     for (int i = 0; i < fields.size(); ++i) {
         const auto &[caption, value] = fields.at(i);
-        auto *box = new QLineEdit(data::displayDigits(value), strip);
+        auto *box = new QLineEdit(value, strip);
         box->setReadOnly(true);
         box->setFocusPolicy(Qt::NoFocus);
         box->setObjectName(prefix + caption);

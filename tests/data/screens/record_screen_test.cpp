@@ -144,6 +144,7 @@ TEST_P(RecordScreenTest, CommandKeysWorkOnlyWithTheirBar)
     EXPECT_EQ(screen.mode(), RecordScreen::Mode::Browse);
     EXPECT_EQ(screen.pendingCommand(), RecordScreen::Pending::None);
 
+    ASSERT_TRUE(screen.records().locate(QStringLiteral("cod"), 20)); // the clerk is on a row
     QTest::keyClick(&screen, Qt::Key_F5);
     ASSERT_EQ(screen.mode(), RecordScreen::Mode::Edit);
     EXPECT_EQ(screen.pendingCommand(), RecordScreen::Pending::New);
@@ -164,6 +165,7 @@ TEST_P(RecordScreenTest, CommandKeysWorkOnlyWithTheirBar)
     EXPECT_EQ(screen.mode(), RecordScreen::Mode::Browse);
     EXPECT_TRUE(screen.isVisible());
     EXPECT_EQ(screen.records().count(), 3);
+    EXPECT_EQ(screen.records().value(QStringLiteral("cod")).toInt(), 20) << "back where it was";
     EXPECT_EQ(screen.pendingCommand(), RecordScreen::Pending::New);
 
     QTest::keyClick(&screen, Qt::Key_F12);

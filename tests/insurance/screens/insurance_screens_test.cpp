@@ -187,6 +187,17 @@ TEST_P(InsuranceScreensTest, TheSearchNarrowsByNameFamilyAndCodeAsText)
     EXPECT_FALSE(panel.isVisible());
     EXPECT_EQ(screen->rows().count(), 3);
     EXPECT_EQ(screen->rows().value(QStringLiteral("name")).toString(), QStringLiteral("علیرضا"));
+
+    // Esc in the panel closes the panel, back to the whole list; the next Esc leaves.
+    screen->search();
+    ASSERT_TRUE(panel.isVisible());
+    panel.nameBox()->setText(QStringLiteral("مریم"));
+    QTest::keyClick(panel.nameBox(), Qt::Key_Escape);
+    EXPECT_FALSE(panel.isVisible());
+    EXPECT_TRUE(screen->isVisible()) << "Esc closed the screen with the panel";
+    EXPECT_EQ(screen->rows().count(), 3);
+    QTest::keyClick(screen->focusWidget() ? screen->focusWidget() : screen.get(), Qt::Key_Escape);
+    EXPECT_FALSE(screen->isVisible());
 }
 
 TEST_P(InsuranceScreensTest, TheDialogAsksBeforeReplacingAndKeepsItsValues)

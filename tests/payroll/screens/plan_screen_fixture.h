@@ -59,7 +59,7 @@ protected:
                                                            {"name", u"مریم"_s},
                                                            {"family", u"کریمی"_s},
                                                            {"cod_meli", u"0012345678"_s},
-                                                           {"noe", u"فرزند دختر"_s}});
+                                                           {"noe", u"همسر1"_s}});
         insert(QStringLiteral("zir_form_movazafin_1397"), {{"sh_daftar_kol", 7},
                                                            {"cod", 3},
                                                            {"name", u"سارا"_s},
