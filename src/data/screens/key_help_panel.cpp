@@ -84,8 +84,12 @@ QList<KeyHelpLine> buttonKeyHelpLines(const QWidget &screen)
 {
     QList<KeyHelpLine> lines;
     for (const QPushButton *button : screen.findChildren<QPushButton *>()) {
-        if (button->isEnabled() && button->isVisibleTo(&screen) && !button->text().isEmpty())
-            lines.append(helpLine(buttonKey(*button), button->text()));
+        if (!button->isEnabled() || !button->isVisibleTo(&screen) || button->text().isEmpty())
+            continue;
+        // A button whose caption is only its key says what it does by its accessible name.
+        const QString name = button->accessibleName();
+        lines.append(helpLine(buttonKey(*button),
+                              name.isEmpty() ? button->text() : button->text() + u' ' + name));
     }
     // A command offered only on a grid's right click is still one the screen does.
     for (const QAbstractItemView *grid : screen.findChildren<QAbstractItemView *>()) {

@@ -17,7 +17,8 @@ struct KeyHelpLine {
 // One line for every enabled action with a caption; a caption that repeats its key ("F5  جديد ")
 // is listed without it.
 QList<KeyHelpLine> keyHelpLines(const QList<QAction *> &actions);
-// What `screen` does: one line for every visible, enabled push button, with its key where it has
+// What `screen` does: one line for every visible, enabled push button (its caption, then its
+// accessible name where it has one), with its key where it has
 // one of its own or triggers an action that has one (QWidget::addAction on the button), in the
 // order they were made; then the items of its visible grids' own menus.
 QList<KeyHelpLine> buttonKeyHelpLines(const QWidget &screen);

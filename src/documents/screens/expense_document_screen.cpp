@@ -8,7 +8,6 @@
 #include "documents/screens/document_list_dialog.h"
 #include "reports/screens/report_preview.h"
 
-#include <QCursor>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -57,6 +56,7 @@ ExpenseDocumentScreen::ExpenseDocumentScreen(app::Session &session, data::Screen
     QLabel *heading = frameScreen(*this, kTitle, QSize(860, 560));
 
     auto *listButton = new QPushButton(QStringLiteral("F1"), this);
+    listButton->setAccessibleName(QStringLiteral("ليست اسناد"));
     connect(listButton, &QPushButton::clicked, this, &ExpenseDocumentScreen::chooseFromList);
     data::keepF1ForPicker(*m_number, [this] { chooseFromList(); });
     auto *numberRow = new QHBoxLayout;
@@ -69,7 +69,8 @@ ExpenseDocumentScreen::ExpenseDocumentScreen(app::Session &session, data::Screen
     m_recipient->installEventFilter(this);
 
     auto *bar = new QHBoxLayout;
-    addCommand(*bar, QStringLiteral("F5  جديد "), Qt::Key_F5, [this] { showNewMenu(); });
+    m_newButton =
+        addCommand(*bar, QStringLiteral("F5  جديد "), Qt::Key_F5, [this] { showNewMenu(); });
     addCommand(*bar, QStringLiteral("F6 ويرايش"), Qt::Key_F6, [this] { edit(); });
     addCommand(*bar, QStringLiteral(" F2 ثبت "), Qt::Key_F2, [this] { store(); });
     addCommand(*bar, QStringLiteral("F7 حذف "), Qt::Key_F7, [this] { deleteLine(); });
@@ -169,7 +170,9 @@ void ExpenseDocumentScreen::showNewMenu()
     QMenu menu(this);
     menu.addAction(QStringLiteral("&سند جدید"), this, &ExpenseDocumentScreen::newDocument);
     menu.addAction(QStringLiteral("&زیر رکورد جدید"), this, &ExpenseDocumentScreen::newLine);
-    menu.exec(QCursor::pos() - QPoint(0, 10));
+    // Over its button, right edges together, wherever the mouse is: F5 is mostly a key.
+    const QSize size = menu.sizeHint();
+    menu.exec(m_newButton->mapToGlobal(QPoint(m_newButton->width() - size.width(), -size.height())));
 }
 
 void ExpenseDocumentScreen::newDocument()

@@ -9,6 +9,7 @@
 #include <optional>
 
 class QLineEdit;
+class QPushButton;
 
 namespace pension::app {
 class WaitDialog;
@@ -62,6 +63,7 @@ private:
     QLineEdit *m_number;
     QLineEdit *m_recipient;
     LineGrid *m_grid;
+    QPushButton *m_newButton = nullptr;
     app::WaitDialog *m_wait;
 };
 

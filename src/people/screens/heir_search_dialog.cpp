@@ -75,6 +75,7 @@ HeirSearchDialog::HeirSearchDialog(app::Session &session, QWidget *parent)
     layout->addLayout(buttons);
     resize(700, 500);
     narrow();
+    m_boxes.first()->setFocus(); // the clerk types a name first
 }
 
 HeirSearchDialog::~HeirSearchDialog() = default;

@@ -395,6 +395,22 @@ TEST_P(DocumentsScreensTest, NewDocumentsTakeTheNextNumberAndANegativeTotalIsNot
     EXPECT_TRUE(m_prompts.failures.first().contains(QStringLiteral("منفی")));
 }
 
+// F1 names every command of the expense document, the list button by what it opens.
+TEST_P(DocumentsScreensTest, TheExpenseDocumentsFOneNamesEveryCommand)
+{
+    ExpenseDocumentScreen screen(m_session, m_prompts, nullptr);
+    showActive(screen);
+    screen.recipientBox().setFocus(); // F1 in the number box opens the list of documents
+    const QStringList help = pension::testing::pressF1(screen, QStringLiteral("expense-help"));
+    for (const QString &command :
+         {QStringLiteral("F1 ليست اسناد"), QStringLiteral("F5  جديد "),
+          QStringLiteral("F6 ويرايش"), QStringLiteral(" F2 ثبت "),
+          QStringLiteral("F7 حذف "), QStringLiteral("F12 چاپ سند"), QStringLiteral("F11 چاپ حواله"),
+          QStringLiteral("Esc  خروج ")})
+        EXPECT_TRUE(help.contains(command.simplified()) || help.contains(command))
+            << command.toStdString() << " not in " << help.join(u'|').toStdString();
+}
+
 TEST_P(DocumentsScreensTest, TheDocumentListFiltersAndHandsTheChoiceBack)
 {
     addLine(12, QStringLiteral("علی"), 1, 0);

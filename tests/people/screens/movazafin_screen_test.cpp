@@ -3,6 +3,7 @@
 #include "people/screens/heirs_grid.h"
 #include "people/screens/movazafin_screen.h"
 
+#include <QDialog>
 #include <QPushButton>
 #include <QTableView>
 
@@ -68,6 +69,45 @@ protected:
 
     MovazafinScreen m_screen{m_session};
 };
+
+// The heirs' search opens with the focus in its name box: the name typed narrows the heirs, F2
+// shows the chosen heir's case.
+TEST_P(MovazafinScreenTest, TheHeirSearchTakesTheNameTypedAndShowsTheHeirsCase)
+{
+    storedCase(QStringLiteral("کریم"), 601);
+    storedCase(QStringLiteral("رحیم"), 602);
+    heir(601, QStringLiteral("همسر1"), QStringLiteral("زهرا"), QStringLiteral("11"));
+    heir(602, QStringLiteral("فرزند پسر"), QStringLiteral("رضا"), QStringLiteral("12"));
+    showActive(m_screen);
+    ASSERT_TRUE(m_screen.records().locate(QStringLiteral("sh_daftar_kol"), 601));
+    QString focusedIn;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget *search = QApplication::activeModalWidget();
+        if (!search)
+            return;
+        poll.stop();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(search));
+        auto *name = qobject_cast<QLineEdit *>(search->focusWidget());
+        focusedIn = !name ? QStringLiteral("no box")
+                    : search->findChildren<QLineEdit *>().indexOf(name) == 0
+                        ? QStringLiteral("name")
+                        : QStringLiteral("another box");
+        if (!name) {
+            static_cast<QDialog *>(search)->reject();
+            return;
+        }
+        name->insert(QStringLiteral("رضا"));
+        QTest::keyClick(name, Qt::Key_F2);
+    });
+    poll.start();
+    heirButton(QStringLiteral("جستجو"))->click();
+    EXPECT_EQ(focusedIn, QStringLiteral("name"));
+    EXPECT_EQ(m_screen.records().value(QStringLiteral("sh_daftar_kol")).toLongLong(), 602);
+    EXPECT_EQ(m_screen.heirs().rows().value(QStringLiteral("name")).toString(),
+              QStringLiteral("رضا"));
+}
 
 TEST_P(MovazafinScreenTest, StoreDropsBlankHeirsDividesAndReportsIncompleteHeirsOnce)
 {
