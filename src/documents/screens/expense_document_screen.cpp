@@ -3,6 +3,7 @@
 #include "data/digits.h"
 #include "data/persian_text.h"
 #include "data/screens/key_help_panel.h"
+#include "data/screens/record_screen.h"
 #include "data/screens/screen_prompts.h"
 #include "data/screens/wait_dialog.h"
 #include "documents/screens/document_list_dialog.h"
@@ -174,7 +175,8 @@ void ExpenseDocumentScreen::showNewMenu()
 
 void ExpenseDocumentScreen::newDocument()
 {
-    if (!m_grid->storePending())
+    if (!data::checkInsertRight(m_session.user(), m_prompts, this, data::insertRefused) ||
+        !m_grid->storePending())
         return;
     qint64 number = 0;
     if (!m_prompts.attempt(this, [&] { number = ExpenseDocument::create(m_session.database()); }))
@@ -186,7 +188,9 @@ void ExpenseDocumentScreen::newDocument()
 
 void ExpenseDocumentScreen::newLine()
 {
-    if (!m_document.isOpen() || m_number->text().trimmed().isEmpty() || !m_grid->storePending())
+    if (!m_document.isOpen() || m_number->text().trimmed().isEmpty() ||
+        !data::checkInsertRight(m_session.user(), m_prompts, this, data::insertRefused) ||
+        !m_grid->storePending())
         return;
     m_prompts.attempt(this, [this] { m_document.appendLine(m_recipient->text().trimmed()); });
     m_grid->setEditable(true);
@@ -195,6 +199,8 @@ void ExpenseDocumentScreen::newLine()
 
 void ExpenseDocumentScreen::edit()
 {
+    if (!data::checkInsertRight(m_session.user(), m_prompts, this, data::editRefused))
+        return;
     m_wait->start();
     m_grid->setEditable(true);
     m_grid->focusColumn(DescriptionColumn);
@@ -223,7 +229,7 @@ void ExpenseDocumentScreen::store()
 
 void ExpenseDocumentScreen::deleteLine()
 {
-    if (m_grid->removeCurrent())
+    if (data::checkDeleteRight(m_session.user(), m_prompts, this) && m_grid->removeCurrent())
         m_wait->start();
 }
 

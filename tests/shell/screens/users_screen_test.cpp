@@ -504,6 +504,7 @@ TEST_P(UsersScreenTest, ChangePasswordChecksTheCurrentOneAndTheRepeat)
          QStringLiteral("رمز عبور فعلي درست نيست")},
         {QStringLiteral("old"), QStringLiteral("new"), QStringLiteral("neW"),
          QStringLiteral("رمز عبور جديد با تکرار آن يکسان نيست")},
+        {QStringLiteral("old"), QString(), QString(), emptyPasswordRefused},
         {QStringLiteral("old"), QStringLiteral("new"), QStringLiteral("new"), QString()},
     };
     for (const auto &c : cases) {
