@@ -208,7 +208,8 @@ void ExpenseDocumentScreen::edit()
 
 void ExpenseDocumentScreen::store()
 {
-    if (!m_document.isOpen())
+    if (!m_document.isOpen() ||
+        !data::checkInsertRight(m_session.user(), m_prompts, this, data::editRefused))
         return;
     data::commitOpenEditor(*m_grid);
     const std::optional<qint64> typed = typedNumber();
