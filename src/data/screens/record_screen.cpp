@@ -92,6 +92,13 @@ bool isEnter(const QKeyEvent &key)
            !(key.modifiers() & Qt::ShiftModifier);
 }
 
+bool checkRight(bool granted, ScreenPrompts &prompts, QWidget *parent, const QString &refusal)
+{
+    if (!granted)
+        prompts.fail(parent, refusal);
+    return granted;
+}
+
 } // namespace
 
 QString buildFilterString(const QList<FilterTerm> &terms, const QStringList &texts)
@@ -122,17 +129,6 @@ bool mayRead(const app::SignedInUser &user)
 {
     return user.maintenance || user.rights.canRead();
 }
-
-namespace {
-
-bool checkRight(bool granted, ScreenPrompts &prompts, QWidget *parent, const QString &refusal)
-{
-    if (!granted)
-        prompts.fail(parent, refusal);
-    return granted;
-}
-
-} // namespace
 
 bool checkDeleteRight(const app::SignedInUser &user, ScreenPrompts &prompts, QWidget *parent)
 {

@@ -10,8 +10,8 @@
 #include "data/screens/wait_dialog.h"
 #include "data/screens/window_geometry.h"
 #include "session/passwords.h"
-#include "session/user_row.h"
 #include "session/screens/management_password_prompt.h"
+#include "session/user_row.h"
 
 #include <QAction>
 #include <QGroupBox>
