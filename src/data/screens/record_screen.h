@@ -54,9 +54,11 @@ class ScreenPrompts;
  *    A list with rules of its own for new rows, edits and storing (a proposed code, a rename
  *    carried into other tables) overrides appendRow(), editCurrentRow() and storeRow().
  * 4. Open it modally: `CitiesScreen(session, this).exec()`.
- * States, keys, rights (insert for F5 and F6, delete for F7), the counter, the filter panel, the
- * delete confirmation, the date check and the wait dialog come from here; a screen does not repeat
- * them. Every box goes through ScreenPrompts: a test hands the screen its own (setPrompts) to
+ * A list holding no pensioners' data (cities, banks) calls setHoldsNoPeople(): it opens without
+ * the read right.
+ * States, keys, rights (insert for F5 and F6, delete for F7, read to open and print), the counter,
+ * the filter panel, the delete confirmation, the date check and the wait dialog come from here; a
+ * screen does not repeat them. Every box goes through ScreenPrompts: a test hands the screen its own (setPrompts) to
  * answer them.
  */
 
