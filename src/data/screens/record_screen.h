@@ -58,8 +58,8 @@ class ScreenPrompts;
  * the read right.
  * States, keys, rights (insert for F5 and F6, delete for F7, read to open and print), the counter,
  * the filter panel, the delete confirmation, the date check and the wait dialog come from here; a
- * screen does not repeat them. Every box goes through ScreenPrompts: a test hands the screen its own (setPrompts) to
- * answer them.
+ * screen does not repeat them. Every box goes through ScreenPrompts: a test hands the screen its
+ * own (setPrompts) to answer them.
  */
 
 enum class FieldKind {
