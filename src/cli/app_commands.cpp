@@ -51,8 +51,8 @@ void restoreAdministrator(Context &context)
     const QString password = readPassword(context);
     const int users = app::SignIn(context.database(), {}).restoreAdministrator(name, password);
     context.out() << QStringLiteral("كاربر «") << name
-                  << QStringLiteral("» همه دسترسي ها و رمز عبور تازه را دارد (")
-                  << users << QStringLiteral(" سطر)") << '\n';
+                  << QStringLiteral("» همه دسترسي ها و رمز عبور تازه را دارد (") << users
+                  << QStringLiteral(" سطر)") << '\n';
 }
 
 } // namespace

@@ -108,7 +108,8 @@ void requireCompleteYear(data::Database &database, const QString &year)
     const QStringList missing = missingYearTables(database, year);
     if (!missing.isEmpty())
         throw Error(QStringLiteral("سال ") + data::displayDigits(year) +
-                    QStringLiteral(" کامل ساخته نشده است؛ این جدول‌ها در پایگاه داده نیستند: ") +
+                    QStringLiteral(" کامل ساخته نشده است؛ این جدول‌ها در پایگاه داده "
+                                   "نیستند: ") +
                     missing.join(QStringLiteral("، ")));
 }
 

@@ -106,10 +106,10 @@ TEST_F(ManagementPasswordCommandTest, NoPasswordOrAnArgumentIsRefusedAndNothingI
 TEST_F(ManagementPasswordCommandTest, RestoreAdministratorGivesEveryRightAndAPassword)
 {
     const auto restore = [&](const QByteArray &input) {
-        return pension::testing::runCliWithInput(
-            {QStringLiteral("--db"), m_url, QStringLiteral("restore-administrator"),
-             QStringLiteral("admin")},
-            input);
+        return pension::testing::runCliWithInput({QStringLiteral("--db"), m_url,
+                                                  QStringLiteral("restore-administrator"),
+                                                  QStringLiteral("admin")},
+                                                 input);
     };
     const CliResult empty = restore("\n");
     EXPECT_EQ(empty.status, 1);

@@ -67,8 +67,9 @@ TEST_P(WorkingYearTest, SwitchToAPartlySetUpYearNamesWhatIsMissing)
         const char *year;
         QStringList named;
     } cases[] = {
-        {"1395", {QStringLiteral("farzandan_1395"), QStringLiteral("Data_sabet_1395"),
-                  QStringLiteral("۱۳۹۵")}},
+        {"1395",
+         {QStringLiteral("farzandan_1395"), QStringLiteral("Data_sabet_1395"),
+          QStringLiteral("۱۳۹۵")}},
         {"97", {QStringLiteral("«97»")}},
     };
     for (const auto &c : cases) {

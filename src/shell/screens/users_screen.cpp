@@ -51,15 +51,15 @@ UsersScreen::UsersScreen(Session &session, QWidget *parent)
     auto *flags = new QVBoxLayout;
     // Editing a row is governed by the insert right: the rights of user_pas have no edit right
     // of their own. Clearing every right, "read" included, suspends an account without deleting it.
-    flags->addWidget(addFlagGroup(
-        QStringLiteral("دسترسي ها"),
-        {{QStringLiteral("all"), QStringLiteral("همه دسترسي ها"), QString()},
-         {QStringLiteral("insert"), QStringLiteral("ثبت رکورد جديد"),
-          QStringLiteral("ويرايش رکوردها هم با همين دسترسي است")},
-         {QStringLiteral("delet"), QStringLiteral("حذف رکورد"), QString()},
-         {QStringLiteral("read"), QStringLiteral("مشاهده"),
-          QStringLiteral("بدون آن هيچ صفحه‌ای از اطلاعات بازنشستگان باز نمی‌شود و چيزی چاپ "
-                         "نمی‌شود")}}));
+    flags->addWidget(
+        addFlagGroup(QStringLiteral("دسترسي ها"),
+                     {{QStringLiteral("all"), QStringLiteral("همه دسترسي ها"), QString()},
+                      {QStringLiteral("insert"), QStringLiteral("ثبت رکورد جديد"),
+                       QStringLiteral("ويرايش رکوردها هم با همين دسترسي است")},
+                      {QStringLiteral("delet"), QStringLiteral("حذف رکورد"), QString()},
+                      {QStringLiteral("read"), QStringLiteral("مشاهده"),
+                       QStringLiteral("بدون آن هيچ صفحه‌ای از اطلاعات بازنشستگان باز نمی‌شود و "
+                                      "چيزی چاپ نمی‌شود")}}));
     flags->addStretch();
 
     auto *body = new QHBoxLayout;
@@ -340,8 +340,7 @@ void UsersScreen::applyExitRule()
         storePending();
         m_records->previous();
     }
-    if (m_records->position() >= 0 &&
-        m_records->value(QStringLiteral("read")).toString().isEmpty())
+    if (m_records->position() >= 0 && m_records->value(QStringLiteral("read")).toString().isEmpty())
         setRight("read", QStringLiteral("True"));
     storePending();
 }

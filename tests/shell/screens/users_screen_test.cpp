@@ -5,8 +5,8 @@
 #include "data/screens/record_screen.h"
 #include "data/screens/screen_prompts.h"
 #include "session/passwords.h"
-#include "session/user_row.h"
 #include "session/screens/change_password_dialog.h"
+#include "session/user_row.h"
 #include "support/screen_testing.h"
 #include "support/test_database.h"
 
@@ -95,10 +95,10 @@ protected:
     QStringList storedUsers(const QStringList &passwords)
     {
         QStringList users;
-        QSqlQuery query = db().exec(QStringLiteral("SELECT ") +
-                                    db().quote(QStringLiteral("user name")) +
-                                    QStringLiteral(", password FROM user_pas ORDER BY ") +
-                                    db().quote(QStringLiteral("ID")));
+        QSqlQuery query =
+            db().exec(QStringLiteral("SELECT ") + db().quote(QStringLiteral("user name")) +
+                      QStringLiteral(", password FROM user_pas ORDER BY ") +
+                      db().quote(QStringLiteral("ID")));
         while (query.next()) {
             QString known = QStringLiteral("?");
             for (const QString &password : passwords) {
@@ -110,8 +110,7 @@ protected:
         return users;
     }
 
-    void addUserWithPassword(const QString &name, const QString &password,
-                             const QVariant &all = {})
+    void addUserWithPassword(const QString &name, const QString &password, const QVariant &all = {})
     {
         addUser(name, all);
         db().exec(QStringLiteral("UPDATE user_pas SET password = ? WHERE ") +
@@ -166,7 +165,8 @@ TEST_P(UsersScreenTest, EveryPathByKeysOnEveryRow)
         };
         const auto reset = [&](UsersScreen &screen) {
             db().exec(QStringLiteral("DELETE FROM user_pas"));
-            addUserWithPassword(QStringLiteral("ali"), QStringLiteral("pa"), QStringLiteral("True"));
+            addUserWithPassword(QStringLiteral("ali"), QStringLiteral("pa"),
+                                QStringLiteral("True"));
             addUserWithPassword(QStringLiteral("reza"), QStringLiteral("pb"));
             addUserWithPassword(QStringLiteral("sara"), QStringLiteral("pc"));
             open(screen);
@@ -198,8 +198,8 @@ TEST_P(UsersScreenTest, EveryPathByKeysOnEveryRow)
             UsersScreen screen(m_session, nullptr);
             reset(screen);
             if (row == 0) // the only administrator stays; another one first
-                db().exec(QStringLiteral("UPDATE user_pas SET ") + db().quote(QStringLiteral("all")) +
-                          QStringLiteral(" = 'True'"));
+                db().exec(QStringLiteral("UPDATE user_pas SET ") +
+                          db().quote(QStringLiteral("all")) + QStringLiteral(" = 'True'"));
             clickCell(screen, row, 0);
             press(screen, Qt::Key_F7);
             QStringList users = start;
@@ -286,8 +286,8 @@ TEST_P(UsersScreenTest, RightsSayWhatTheyGovern)
     UsersScreen screen(m_session, nullptr);
     open(screen);
     const auto note = [&](const char *column) {
-        const auto *label = screen.findChild<QLabel *>(QString::fromLatin1(column) +
-                                                       QStringLiteral("Note"));
+        const auto *label =
+            screen.findChild<QLabel *>(QString::fromLatin1(column) + QStringLiteral("Note"));
         return label && label->isVisible() ? label->text() : QString();
     };
     EXPECT_TRUE(note("insert").contains(u"ويرايش"));
@@ -394,18 +394,36 @@ TEST_P(UsersScreenTest, ExitCompletesTheRights)
         QStringList firstRights;  // delet, insert, read after leaving
         QStringList secondRights;
     } cases[] = {
-        {"second row holds all: its rights written, the first may read", {},
-         QStringLiteral("True"), 1, {QString(), QString(), QStringLiteral("True")},
+        {"second row holds all: its rights written, the first may read",
+         {},
+         QStringLiteral("True"),
+         1,
+         {QString(), QString(), QStringLiteral("True")},
          {QStringLiteral("true"), QStringLiteral("true"), QStringLiteral("true")}},
-        {"first row current with read empty", {}, {}, 0,
-         {QString(), QString(), QStringLiteral("True")}, {QString(), QString(), QString()}},
-        {"first row holds all", QStringLiteral("TRUE"), {}, 0,
+        {"first row current with read empty",
+         {},
+         {},
+         0,
+         {QString(), QString(), QStringLiteral("True")},
+         {QString(), QString(), QString()}},
+        {"first row holds all",
+         QStringLiteral("TRUE"),
+         {},
+         0,
          {QStringLiteral("true"), QStringLiteral("true"), QStringLiteral("true")},
          {QString(), QString(), QString()}},
-        {"second row current without all: it may read, the first is left alone", {}, {}, 1,
-         {QString(), QString(), QString()}, {QString(), QString(), QStringLiteral("True")}},
-        {"read just cleared on the current row stays cleared", {}, {}, 0,
-         {QString(), QString(), QStringLiteral("False")}, {QString(), QString(), QString()}},
+        {"second row current without all: it may read, the first is left alone",
+         {},
+         {},
+         1,
+         {QString(), QString(), QString()},
+         {QString(), QString(), QStringLiteral("True")}},
+        {"read just cleared on the current row stays cleared",
+         {},
+         {},
+         0,
+         {QString(), QString(), QStringLiteral("False")},
+         {QString(), QString(), QString()}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
