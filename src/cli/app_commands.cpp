@@ -5,6 +5,7 @@
 #include "data/error.h"
 #include "session/management_password.h"
 #include "session/passwords.h"
+#include "session/sign_in.h"
 
 #include <unistd.h>
 
@@ -41,6 +42,19 @@ void setManagementPassword(Context &context)
     context.out() << QStringLiteral("رمز عبور مدیریت تعیین شد") << '\n';
 }
 
+// The way back when no user holds every right (all deleted, or the last administrator's password
+// lost): the screens never offer a first administrator on a database in use, so whoever can write
+// the database (on a server, a role allowed to write user_pas) names one here.
+void restoreAdministrator(Context &context)
+{
+    const QString name = context.args().requiredPositional(QStringLiteral("USER"));
+    const QString password = readPassword(context);
+    const int users = app::SignIn(context.database(), {}).restoreAdministrator(name, password);
+    context.out() << QStringLiteral("كاربر «") << name
+                  << QStringLiteral("» همه دسترسي ها و رمز عبور تازه را دارد (") << users
+                  << QStringLiteral(" سطر)") << '\n';
+}
+
 } // namespace
 
 QList<Command> appCommands()
@@ -52,7 +66,12 @@ QList<Command> appCommands()
              setManagementPassword,
              QStringLiteral("Set the management password that guards the bulk updates and the "
                             "editing of the monthly lists, read from standard input; while one is "
-                            "set, the line before it is the one in force.")}};
+                            "set, the line before it is the one in force.")},
+            {QStringLiteral("restore-administrator"), QStringLiteral("USER < PASSWORD"),
+             restoreAdministrator,
+             QStringLiteral("Give USER every right and a new password read from standard input, "
+                            "adding the user when there is none: the recovery when no user can "
+                            "manage users any more.")}};
 }
 
 } // namespace pension::cli

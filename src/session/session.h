@@ -16,6 +16,7 @@ struct AccessRights {
 
     bool canDelete() const { return all || mayDelete; }
     bool canInsert() const { return all || mayInsert; }
+    bool canRead() const { return all || mayRead; }
 };
 
 struct SignedInUser {

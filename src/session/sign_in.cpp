@@ -3,8 +3,10 @@
 #include "data/error.h"
 #include "data/schema.h"
 #include "session/passwords.h"
+#include "session/working_year.h"
 
 #include <QStringList>
+#include <algorithm>
 
 namespace pension::app {
 
@@ -46,6 +48,18 @@ int nameWidth()
     return data::Schema::instance().plainTable(usersTable).column(nameColumn)->width;
 }
 
+void requireAdministrator(const QString &name, const QString &password)
+{
+    if (name.trimmed().isEmpty())
+        throw Error(QStringLiteral("نام مدير سيستم را وارد کنيد"));
+    if (name.size() > nameWidth())
+        throw Error(QStringLiteral("نام کاربر بیش از ") + QString::number(nameWidth()) +
+                    QStringLiteral(" نویسه است"));
+    if (password.isEmpty())
+        throw Error(QStringLiteral(
+            "رمز عبور مدير سيستم نمی‌تواند خالی باشد"));
+}
+
 } // namespace
 
 SignIn::SignIn(data::Database &database, MaintenanceAccount maintenance)
@@ -66,7 +80,25 @@ int SignIn::countUsers(const QString &name)
 bool SignIn::needsFirstAdministrator()
 {
     return m_database.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + m_database.quote(usersTable))
-               .toInt() == 0;
+                   .toInt() == 0 &&
+           !hasYearlyData();
+}
+
+// A row in any year's tables beyond its organisation record (which every new year has).
+bool SignIn::hasYearlyData()
+{
+    for (const QString &year : organisationYears(m_database)) {
+        for (const QString &base : data::yearlyBases()) {
+            const QString table = data::yearlyTableName(base, year);
+            if (base != QLatin1String("masolin") && m_database.tableExists(table) &&
+                m_database
+                    .scalar(QStringLiteral("SELECT 1 FROM ") + m_database.quote(table) +
+                            QStringLiteral(" LIMIT 1"))
+                    .isValid())
+                return true;
+        }
+    }
+    return false;
 }
 
 std::optional<SignedInUser> SignIn::signIn(const QString &name, const QString &password)
@@ -114,33 +146,8 @@ std::optional<SignedInUser> SignIn::signInFromTable(const QString &name, const Q
     return std::nullopt;
 }
 
-void SignIn::storeHash(qint64 id, const QString &password)
+void SignIn::insertAdministrator(const QString &name, const QString &hash)
 {
-    m_database.exec(QStringLiteral("UPDATE ") + m_database.quote(usersTable) +
-                        QStringLiteral(" SET ") + m_database.quote(passwordColumn) +
-                        QStringLiteral(" = ? WHERE ") + m_database.quote(QStringLiteral("ID")) +
-                        QStringLiteral(" = ?"),
-                    {hashPassword(password), id});
-}
-
-SignedInUser SignIn::createFirstAdministrator(const QString &name, const QString &password)
-{
-    if (name.trimmed().isEmpty())
-        throw Error(QStringLiteral("نام مدير سيستم را وارد کنيد"));
-    if (name.size() > nameWidth())
-        throw Error(QStringLiteral("نام کاربر بیش از ") + QString::number(nameWidth()) +
-                    QStringLiteral(" نویسه است"));
-    if (password.isEmpty())
-        throw Error(QStringLiteral(
-            "رمز عبور مدير سيستم نمی‌تواند خالی باشد"));
-
-    const QString hash = hashPassword(password);
-    data::Transaction transaction(m_database, QStringLiteral("first-administrator"));
-    // Checked inside the transaction, so two workstations cannot both create the first user.
-    if (!needsFirstAdministrator())
-        throw Error(QStringLiteral("کاربران سيستم پيش از اين تعريف شده‌اند؛ با نام و رمز "
-                                   "خود "
-                                   "وارد شويد"));
     QStringList columns{m_database.quote(nameColumn), m_database.quote(passwordColumn)};
     QVariantList values{name, hash};
     for (const QString &column : rightColumns()) {
@@ -153,12 +160,60 @@ SignedInUser SignIn::createFirstAdministrator(const QString &name, const QString
                         columns.join(u", ") + QStringLiteral(") VALUES (") +
                         placeholders.join(u", ") + u')',
                     values);
+}
+
+void SignIn::storeHash(qint64 id, const QString &password)
+{
+    m_database.exec(QStringLiteral("UPDATE ") + m_database.quote(usersTable) +
+                        QStringLiteral(" SET ") + m_database.quote(passwordColumn) +
+                        QStringLiteral(" = ? WHERE ") + m_database.quote(QStringLiteral("ID")) +
+                        QStringLiteral(" = ?"),
+                    {hashPassword(password), id});
+}
+
+SignedInUser SignIn::createFirstAdministrator(const QString &name, const QString &password)
+{
+    requireAdministrator(name, password);
+    const QString hash = hashPassword(password);
+    data::Transaction transaction(m_database, QStringLiteral("first-administrator"));
+    // Checked inside the transaction, so two workstations cannot both create the first user.
+    if (!needsFirstAdministrator())
+        throw Error(QStringLiteral("کاربران سيستم پيش از اين تعريف شده‌اند؛ با نام و رمز "
+                                   "خود "
+                                   "وارد شويد"));
+    insertAdministrator(name, hash);
     transaction.commit();
 
     std::optional<SignedInUser> user = signInFromTable(name, password);
     if (!user)
         throw Error(QStringLiteral("مدير سيستم ذخيره شد اما خوانده نشد"));
     return *user;
+}
+
+int SignIn::restoreAdministrator(const QString &name, const QString &password)
+{
+    requireAdministrator(name, password);
+    const QString hash = hashPassword(password);
+    data::Transaction transaction(m_database, QStringLiteral("restore-administrator"));
+    const int found = countUsers(name);
+    if (found == 0) {
+        insertAdministrator(name, hash);
+    } else {
+        QStringList assignments{m_database.quote(passwordColumn) + QStringLiteral(" = ?")};
+        QVariantList values{hash};
+        for (const QString &column : rightColumns()) {
+            assignments << m_database.quote(column) + QStringLiteral(" = ?");
+            values << QStringLiteral("True");
+        }
+        values << name;
+        m_database.exec(QStringLiteral("UPDATE ") + m_database.quote(usersTable) +
+                            QStringLiteral(" SET ") + assignments.join(u", ") +
+                            QStringLiteral(" WHERE ") + m_database.quote(nameColumn) +
+                            QStringLiteral(" = ?"),
+                        values);
+    }
+    transaction.commit();
+    return std::max(found, 1);
 }
 
 bool SignIn::confirmPassword(const SignedInUser &user, const QString &password)

@@ -32,7 +32,9 @@ public:
 
     // Rows of user_pas whose user name is exactly `name`.
     int countUsers(const QString &name);
-    // True while user_pas has no row: the first sign-in creates the administrator.
+    // True while user_pas has no row and no year holds data: the first sign-in of a new
+    // installation creates the administrator. An office in use whose users were all lost is
+    // recovered with restoreAdministrator by someone who can write the database.
     bool needsFirstAdministrator();
 
     // The first row by ID whose user name and password match; a password still stored as typed
@@ -42,12 +44,19 @@ public:
     // Stores the first user with every right and signs it in; refused once user_pas has a row.
     SignedInUser createFirstAdministrator(const QString &name, const QString &password);
 
+    // Gives the user `name` every right and `password`, adding the user when there is none by
+    // that name (every row by that name when there are several). Returns the rows changed or
+    // added.
+    int restoreAdministrator(const QString &name, const QString &password);
+
     // True when `password` is the signed-in user's own, asked again before protected commands.
     bool confirmPassword(const SignedInUser &user, const QString &password);
 
 private:
     std::optional<SignedInUser> signInFromTable(const QString &name, const QString &password);
     void storeHash(qint64 id, const QString &password);
+    bool hasYearlyData();
+    void insertAdministrator(const QString &name, const QString &hash);
 
     data::Database &m_database;
     MaintenanceAccount m_maintenance;

@@ -42,4 +42,18 @@ void storeUserValue(data::Database &database, qint64 id, const QString &column,
     row.post();
 }
 
+bool isLastAdministrator(data::Database &database, qint64 id)
+{
+    const QString holdsAll = QStringLiteral("LOWER(") + database.quote(QStringLiteral("all")) +
+                             QStringLiteral(") = 'true'");
+    const QString idColumn = database.quote(QStringLiteral("ID"));
+    QSqlQuery query =
+        database.exec(QStringLiteral("SELECT SUM(CASE WHEN ") + idColumn +
+                          QStringLiteral(" = ? THEN 1 ELSE 0 END), COUNT(*) FROM ") +
+                          database.quote(usersTable) + QStringLiteral(" WHERE ") + holdsAll,
+                      {id});
+    query.next();
+    return query.value(0).toInt() == 1 && query.value(1).toInt() == 1;
+}
+
 } // namespace pension::app

@@ -15,4 +15,14 @@ QVariant userValue(data::Database &database, qint64 id, const QString &column);
 void storeUserValue(data::Database &database, qint64 id, const QString &column,
                     const QVariant &value);
 
+inline const QString lastAdministratorRefused =
+    QStringLiteral("اين تنها كاربري است كه همه دسترسي ها را دارد؛ پيش از حذف يا گرفتن دسترسي "
+                   "آن، همه دسترسي ها را به كاربر ديگري بدهيد");
+inline const QString emptyPasswordRefused =
+    QStringLiteral("رمز عبور نمی‌تواند خالی باشد");
+
+// True when the row `id` holds every right ("all") and no other row of user_pas does: taking
+// the right from it or deleting it would leave nobody to manage users, passwords and backups.
+bool isLastAdministrator(data::Database &database, qint64 id);
+
 } // namespace pension::app

@@ -1,5 +1,6 @@
 #include "session/working_year.h"
 
+#include "data/digits.h"
 #include "data/error.h"
 #include "data/schema.h"
 #include "data/solar_date.h"
@@ -91,9 +92,31 @@ OrganisationRecord stampWorkingDate(data::Database &database, const QString &yea
     return record;
 }
 
+QStringList missingYearTables(data::Database &database, const QString &year)
+{
+    QStringList missing;
+    for (const QString &base : data::yearlyBases()) {
+        const QString table = data::yearlyTableName(base, year);
+        if (!database.tableExists(table))
+            missing << table;
+    }
+    return missing;
+}
+
+void requireCompleteYear(data::Database &database, const QString &year)
+{
+    const QStringList missing = missingYearTables(database, year);
+    if (!missing.isEmpty())
+        throw Error(QStringLiteral("سال ") + data::displayDigits(year) +
+                    QStringLiteral(" کامل ساخته نشده است؛ این جدول‌ها در پایگاه داده "
+                                   "نیستند: ") +
+                    missing.join(QStringLiteral("، ")));
+}
+
 OrganisationRecord switchWorkingYear(data::Database &database, const QString &year,
                                      const QString &keptWorkingDate)
 {
+    requireCompleteYear(database, year);
     OrganisationRecord record = readOrganisationRecord(database, year);
     storeDate(database, record.table, keptWorkingDate);
     record.workingDate = keptWorkingDate;

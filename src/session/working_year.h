@@ -35,9 +35,15 @@ OrganisationRecord openAtStartUp(data::Database &database, const QDate &today);
 OrganisationRecord stampWorkingDate(data::Database &database, const QString &year,
                                     const QDate &today);
 
+// The yearly tables `year` lacks; empty once the year is fully set up.
+QStringList missingYearTables(data::Database &database, const QString &year);
+
+// Throws Error for a malformed year and for a year without all its tables, naming those missing.
+void requireCompleteYear(data::Database &database, const QString &year);
+
 // Switches to `year`: stores `keptWorkingDate` (the date computed at start-up) into that year's
-// organisation record and returns it. sal_load is not changed. A year without masolin_<year>
-// throws, leaving the caller's working year as it was.
+// organisation record and returns it. sal_load is not changed. A year without all its tables
+// throws, naming those missing, and leaves the caller's working year as it was.
 OrganisationRecord switchWorkingYear(data::Database &database, const QString &year,
                                      const QString &keptWorkingDate);
 

@@ -1,5 +1,6 @@
 #include "data/history.h"
 #include "session/management_password.h"
+#include "session/sign_in.h"
 #include "support/command_line.h"
 #include "support/test_database.h"
 
@@ -98,6 +99,29 @@ TEST_F(ManagementPasswordCommandTest, NoPasswordOrAnArgumentIsRefusedAndNothingI
               2);
     auto database = data::Database::open(m_url);
     EXPECT_FALSE(app::ManagementPassword(*database).isSet());
+}
+
+// The recovery of a database whose users are gone: who can write the database names an
+// administrator, the password from standard input; an empty one is refused.
+TEST_F(ManagementPasswordCommandTest, RestoreAdministratorGivesEveryRightAndAPassword)
+{
+    const auto restore = [&](const QByteArray &input) {
+        return pension::testing::runCliWithInput({QStringLiteral("--db"), m_url,
+                                                  QStringLiteral("restore-administrator"),
+                                                  QStringLiteral("admin")},
+                                                 input);
+    };
+    const CliResult empty = restore("\n");
+    EXPECT_EQ(empty.status, 1);
+    CliResult result = restore("s3cret\n");
+    ASSERT_EQ(result.status, 0) << result.err.toStdString();
+    EXPECT_FALSE(result.out.contains(u"s3cret"));
+    auto database = data::Database::open(m_url);
+    const std::optional<app::SignedInUser> admin =
+        app::SignIn(*database, {}).signIn(QStringLiteral("admin"), QStringLiteral("s3cret"));
+    ASSERT_TRUE(admin.has_value());
+    EXPECT_TRUE(admin->managesUsers());
+    EXPECT_EQ(database->scalar(QStringLiteral("SELECT COUNT(*) FROM user_pas")).toInt(), 1);
 }
 
 } // namespace

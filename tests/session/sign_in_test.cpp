@@ -168,6 +168,37 @@ TEST_P(SignInTest, FirstAdministratorIsOfferedOnlyOnAnEmptyTable)
     EXPECT_FALSE(users.confirmPassword(admin, QStringLiteral("p")));
 }
 
+// With every user gone from a database in use, nobody is offered the first administrator; the
+// recovery (the command line's restore-administrator) gives a user every right and a password.
+TEST_P(SignInTest, DatabaseInUseIsRecoveredOnlyByRestoringAnAdministrator)
+{
+    db().exec(QStringLiteral("INSERT INTO moshakhasat_ashkhas_1397 (name) VALUES ('علی')"));
+    app::SignIn users = signIn();
+    EXPECT_FALSE(users.needsFirstAdministrator());
+    EXPECT_THROW(users.createFirstAdministrator(QStringLiteral("admin"), QStringLiteral("pw")),
+                 Error);
+    EXPECT_THROW(users.restoreAdministrator(QStringLiteral("admin"), QString()), Error);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM user_pas")).toInt(), 0);
+
+    EXPECT_EQ(users.restoreAdministrator(QStringLiteral("admin"), QStringLiteral("pw")), 1);
+    std::optional<app::SignedInUser> admin =
+        users.signIn(QStringLiteral("admin"), QStringLiteral("pw"));
+    ASSERT_TRUE(admin.has_value());
+    EXPECT_TRUE(admin->managesUsers());
+    EXPECT_TRUE(admin->rights.canRead());
+
+    // A user who lost the right gets it back with a new password; nobody else changes.
+    const qint64 clerk = addUser(QStringLiteral("reza"), app::hashPassword(QStringLiteral("old")),
+                                 QStringLiteral("False"));
+    EXPECT_EQ(users.restoreAdministrator(QStringLiteral("reza"), QStringLiteral("new")), 1);
+    admin = users.signIn(QStringLiteral("reza"), QStringLiteral("new"));
+    ASSERT_TRUE(admin.has_value());
+    EXPECT_EQ(admin->id, clerk);
+    EXPECT_TRUE(admin->managesUsers());
+    EXPECT_FALSE(users.signIn(QStringLiteral("reza"), QStringLiteral("old")));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM user_pas")).toInt(), 2);
+}
+
 PENSION_BACKEND_TESTS(SignInTest);
 
 } // namespace

@@ -52,6 +52,40 @@ TEST_P(WorkingYearTest, SwitchToAYearWithoutTablesNamesTheMissingTable)
     }
 }
 
+// A year only partly set up is refused before anything is written, naming every table it lacks;
+// a malformed year is refused as such.
+TEST_P(WorkingYearTest, SwitchToAPartlySetUpYearNamesWhatIsMissing)
+{
+    data::createYear(db(), QStringLiteral("1395"));
+    db().exec(QStringLiteral("DROP TABLE farzandan_1395"));
+    db().exec(QStringLiteral("DROP TABLE \"Data_sabet_1395\""));
+    EXPECT_EQ(app::missingYearTables(db(), QStringLiteral("1395")),
+              (QStringList{QStringLiteral("farzandan_1395"), QStringLiteral("Data_sabet_1395")}));
+    EXPECT_TRUE(app::missingYearTables(db(), QStringLiteral("1396")).isEmpty());
+    const QString before = storedDate(QStringLiteral("masolin_1395"));
+    const struct {
+        const char *year;
+        QStringList named;
+    } cases[] = {
+        {"1395",
+         {QStringLiteral("farzandan_1395"), QStringLiteral("Data_sabet_1395"),
+          QStringLiteral("۱۳۹۵")}},
+        {"97", {QStringLiteral("«97»")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.year);
+        try {
+            app::switchWorkingYear(db(), QString::fromLatin1(c.year), QStringLiteral("1397/05/20"));
+            ADD_FAILURE() << "switched";
+        } catch (const Error &e) {
+            for (const QString &name : c.named)
+                EXPECT_TRUE(e.message().contains(name)) << e.message().toStdString();
+            EXPECT_FALSE(e.message().contains(u"masolin_1395"));
+        }
+    }
+    EXPECT_EQ(storedDate(QStringLiteral("masolin_1395")), before);
+}
+
 TEST_P(WorkingYearTest, EmptyOrganisationRecordGetsARowHoldingOnlyTheDate)
 {
     db().exec(QStringLiteral("DELETE FROM masolin_1397"));

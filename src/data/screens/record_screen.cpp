@@ -13,6 +13,7 @@
 #include "data/solar_date.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -93,6 +94,13 @@ bool isEnter(const QKeyEvent &key)
            !(key.modifiers() & Qt::ShiftModifier);
 }
 
+bool checkRight(bool granted, ScreenPrompts &prompts, QWidget *parent, const QString &refusal)
+{
+    if (!granted)
+        prompts.fail(parent, refusal);
+    return granted;
+}
+
 } // namespace
 
 QString buildFilterString(const QList<FilterTerm> &terms, const QStringList &texts)
@@ -119,12 +127,25 @@ bool mayDelete(const app::SignedInUser &user)
     return user.maintenance || user.rights.canDelete();
 }
 
+bool mayRead(const app::SignedInUser &user)
+{
+    return user.maintenance || user.rights.canRead();
+}
+
 bool checkDeleteRight(const app::SignedInUser &user, ScreenPrompts &prompts, QWidget *parent)
 {
-    if (mayDelete(user))
-        return true;
-    prompts.fail(parent, deleteRefused);
-    return false;
+    return checkRight(mayDelete(user), prompts, parent, deleteRefused);
+}
+
+bool checkInsertRight(const app::SignedInUser &user, ScreenPrompts &prompts, QWidget *parent,
+                      const QString &refusal)
+{
+    return checkRight(mayInsert(user), prompts, parent, refusal);
+}
+
+bool checkReadRight(const app::SignedInUser &user, ScreenPrompts &prompts, QWidget *parent)
+{
+    return checkRight(mayRead(user), prompts, parent, readRefused);
 }
 
 RecordScreen::RecordScreen(app::Session &session, QWidget *parent)
@@ -368,7 +389,7 @@ void RecordScreen::addSortCommand(const QString &caption, const QString &sort)
 {
     auto *action = new QAction(caption, m_grid);
     connect(action, &QAction::triggered, this, [this, sort] {
-        if (m_records && m_records->isOpen())
+        if (recordsOpen())
             attempt([&] { m_records->setSort(sort); });
     });
     m_grid->addAction(action);
@@ -464,7 +485,7 @@ bool RecordScreen::attempt(const std::function<void()> &work)
 
 bool RecordScreen::ready(bool commandBar) const
 {
-    return m_records && m_records->isOpen() && commandBarShown() == commandBar;
+    return recordsOpen() && commandBarShown() == commandBar;
 }
 
 void RecordScreen::showEvent(QShowEvent *event)
@@ -478,6 +499,8 @@ void RecordScreen::showEvent(QShowEvent *event)
 
 void RecordScreen::openRecords()
 {
+    if (m_holdsPeople && !mayRead(m_session.user()))
+        throw Error(readRefused);
     const QString name = m_yearly ? m_session.yearlyTable(m_table) : m_table;
     auto records = std::make_unique<RecordSet>(m_session.database(), name);
     if (!m_defaultSort.isEmpty())
@@ -518,7 +541,7 @@ void RecordScreen::connectRecords()
 
 void RecordScreen::reject()
 {
-    if (m_records && m_records->isOpen()) {
+    if (recordsOpen()) {
         if (m_records->state() != RecordSet::State::Browse)
             m_records->cancel();
         m_records->close();
@@ -526,9 +549,19 @@ void RecordScreen::reject()
     QDialog::reject();
 }
 
+void RecordScreen::closeEvent(QCloseEvent *event)
+{
+    if (m_mode == Mode::Edit && isVisible() && !m_prompts->confirm(this, dropEditQuestion)) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
 void RecordScreen::print()
 {
-    if (!ready(true) || !m_report || !attempt(m_report))
+    if (!ready(true) || !m_report || !checkReadRight(m_session.user(), *m_prompts, this) ||
+        !attempt(m_report))
         return;
     attempt([this] {
         m_records->close();
@@ -616,7 +649,7 @@ void RecordScreen::store()
 
 void RecordScreen::escape()
 {
-    if (!m_records || !m_records->isOpen() || commandBarShown())
+    if (!recordsOpen() || commandBarShown())
         reject();
     else
         cancel();
@@ -720,7 +753,7 @@ void RecordScreen::clearFilter()
 
 void RecordScreen::sortByTitle(int section)
 {
-    if (!m_records || !m_records->isOpen())
+    if (!recordsOpen())
         return;
     const QString &column = m_model->gridColumn(section).column;
     const QString sort = m_descendingNext ? column + QStringLiteral(" DESC") : column;
@@ -744,7 +777,7 @@ void RecordScreen::updateCounter()
 
 void RecordScreen::loadBoxes()
 {
-    const bool hasRow = m_records && m_records->isOpen() && m_records->position() >= 0;
+    const bool hasRow = recordsOpen() && m_records->position() >= 0;
     for (const Bound &bound : std::as_const(m_fields))
         showValue(bound, hasRow ? m_records->value(bound.field.column) : QVariant());
 }

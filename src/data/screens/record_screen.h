@@ -55,10 +55,12 @@ class ScreenPrompts;
  *    A list with rules of its own for new rows, edits and storing (a proposed code, a rename
  *    carried into other tables) overrides appendRow(), editCurrentRow() and storeRow().
  * 4. Open it modally: `CitiesScreen(session, this).exec()`.
- * States, keys, rights (insert for F5 and F6, delete for F7), the counter, the filter panel, the
- * delete confirmation, the date check and the wait dialog come from here; a screen does not repeat
- * them. Every box goes through ScreenPrompts: a test hands the screen its own (setPrompts) to
- * answer them.
+ * A list holding no pensioners' data (cities, banks) calls setHoldsNoPeople(): it opens without
+ * the read right.
+ * States, keys, rights (insert for F5 and F6, delete for F7, read to open and print), the counter,
+ * the filter panel, the delete confirmation, the date check and the wait dialog come from here; a
+ * screen does not repeat them. Every box goes through ScreenPrompts: a test hands the screen its
+ * own (setPrompts) to answer them.
  */
 
 enum class FieldKind {
@@ -100,15 +102,26 @@ struct FilterTerm {
 QString buildFilterString(const QList<FilterTerm> &terms, const QStringList &texts);
 
 // The rights every record screen enforces; the maintenance sign-in has them all. Editing an
-// existing row needs the same right as adding one.
+// existing row needs the same right as adding one: user_pas has no edit right of its own.
+// Without the read right no screen showing pensioners' data opens and nothing is printed.
 bool mayInsert(const app::SignedInUser &user);
 bool mayDelete(const app::SignedInUser &user);
+bool mayRead(const app::SignedInUser &user);
 inline const QString insertRefused = QStringLiteral("شما اجازه ثبت رکورد جديد را نداريد");
 inline const QString editRefused = QStringLiteral("شما اجازه ويرايش رکورد را نداريد");
 inline const QString deleteRefused = QStringLiteral("شما اجازه حذف رکورد را نداريد");
+inline const QString readRefused = QStringLiteral("شما اجازه مشاهده اطلاعات را نداريد");
 // Every delete, of a record or of a row under it, asks this first: false, with the refusal said,
 // when the user may not delete.
 bool checkDeleteRight(const app::SignedInUser &user, ScreenPrompts &prompts, QWidget *parent);
+// The same for a new or an edited row (`refusal`: insertRefused or editRefused) and for opening
+// or printing pensioners' data.
+bool checkInsertRight(const app::SignedInUser &user, ScreenPrompts &prompts, QWidget *parent,
+                      const QString &refusal);
+bool checkReadRight(const app::SignedInUser &user, ScreenPrompts &prompts, QWidget *parent);
+// The window's close box while a row is being typed asks this first.
+inline const QString dropEditQuestion =
+    QStringLiteral("رکورد در حال ويرايش ثبت نشده است؛ آیا از ویرایش آن صرف نظر شود؟");
 
 // The shared behaviour of every list and register screen: a grid over the main data set, boxes
 // bound to its current row, the command and confirm bars with their keys, the filter panel and
@@ -127,6 +140,8 @@ public:
     bool commandBarShown() const { return m_mode == Mode::Browse; }
     // The main data set; open only while the screen is shown.
     RecordSet &records() const { return *m_records; }
+    // False as well when the screen refused to open (no data set then).
+    bool recordsOpen() const { return m_records && m_records->isOpen(); }
     const QString &filterString() const { return m_filterString; }
     QWidget *box(const QString &column) const;
     QLineEdit *filterBox(int term) const { return m_filterBoxes.at(term); }
@@ -136,12 +151,15 @@ public:
     void setPrompts(ScreenPrompts &prompts) { m_prompts = &prompts; }
 
     // Esc in the browse state and closing the window: discard a pending row, close the data set.
+    // The close box asks first while a row is being typed; No keeps the edit.
     void reject() override;
 
 protected:
     RecordScreen(app::Session &session, QWidget *parent);
 
     void setPlainTable(const QString &name);
+    // A list that holds no pensioners' data (cities, banks): it opens without the read right.
+    void setHoldsNoPeople() { m_holdsPeople = false; }
     void setYearlyTable(const QString &base);
     void setGridColumns(QList<GridColumn> columns);
     QWidget *addField(const Field &field);
@@ -204,6 +222,7 @@ protected:
     void loadBoxes();
 
     void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -264,6 +283,7 @@ private:
     QString m_defaultSort;
     bool m_descendingNext = false; // the title-click sort flag
     bool m_gridEnterMoves = false;
+    bool m_holdsPeople = true;
     std::function<void()> m_report;
     QString m_narrowing;
     RecordTableModel::RowBackground m_rowBackground;

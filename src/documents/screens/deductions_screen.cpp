@@ -1,5 +1,6 @@
 #include "documents/screens/deductions_screen.h"
 
+#include "data/screens/record_screen.h"
 #include "data/screens/screen_prompts.h"
 #include "data/screens/wait_dialog.h"
 #include "documents/document_reports.h"
@@ -141,6 +142,8 @@ void DeductionsScreen::stampMonth()
 
 void DeductionsScreen::edit()
 {
+    if (!data::checkInsertRight(m_session.user(), m_prompts, this, data::editRefused))
+        return;
     m_grid->setEditable(true);
     m_grid->focusColumn(0);
 }
@@ -151,7 +154,8 @@ void DeductionsScreen::newRow()
         m_prompts.warn(this, kChooseMonth);
         return;
     }
-    if (!m_grid->storePending())
+    if (!data::checkInsertRight(m_session.user(), m_prompts, this, data::insertRefused) ||
+        !m_grid->storePending())
         return;
     m_wait->start();
     m_grid->setEditable(true);
@@ -164,7 +168,7 @@ void DeductionsScreen::newRow()
 
 void DeductionsScreen::deleteRow()
 {
-    if (m_grid->removeCurrent())
+    if (data::checkDeleteRight(m_session.user(), m_prompts, this) && m_grid->removeCurrent())
         m_wait->start();
 }
 

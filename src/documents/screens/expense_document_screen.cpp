@@ -3,6 +3,7 @@
 #include "data/digits.h"
 #include "data/persian_text.h"
 #include "data/screens/key_help_panel.h"
+#include "data/screens/record_screen.h"
 #include "data/screens/screen_prompts.h"
 #include "data/screens/wait_dialog.h"
 #include "documents/screens/document_list_dialog.h"
@@ -177,7 +178,8 @@ void ExpenseDocumentScreen::showNewMenu()
 
 void ExpenseDocumentScreen::newDocument()
 {
-    if (!m_grid->storePending())
+    if (!data::checkInsertRight(m_session.user(), m_prompts, this, data::insertRefused) ||
+        !m_grid->storePending())
         return;
     qint64 number = 0;
     if (!m_prompts.attempt(this, [&] { number = ExpenseDocument::create(m_session.database()); }))
@@ -189,7 +191,9 @@ void ExpenseDocumentScreen::newDocument()
 
 void ExpenseDocumentScreen::newLine()
 {
-    if (!m_document.isOpen() || m_number->text().trimmed().isEmpty() || !m_grid->storePending())
+    if (!m_document.isOpen() || m_number->text().trimmed().isEmpty() ||
+        !data::checkInsertRight(m_session.user(), m_prompts, this, data::insertRefused) ||
+        !m_grid->storePending())
         return;
     m_prompts.attempt(this, [this] { m_document.appendLine(m_recipient->text().trimmed()); });
     m_grid->setEditable(true);
@@ -198,6 +202,8 @@ void ExpenseDocumentScreen::newLine()
 
 void ExpenseDocumentScreen::edit()
 {
+    if (!data::checkInsertRight(m_session.user(), m_prompts, this, data::editRefused))
+        return;
     m_wait->start();
     m_grid->setEditable(true);
     m_grid->focusColumn(DescriptionColumn);
@@ -205,7 +211,8 @@ void ExpenseDocumentScreen::edit()
 
 void ExpenseDocumentScreen::store()
 {
-    if (!m_document.isOpen())
+    if (!m_document.isOpen() ||
+        !data::checkInsertRight(m_session.user(), m_prompts, this, data::editRefused))
         return;
     data::commitOpenEditor(*m_grid);
     const std::optional<qint64> typed = typedNumber();
@@ -226,7 +233,7 @@ void ExpenseDocumentScreen::store()
 
 void ExpenseDocumentScreen::deleteLine()
 {
-    if (m_grid->removeCurrent())
+    if (data::checkDeleteRight(m_session.user(), m_prompts, this) && m_grid->removeCurrent())
         m_wait->start();
 }
 

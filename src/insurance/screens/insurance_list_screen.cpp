@@ -206,10 +206,8 @@ void InsuranceListScreen::newRow()
         m_prompts.warn(this, kChooseMonth);
         return;
     }
-    if (!data::mayInsert(m_session.user())) {
-        m_prompts.fail(this, data::insertRefused);
+    if (!data::checkInsertRight(m_session.user(), m_prompts, this, data::insertRefused))
         return;
-    }
     if (!monthOpen(payroll::ListChange::Insert))
         return;
     m_prompts.attempt(this, [&] {

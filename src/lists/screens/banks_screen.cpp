@@ -11,6 +11,7 @@ BanksScreen::BanksScreen(app::Session &session, QWidget *parent)
 {
     setWindowTitle(QStringLiteral("لیست بانک ها"));
     setPlainTable(QStringLiteral("bank"));
+    setHoldsNoPeople();
     setGridColumns({{QStringLiteral("onvan_bank"), QStringLiteral("نام بانک/موسسه")},
                     {QStringLiteral("sh_hesab"), QStringLiteral("شماره حساب")},
                     {QStringLiteral("sh_shaba"), QStringLiteral("شماره شبا")},

@@ -14,6 +14,7 @@ CodedListScreen::CodedListScreen(app::Session &session, const CodedListLayout &l
     const QString codeCaption = QStringLiteral("كد");
     setWindowTitle(layout.title);
     setPlainTable(layout.table);
+    setHoldsNoPeople();
     setGridColumns({{layout.codeColumn, codeCaption}, {layout.nameColumn, layout.nameCaption}});
     addField({layout.codeColumn, codeCaption, data::FieldKind::Number});
     addField({layout.nameColumn, layout.nameCaption, data::FieldKind::Text, nullptr, {}, true});

@@ -543,10 +543,8 @@ void SalaryListScreen::newRow()
 {
     if (!monthShown(kChooseMonth))
         return;
-    if (!data::mayInsert(m_session.user())) {
-        m_prompts.fail(this, data::insertRefused);
+    if (!data::checkInsertRight(m_session.user(), m_prompts, this, data::insertRefused))
         return;
-    }
     if (!monthOpen(ListChange::Insert))
         return;
     if (page() != Page::EditableList && !openEditableGrid())

@@ -281,7 +281,7 @@ void RegisterScreen::showEvent(QShowEvent *event)
     if (m_detailPanel)
         m_detailPanel->setPrompts(prompts());
     data::RecordScreen::showEvent(event);
-    if (event->spontaneous() || !records().isOpen())
+    if (event->spontaneous() || !recordsOpen())
         return;
     m_panel = box(QStringLiteral("name"))->parentWidget();
     m_panel->setAutoFillBackground(true);

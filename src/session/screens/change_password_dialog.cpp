@@ -73,6 +73,10 @@ void ChangePasswordDialog::changePassword()
         m_current->setFocus();
         throw Error(QStringLiteral("رمز عبور فعلي درست نيست"));
     }
+    if (m_new->text().isEmpty()) {
+        m_new->setFocus();
+        throw Error(emptyPasswordRefused);
+    }
     if (m_new->text() != m_repeat->text()) {
         m_repeat->setFocus();
         throw Error(QStringLiteral("رمز عبور جديد با تکرار آن يکسان نيست"));

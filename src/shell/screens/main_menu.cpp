@@ -6,6 +6,7 @@
 #include "data/record_set.h"
 #include "data/schema.h"
 #include "data/screens/key_help_panel.h"
+#include "data/screens/record_screen.h"
 #include "data/screens/screen_prompts.h"
 #include "data/screens/wait_dialog.h"
 #include "data/screens/window_geometry.h"
@@ -611,8 +612,16 @@ void MainMenu::openOfficials()
     screen.exec();
 }
 
+// The screens of pensioners' data that are not record screens (those refuse by themselves).
+bool MainMenu::mayRead()
+{
+    return data::checkReadRight(m_session.user(), m_prompts, this);
+}
+
 void MainMenu::openFixedData()
 {
+    if (!mayRead())
+        return;
     payroll::FixedDataScreen screen(m_session, m_prompts, this);
     screen.exec();
 }
@@ -646,27 +655,37 @@ void MainMenu::openBackup()
 
 void MainMenu::openHistory()
 {
+    if (!mayRead())
+        return;
     HistoryScreen screen(m_session.database(), m_prompts, this);
     screen.exec();
 }
 
 void MainMenu::openSalaryList()
 {
+    if (!mayRead())
+        return;
     payroll::SalaryListScreen(m_session, m_prompts, this).exec();
 }
 
 void MainMenu::openInsuranceList()
 {
+    if (!mayRead())
+        return;
     insurance::InsuranceListScreen(m_session, m_prompts, this).exec();
 }
 
 void MainMenu::openDeductions()
 {
+    if (!mayRead())
+        return;
     documents::DeductionsScreen(m_session, m_prompts, this).exec();
 }
 
 void MainMenu::openExpenseDocuments()
 {
+    if (!mayRead())
+        return;
     documents::ExpenseDocumentScreen(m_session, m_prompts, this).exec();
 }
 

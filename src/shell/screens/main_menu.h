@@ -80,6 +80,8 @@ public:
     void openRetirees();
     void openMovazafin();
     void openOfficials();
+    // False, said so, without the read right.
+    bool mayRead();
     void openFixedData();
     void openBackgroundChooser();
     void openUsers();

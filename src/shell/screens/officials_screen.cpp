@@ -9,6 +9,7 @@
 #include "data/screens/wait_dialog.h"
 #include "data/screens/window_geometry.h"
 #include "session/sign_in.h"
+#include "session/working_year.h"
 
 #include <QAction>
 #include <QFile>
@@ -181,6 +182,11 @@ void OfficialsScreen::edit()
 {
     if (!m_record || isEditing())
         return;
+    // Payment orders and expense documents print these names and accounts.
+    if (!m_session.user().managesUsers()) {
+        m_prompts.fail(this, officialsRefused);
+        return;
+    }
     try {
         if (m_record->count() == 0)
             m_record->append();
@@ -204,6 +210,10 @@ void OfficialsScreen::store()
             if (box.edit->isEnabled())
                 m_record->setValue(box.column, data::latinDigits(box.edit->text()));
         }
+        // The next start forms every yearly table name from it.
+        const QString year = m_record->value(QStringLiteral("sal")).toString();
+        data::requireValidYear(year);
+        requireCompleteYear(m_session.database(), year);
         m_record->post();
     } catch (const Error &error) {
         m_prompts.fail(this, error.message());

@@ -20,6 +20,9 @@ namespace pension::app {
 
 class WaitDialog;
 
+inline const QString officialsRefused = QStringLiteral(
+    "فقط مدير سيستم مشخصات مسئولين را ويرايش مي‌كند");
+
 // "مشخصات مسئولين": the organisation record of the working year (the last row of masolin_<year>):
 // officials who sign, the organisation's code, accounts and logo. The name lines and `programing`
 // open only after the settings command and the signed-in user's password.

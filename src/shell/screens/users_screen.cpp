@@ -11,11 +11,13 @@
 #include "data/screens/window_geometry.h"
 #include "session/passwords.h"
 #include "session/screens/management_password_prompt.h"
+#include "session/user_row.h"
 
 #include <QAction>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeySequence>
+#include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTableView>
@@ -27,6 +29,7 @@ namespace pension::app {
 namespace {
 
 const QString userNameColumn = QStringLiteral("user name");
+const QString passwordColumn = QStringLiteral("password");
 constexpr int passwordSection = 1;
 
 } // namespace
@@ -46,11 +49,17 @@ UsersScreen::UsersScreen(Session &session, QWidget *parent)
     // Only the rights the program enforces are offered. The stock-keeping flags of user_pas
     // (a_list_kalaha, v_anbar, ...) govern nothing here: they stay in the table, unshown.
     auto *flags = new QVBoxLayout;
-    flags->addWidget(addFlagGroup(QStringLiteral("دسترسي ها"),
-                                  {{QStringLiteral("all"), QStringLiteral("همه دسترسي ها")},
-                                   {QStringLiteral("insert"), QStringLiteral("ثبت رکورد جديد")},
-                                   {QStringLiteral("delet"), QStringLiteral("حذف رکورد")},
-                                   {QStringLiteral("read"), QStringLiteral("مشاهده")}}));
+    // Editing a row is governed by the insert right: the rights of user_pas have no edit right
+    // of their own. Clearing every right, "read" included, suspends an account without deleting it.
+    flags->addWidget(
+        addFlagGroup(QStringLiteral("دسترسي ها"),
+                     {{QStringLiteral("all"), QStringLiteral("همه دسترسي ها"), QString()},
+                      {QStringLiteral("insert"), QStringLiteral("ثبت رکورد جديد"),
+                       QStringLiteral("ويرايش رکوردها هم با همين دسترسي است")},
+                      {QStringLiteral("delet"), QStringLiteral("حذف رکورد"), QString()},
+                      {QStringLiteral("read"), QStringLiteral("مشاهده"),
+                       QStringLiteral("بدون آن هيچ صفحه‌ای از اطلاعات بازنشستگان باز نمی‌شود و "
+                                      "چيزی چاپ نمی‌شود")}}));
     flags->addStretch();
 
     auto *body = new QHBoxLayout;
@@ -92,14 +101,19 @@ void UsersScreen::addCommand(const QString &caption, const QString &menuCaption,
     m_commands->addWidget(button);
 }
 
-QWidget *UsersScreen::addFlagGroup(const QString &title,
-                                   const QList<std::pair<QString, QString>> &flags)
+QWidget *UsersScreen::addFlagGroup(const QString &title, const QList<Flag> &flags)
 {
     auto *group = new QGroupBox(title, this);
     auto *layout = new QVBoxLayout(group);
-    for (const auto &[column, caption] : flags) {
+    for (const auto &[column, caption, note] : flags) {
         auto *box = new data::FlagBox(caption, group);
         layout->addWidget(box);
+        if (!note.isEmpty()) {
+            auto *label = new QLabel(note, group);
+            label->setWordWrap(true);
+            label->setObjectName(column + QStringLiteral("Note"));
+            layout->addWidget(label);
+        }
         m_flags.append({column, box});
         connect(box, &data::FlagBox::clicked, this,
                 [this, column, box] { flagClicked(column, box); });
@@ -146,7 +160,7 @@ void UsersScreen::openRecords()
     auto *model = new data::RecordTableModel(
         *records,
         {{userNameColumn, QStringLiteral("نام كاربر")},
-         {QStringLiteral("password"), QStringLiteral("رمز عبور"), data::GridColumn::Display::Secret,
+         {passwordColumn, QStringLiteral("رمز عبور"), data::GridColumn::Display::Secret,
           [](const QVariant &typed) { return QVariant(hashPassword(typed.toString())); }}},
         this);
     model->setEditable(true);
@@ -169,21 +183,26 @@ void UsersScreen::openRecords()
     m_grid->setFocus();
 }
 
-// Leaving a changed row stores it; when it cannot be stored the grid stays on it.
+// Leaving a changed row stores it; when it cannot be stored the grid stays on it. Dropping a new
+// row left empty resets the grid, so the cell entered is set again: a password typed next must
+// go to the password cell of the row it was typed on, never to a name.
 void UsersScreen::rowEntered(const QModelIndex &current)
 {
     if (!current.isValid() || current.row() == m_records->position())
         return;
-    if (attempt([this] { storePending(); }))
+    const int column = current.column();
+    if (attempt([this] { storePending(); })) {
         m_records->setPosition(current.row());
-    else
+        m_grid->setCurrentIndex(m_model->index(m_records->position(), column));
+    } else {
         QMetaObject::invokeMethod(
             this, [this] { followPosition(m_records->position()); }, Qt::QueuedConnection);
+    }
 }
 
 void UsersScreen::followPosition(int row)
 {
-    if (row >= 0)
+    if (row >= 0 && m_grid->currentIndex().row() != row)
         m_grid->setCurrentIndex(m_model->index(row, std::max(m_grid->currentIndex().column(), 0)));
     loadFlags();
 }
@@ -217,11 +236,30 @@ void UsersScreen::finishCellEdit()
 void UsersScreen::storePending()
 {
     finishCellEdit();
+    if (m_records->state() == data::RecordSet::State::Browse)
+        return;
     if (m_records->state() == data::RecordSet::State::Insert &&
-        m_records->value(userNameColumn).toString().trimmed().isEmpty())
+        m_records->value(userNameColumn).toString().trimmed().isEmpty()) {
         m_records->cancel();
-    else
-        m_records->post();
+        return;
+    }
+    requireStorable();
+    m_records->post();
+}
+
+// A user needs a name to sign in with and, when added, a password (a password typed empty over a
+// stored one keeps it); the last one holding every right keeps it.
+void UsersScreen::requireStorable() const
+{
+    if (m_records->value(userNameColumn).toString().trimmed().isEmpty())
+        throw Error(QStringLiteral("نام كاربر را وارد كنيد"));
+    if (m_records->state() == data::RecordSet::State::Insert &&
+        m_records->value(passwordColumn).toString().isEmpty())
+        throw Error(emptyPasswordRefused);
+    if (m_records->state() == data::RecordSet::State::Edit &&
+        !data::FlagBox::isTicked(m_records->value(QStringLiteral("all"))) &&
+        isLastAdministrator(m_session.database(), m_records->id().toLongLong()))
+        throw Error(lastAdministratorRefused);
 }
 
 void UsersScreen::store()
@@ -244,7 +282,11 @@ void UsersScreen::deleteUser()
     if (m_records->state() != data::RecordSet::State::Browse)
         m_records->cancel();
     if (!unstored)
-        attempt([this] { m_records->remove(); });
+        attempt([this] {
+            if (isLastAdministrator(m_session.database(), m_records->id().toLongLong()))
+                throw Error(lastAdministratorRefused);
+            m_records->remove();
+        });
 }
 
 void UsersScreen::setManagementPassword()
@@ -282,7 +324,7 @@ void UsersScreen::reject()
 }
 
 // A row holding every right gets the single rights written out and the row before it (or the
-// first row) becomes current; the current row may then at least read.
+// first row) becomes current; the current row may then read, unless "read" was cleared on it.
 void UsersScreen::applyExitRule()
 {
     const auto setRight = [this](const char *right, const QString &value) {
@@ -298,8 +340,7 @@ void UsersScreen::applyExitRule()
         storePending();
         m_records->previous();
     }
-    if (m_records->position() >= 0 &&
-        !data::FlagBox::isTicked(m_records->value(QStringLiteral("read"))))
+    if (m_records->position() >= 0 && m_records->value(QStringLiteral("read")).toString().isEmpty())
         setRight("read", QStringLiteral("True"));
     storePending();
 }

@@ -49,7 +49,12 @@ protected:
 private:
     void addCommand(const QString &caption, const QString &menuCaption, const QKeySequence &key,
                     void (UsersScreen::*command)());
-    QWidget *addFlagGroup(const QString &title, const QList<std::pair<QString, QString>> &flags);
+    struct Flag {
+        QString column;
+        QString caption;
+        QString note; // what the right means, shown under its box
+    };
+    QWidget *addFlagGroup(const QString &title, const QList<Flag> &flags);
     void openRecords();
     bool attempt(const std::function<void()> &work);
 
@@ -62,6 +67,7 @@ private:
     bool isOpen() const { return m_records && m_records->isOpen(); }
     void finishCellEdit();
     void storePending();
+    void requireStorable() const;
     void applyExitRule();
     void rowEntered(const QModelIndex &current);
     void followPosition(int row);

@@ -119,6 +119,78 @@ protected:
     pension::testing::RecordingPrompts m_prompts;
 };
 
+// Without the read right a screen of pensioners' data opens no rows and nothing is printed; a list
+// without people (cities, banks) still opens.
+TEST_P(RecordScreenTest, WithoutTheReadRightNothingOpensOrPrints)
+{
+    class CodedList : public CityScreen {
+    public:
+        using CityScreen::CityScreen;
+        using RecordScreen::setHoldsNoPeople;
+    };
+    app::SignedInUser suspended = userWith(true, true);
+    suspended.rights.mayRead = false;
+    m_session.setUser(suspended);
+    {
+        CityScreen screen(m_session);
+        screen.setPrompts(m_prompts);
+        screen.show();
+        EXPECT_EQ(m_prompts.shown, QStringList{readRefused});
+        EXPECT_FALSE(screen.recordsOpen());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !screen.isVisible(); }));
+    }
+    m_prompts.shown.clear();
+    CodedList list(m_session);
+    list.setHoldsNoPeople();
+    int printed = 0;
+    list.setReport([&] { ++printed; });
+    open(list);
+    EXPECT_TRUE(m_prompts.shown.isEmpty());
+    QTest::keyClick(&list, Qt::Key_F12);
+    EXPECT_EQ(m_prompts.shown, QStringList{readRefused});
+    EXPECT_EQ(printed, 0);
+
+    m_session.setUser(userWith(false, false)); // read alone prints
+    QTest::keyClick(&list, Qt::Key_F12);
+    EXPECT_EQ(printed, 1);
+}
+
+// The close box during an edit asks before the typed row goes: No keeps it to be stored, Yes
+// drops it and closes. In the browse state it closes without a question.
+TEST_P(RecordScreenTest, CloseBoxDuringAnEditAsksFirst)
+{
+    const QStringList before = storedNames();
+    for (const Qt::Key start : {Qt::Key_F5, Qt::Key_F6}) {
+        SCOPED_TRACE(start == Qt::Key_F5 ? "new row" : "edited row");
+        CityScreen screen(m_session);
+        open(screen);
+        QTest::keyClick(&screen, start);
+        ASSERT_EQ(screen.mode(), RecordScreen::Mode::Edit);
+        type(screen.box(QStringLiteral("shahr")), QStringLiteral("typed"));
+
+        m_prompts.questions.clear();
+        m_prompts.answer = false;
+        EXPECT_FALSE(screen.close());
+        EXPECT_EQ(m_prompts.questions, QStringList{dropEditQuestion});
+        EXPECT_TRUE(screen.isVisible());
+        EXPECT_EQ(screen.mode(), RecordScreen::Mode::Edit);
+        EXPECT_TRUE(static_cast<QLineEdit *>(screen.box(QStringLiteral("shahr")))
+                        ->text()
+                        .endsWith(u"typed"));
+
+        m_prompts.answer = true;
+        EXPECT_TRUE(screen.close());
+        EXPECT_EQ(m_prompts.questions.size(), 2);
+        EXPECT_FALSE(screen.records().isOpen());
+        EXPECT_EQ(storedNames(), before);
+    }
+    CityScreen screen(m_session);
+    open(screen);
+    m_prompts.questions.clear();
+    EXPECT_TRUE(screen.close());
+    EXPECT_TRUE(m_prompts.questions.isEmpty());
+}
+
 TEST_P(RecordScreenTest, OpensInBrowseStateWithCounterAndDefaultSort)
 {
     CityScreen screen(m_session);

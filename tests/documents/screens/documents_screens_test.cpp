@@ -1,3 +1,4 @@
+#include "data/screens/record_screen.h"
 #include "data/screens/wait_dialog.h"
 #include "data/year_setup.h"
 #include "documents/screens/deductions_screen.h"
@@ -329,6 +330,45 @@ TEST_P(DocumentsScreensTest, ALineIsStoredWithItsPaidAmountBeforeItIsPrinted)
             EXPECT_EQ(screen.document().content().total(), 1'850'000);
     }
     EXPECT_TRUE(m_prompts.failures.isEmpty()) << m_prompts.failures.join(u'|').toStdString();
+}
+
+// A user who may only read sees the rows; adding, editing, storing and deleting are refused by
+// their keys, the right named, and nothing changes.
+TEST_P(DocumentsScreensTest, AReaderChangesNoDeductionsAndNoExpenseDocument)
+{
+    addDeduction(QStringLiteral("5"), QStringLiteral("4455"), 1'250'000);
+    addLine(12, QStringLiteral("علی"), 1'000'000, 150'000);
+    app::SignedInUser reader;
+    reader.id = 2;
+    reader.rights.mayRead = true;
+    m_session.setUser(reader);
+    const QStringList refusals{data::insertRefused, data::editRefused, data::deleteRefused};
+    {
+        DeductionsScreen screen(m_session, m_prompts, nullptr);
+        showActive(screen);
+        screen.monthYear().setSelection({5, QStringLiteral("1397")});
+        ASSERT_EQ(screen.rows().count(), 1);
+        for (const Qt::Key key : {Qt::Key_F5, Qt::Key_F6, Qt::Key_F7})
+            QTest::keyClick(&screen, key);
+        EXPECT_EQ(m_prompts.failures, refusals);
+        EXPECT_TRUE(m_prompts.questions.isEmpty());
+        EXPECT_FALSE(screen.grid().isEditable());
+        EXPECT_EQ(column(QStringLiteral("SELECT shomare_hesab FROM kosorat")),
+                  QStringList{QStringLiteral("4455")});
+    }
+    m_prompts.failures.clear();
+    ExpenseDocumentScreen screen(m_session, m_prompts, nullptr);
+    showActive(screen);
+    screen.numberBox().setText(QStringLiteral("12"));
+    pressEnter(&screen.numberBox());
+    screen.recipientBox().setText(QStringLiteral("سارا"));
+    screen.newLine();
+    for (const Qt::Key key : {Qt::Key_F6, Qt::Key_F2, Qt::Key_F7})
+        QTest::keyClick(&screen, key);
+    EXPECT_EQ(m_prompts.failures, (QStringList{data::insertRefused, data::editRefused,
+                                               data::editRefused, data::deleteRefused}));
+    EXPECT_EQ(column(QStringLiteral("SELECT girande FROM sanad_hazine")),
+              QStringList{QStringLiteral("علی")});
 }
 
 TEST_P(DocumentsScreensTest, ExpenseDocumentKeepsItsNumberAndRefusesABlankRecipient)

@@ -46,6 +46,7 @@ protected:
         app::SignedInUser clerk;
         clerk.id = 2;
         clerk.rights.mayInsert = true;
+        clerk.rights.mayRead = true;
         m_session.setUser(clerk);
     }
 

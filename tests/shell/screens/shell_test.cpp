@@ -1,5 +1,6 @@
 #include "data/database.h"
 #include "data/persian_text.h"
+#include "data/screens/record_screen.h"
 #include "data/screens/screen_prompts.h"
 #include "data/year_setup.h"
 #include "session/passwords.h"
@@ -509,6 +510,37 @@ TEST_F(SignedInShellTest, GroupsOpenOneAtATimeAndUnbuiltScreensAreDisabled)
         EXPECT_TRUE(menu()->command(caption)->isEnabled()) << caption.toStdString();
 }
 
+// A user whose "مشاهده" is cleared (or never ticked) opens no screen of pensioners' data: the
+// account is suspended without deleting it.
+TEST_F(SignedInShellTest, WithoutTheReadRightNoScreenOfPensionersOpens)
+{
+    addUser(QStringLiteral("reza"), QStringLiteral("2"), {}, QStringLiteral("False"));
+    m_database->exec(QStringLiteral("UPDATE user_pas SET \"insert\" = 'True', delet = 'True', "
+                                    "\"read\" = 'False' WHERE \"user name\" = 'reza'"));
+    signInAgain(QStringLiteral("reza"), QStringLiteral("2"));
+    for (const QString caption :
+         {QStringLiteral("مشخصات بازنشستگان"), QStringLiteral("مشخصات موظفین"),
+          QStringLiteral("لیست حقوق"), QStringLiteral("لیست بیمه"),
+          QStringLiteral("نماینده کسورات"), QStringLiteral("سند هزینه"),
+          QStringLiteral("اطلاعات ثابت"), QStringLiteral("تاریخچه تغییرات")}) {
+        SCOPED_TRACE(caption.toStdString());
+        m_prompts.shown.clear();
+        bool stayedOpen = false;
+        QTimer guard; // a screen that opened is closed here, and the test fails
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [&] {
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                stayedOpen = true;
+                modal->close();
+            }
+        });
+        guard.start(3000);
+        menu()->command(caption)->click();
+        EXPECT_EQ(m_prompts.shown, QStringList{data::readRefused});
+        EXPECT_FALSE(stayedOpen);
+    }
+}
+
 TEST_F(SignedInShellTest, TheBackupCommandRefusesAUserWhoIsNotAnAdministrator)
 {
     addUser(QStringLiteral("reza"), QStringLiteral("2"), {}, QStringLiteral("False"));
@@ -547,6 +579,23 @@ TEST_F(SignedInShellTest, YearSwitchFollowsTheChosenYearAndRefusesAYearWithoutTa
     EXPECT_EQ(data::latinDigits(menu()->statusPanel(3)->text()),
               QStringLiteral(" تاريخ :  ") + startDate);
     EXPECT_EQ(stored(QStringLiteral("SELECT sal FROM sal_load")).toString(), u"1397");
+
+    // A year typed by keys whose tables are only partly there is refused, naming what is missing.
+    data::createYear(*m_database, QStringLiteral("1395"));
+    m_database->exec(QStringLiteral("DROP TABLE zir_form_movazafin_1395"));
+    m_prompts.shown.clear();
+    menu()->command(QStringLiteral("تغيير سال"))->click();
+    menu()->yearBox()->lineEdit()->clear();
+    QTest::keyClicks(menu()->yearBox()->lineEdit(), QStringLiteral("1395"));
+    for (QPushButton *button : menu()->yearPanel()->findChildren<QPushButton *>()) {
+        if (button->text() == u"تائيد")
+            QTest::mouseClick(button, Qt::LeftButton);
+    }
+    ASSERT_EQ(m_prompts.shown.size(), 1);
+    EXPECT_TRUE(m_prompts.shown.first().contains(u"zir_form_movazafin_1395"))
+        << m_prompts.shown.first().toStdString();
+    EXPECT_EQ(session().workingYear(), u"1396");
+    EXPECT_TRUE(menu()->yearPanel()->isVisible());
 }
 
 TEST_F(SignedInShellTest, EscapeInTheYearPanelClosesOnlyThePanel)
@@ -693,6 +742,73 @@ TEST_F(SignedInShellTest, OfficialsEditTheLastRowOfTheWorkingYear)
     EXPECT_TRUE(screen.unlockSettings(QStringLiteral("1")));
     EXPECT_TRUE(screen.box(QStringLiteral("nam_dasgah1"))->isEnabled());
     EXPECT_TRUE(screen.box(QStringLiteral("programing"))->isVisible());
+}
+
+// F6 needs the administrator right: payment orders and expense documents print these names and
+// accounts. F8 stores "سال مالي" only as a year whose tables exist, since the next start forms
+// every yearly table name from it.
+TEST_F(SignedInShellTest, OfficialsNeedAnAdministratorAndAYearWithTables)
+{
+    data::createYear(*m_database, QStringLiteral("1396"));
+    const auto openByKeys = [&](OfficialsScreen &screen) {
+        screen.show();
+        QApplication::setActiveWindow(&screen);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&screen));
+        QTest::keyClick(&screen, Qt::Key_F6);
+    };
+    const auto typeYear = [&](OfficialsScreen &screen, const QString &year) {
+        QLineEdit *sal = screen.box(QStringLiteral("sal"));
+        sal->selectAll();
+        QTest::keyClicks(sal, year);
+        QTest::keyClick(&screen, Qt::Key_F8);
+    };
+    const auto storedYear = [&] {
+        return stored(QStringLiteral("SELECT sal FROM masolin_1397 ORDER BY \"ID\" DESC"))
+            .toString();
+    };
+    {
+        SCOPED_TRACE("a clerk");
+        m_database->exec(QStringLiteral("UPDATE user_pas SET \"all\" = 'False', \"insert\" = "
+                                        "'True', \"read\" = 'True'"));
+        signInAgain(QStringLiteral("ali"), QStringLiteral("1"));
+        OfficialsScreen screen(session(), {}, m_prompts, menu());
+        openByKeys(screen);
+        EXPECT_TRUE(waitFor([&] { return !m_prompts.shown.isEmpty(); }));
+        EXPECT_EQ(m_prompts.shown, QStringList{officialsRefused});
+        EXPECT_FALSE(screen.isEditing());
+        EXPECT_FALSE(screen.box(QStringLiteral("modirkol1"))->isEnabled());
+        screen.reject();
+    }
+    m_database->exec(QStringLiteral("UPDATE user_pas SET \"all\" = 'True'"));
+    signInAgain(QStringLiteral("ali"), QStringLiteral("1"));
+    const struct {
+        QString typed;
+        const char *named; // in the refusal; null: stored
+    } cases[] = {
+        {QStringLiteral("97"), "«97»"},
+        {QStringLiteral("1398"), "masolin_1398"},
+        {QStringLiteral("1396"), nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        m_prompts.shown.clear();
+        OfficialsScreen screen(session(), {}, m_prompts, menu());
+        openByKeys(screen);
+        ASSERT_TRUE(waitFor([&] { return screen.isEditing(); }));
+        typeYear(screen, c.typed);
+        if (c.named) {
+            ASSERT_TRUE(waitFor([&] { return !m_prompts.shown.isEmpty(); }));
+            EXPECT_TRUE(m_prompts.shown.first().contains(QString::fromUtf8(c.named)))
+                << m_prompts.shown.first().toStdString();
+            EXPECT_TRUE(screen.isEditing()); // what was typed stays to be corrected
+            EXPECT_EQ(storedYear(), u"1397");
+        } else {
+            EXPECT_TRUE(waitFor([&] { return !screen.isEditing(); }));
+            EXPECT_TRUE(m_prompts.shown.isEmpty()) << m_prompts.shown.join(u'\n').toStdString();
+            EXPECT_EQ(storedYear(), u"1396");
+        }
+        screen.reject();
+    }
 }
 
 // Typing after F6 goes to the first box it opens, Space included, never to a button.

@@ -6,10 +6,12 @@
 #include "data/screens/screen_prompts.h"
 #include "session/passwords.h"
 #include "session/screens/change_password_dialog.h"
+#include "session/user_row.h"
 #include "support/screen_testing.h"
 #include "support/test_database.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
@@ -88,9 +90,209 @@ protected:
         QCoreApplication::processEvents(); // the grid commits the editor's text queued
     }
 
+    // Rows as the database holds them, in ID order: "name:password" where the password is the
+    // one given that verifies against the stored hash ("?" when none does).
+    QStringList storedUsers(const QStringList &passwords)
+    {
+        QStringList users;
+        QSqlQuery query =
+            db().exec(QStringLiteral("SELECT ") + db().quote(QStringLiteral("user name")) +
+                      QStringLiteral(", password FROM user_pas ORDER BY ") +
+                      db().quote(QStringLiteral("ID")));
+        while (query.next()) {
+            QString known = QStringLiteral("?");
+            for (const QString &password : passwords) {
+                if (verifyPassword(query.value(1).toString(), password))
+                    known = password;
+            }
+            users << query.value(0).toString() + u':' + known;
+        }
+        return users;
+    }
+
+    void addUserWithPassword(const QString &name, const QString &password, const QVariant &all = {})
+    {
+        addUser(name, all);
+        db().exec(QStringLiteral("UPDATE user_pas SET password = ? WHERE ") +
+                      db().quote(QStringLiteral("user name")) + QStringLiteral(" = ?"),
+                  {hashPassword(password), name});
+    }
+
+    // A mouse click on a cell, as the clerk picks it.
+    static void clickCell(UsersScreen &screen, int row, int column)
+    {
+        const QModelIndex index = screen.grid().model()->index(row, column);
+        QTest::mouseClick(screen.grid().viewport(), Qt::LeftButton, {},
+                          screen.grid().visualRect(index).center());
+        QCoreApplication::processEvents();
+    }
+
+    // Keys typed where the focus is (the first one opens the cell's editor), then Enter.
+    static void typeKeys(const QString &text)
+    {
+        for (const QChar c : text)
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+
+    static void press(UsersScreen &screen, Qt::Key key)
+    {
+        QApplication::setActiveWindow(&screen); // the wait dialog may have taken it
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &screen, key);
+        QCoreApplication::processEvents();
+    }
+
     Session m_session{db()};
     pension::testing::RecordingPrompts m_prompts;
 };
+
+// Every path a clerk takes, by keys and clicks, on the first, a middle and the last row; the
+// database is read after each. A password is changed in the password cell of its own row, which
+// F5 shows: the new row F5 adds is dropped when left empty and the password never becomes a name.
+TEST_P(UsersScreenTest, EveryPathByKeysOnEveryRow)
+{
+    const QStringList passwords{QStringLiteral("pa"), QStringLiteral("pb"), QStringLiteral("pc"),
+                                QStringLiteral("fresh"), QStringLiteral("pn")};
+    const QStringList start{QStringLiteral("ali:pa"), QStringLiteral("reza:pb"),
+                            QStringLiteral("sara:pc")};
+    for (int row = 0; row < 3; ++row) {
+        SCOPED_TRACE(row);
+        const auto withRow = [&](const QString &user) {
+            QStringList users = start;
+            users[row] = user;
+            return users;
+        };
+        const auto reset = [&](UsersScreen &screen) {
+            db().exec(QStringLiteral("DELETE FROM user_pas"));
+            addUserWithPassword(QStringLiteral("ali"), QStringLiteral("pa"),
+                                QStringLiteral("True"));
+            addUserWithPassword(QStringLiteral("reza"), QStringLiteral("pb"));
+            addUserWithPassword(QStringLiteral("sara"), QStringLiteral("pc"));
+            open(screen);
+        };
+        const QString name = start.at(row).section(u':', 0, 0);
+        {
+            SCOPED_TRACE("change a password");
+            UsersScreen screen(m_session, nullptr);
+            reset(screen);
+            clickCell(screen, row, 0);
+            press(screen, Qt::Key_F5);
+            clickCell(screen, row, 1);
+            typeKeys(QStringLiteral("fresh"));
+            press(screen, Qt::Key_F2);
+            EXPECT_EQ(storedUsers(passwords), withRow(name + QStringLiteral(":fresh")));
+        }
+        {
+            SCOPED_TRACE("rename");
+            UsersScreen screen(m_session, nullptr);
+            reset(screen);
+            clickCell(screen, row, 0);
+            typeKeys(QStringLiteral("nima"));
+            press(screen, Qt::Key_F2);
+            EXPECT_EQ(storedUsers(passwords),
+                      withRow(QStringLiteral("nima:") + start.at(row).section(u':', 1)));
+        }
+        {
+            SCOPED_TRACE("delete");
+            UsersScreen screen(m_session, nullptr);
+            reset(screen);
+            if (row == 0) // the only administrator stays; another one first
+                db().exec(QStringLiteral("UPDATE user_pas SET ") +
+                          db().quote(QStringLiteral("all")) + QStringLiteral(" = 'True'"));
+            clickCell(screen, row, 0);
+            press(screen, Qt::Key_F7);
+            QStringList users = start;
+            users.removeAt(row);
+            EXPECT_EQ(storedUsers(passwords), users);
+        }
+        {
+            SCOPED_TRACE("add");
+            UsersScreen screen(m_session, nullptr);
+            reset(screen);
+            clickCell(screen, row, 1);
+            press(screen, Qt::Key_F5);
+            typeKeys(QStringLiteral("nima")); // F5 opened the new row's name cell
+            clickCell(screen, 3, 1);
+            typeKeys(QStringLiteral("pn"));
+            press(screen, Qt::Key_F2);
+            EXPECT_EQ(storedUsers(passwords), start + QStringList{QStringLiteral("nima:pn")});
+        }
+        EXPECT_TRUE(m_prompts.shown.isEmpty()) << m_prompts.shown.join(u'\n').toStdString();
+    }
+}
+
+// A user is stored with a name and a password, or not at all.
+TEST_P(UsersScreenTest, NewUserWithoutPasswordIsRefused)
+{
+    addUserWithPassword(QStringLiteral("ali"), QStringLiteral("pa"), QStringLiteral("True"));
+    UsersScreen screen(m_session, nullptr);
+    open(screen);
+    press(screen, Qt::Key_F5);
+    typeKeys(QStringLiteral("nima"));
+    press(screen, Qt::Key_F2);
+    EXPECT_EQ(m_prompts.shown, QStringList{emptyPasswordRefused});
+    clickCell(screen, 0, 0); // leaving the row is refused the same way
+    EXPECT_EQ(m_prompts.shown, (QStringList{emptyPasswordRefused, emptyPasswordRefused}));
+    EXPECT_EQ(screen.records().position(), 1);
+    EXPECT_EQ(userCount(), 1);
+
+    clickCell(screen, 1, 1);
+    typeKeys(QStringLiteral("pn"));
+    press(screen, Qt::Key_F2);
+    EXPECT_EQ(storedUsers({QStringLiteral("pa"), QStringLiteral("pn")}),
+              (QStringList{QStringLiteral("ali:pa"), QStringLiteral("nima:pn")}));
+}
+
+// Nobody would be left to manage users, the management password and the backups.
+TEST_P(UsersScreenTest, LastAdministratorKeepsEveryRight)
+{
+    addUserWithPassword(QStringLiteral("ali"), QStringLiteral("pa"), QStringLiteral("True"));
+    addUserWithPassword(QStringLiteral("reza"), QStringLiteral("pb"));
+    UsersScreen screen(m_session, nullptr);
+    open(screen);
+    press(screen, Qt::Key_F7);
+    screen.flagBox(QStringLiteral("all"))->click();
+    press(screen, Qt::Key_F2);
+    EXPECT_EQ(m_prompts.shown, (QStringList{lastAdministratorRefused, lastAdministratorRefused}));
+    EXPECT_EQ(userCount(), 2);
+    EXPECT_EQ(stored(QStringLiteral("ali"), QStringLiteral("all")).toString(), u"True");
+    press(screen, Qt::Key_Escape); // the refused change is dropped on the way out
+    EXPECT_FALSE(screen.isVisible());
+    EXPECT_EQ(stored(QStringLiteral("ali"), QStringLiteral("all")).toString(), u"True");
+
+    // With a second administrator either may go.
+    m_prompts.shown.clear();
+    db().exec(QStringLiteral("UPDATE user_pas SET ") + db().quote(QStringLiteral("all")) +
+              QStringLiteral(" = 'true'"));
+    UsersScreen again(m_session, nullptr);
+    open(again);
+    again.flagBox(QStringLiteral("all"))->click();
+    press(again, Qt::Key_F2);
+    EXPECT_EQ(stored(QStringLiteral("ali"), QStringLiteral("all")).toString(), u"False");
+    clickCell(again, 1, 0);
+    press(again, Qt::Key_F7);
+    EXPECT_EQ(m_prompts.shown, QStringList{lastAdministratorRefused});
+    EXPECT_EQ(userCount(), 2);
+    clickCell(again, 0, 0);
+    press(again, Qt::Key_F7);
+    EXPECT_EQ(userCount(), 1);
+}
+
+// The screen says what the insert and read rights govern beside their boxes.
+TEST_P(UsersScreenTest, RightsSayWhatTheyGovern)
+{
+    addUser(QStringLiteral("ali"));
+    UsersScreen screen(m_session, nullptr);
+    open(screen);
+    const auto note = [&](const char *column) {
+        const auto *label =
+            screen.findChild<QLabel *>(QString::fromLatin1(column) + QStringLiteral("Note"));
+        return label && label->isVisible() ? label->text() : QString();
+    };
+    EXPECT_TRUE(note("insert").contains(u"ويرايش"));
+    EXPECT_TRUE(note("read").contains(u"چاپ"));
+}
 
 TEST_P(UsersScreenTest, ShowsFlagsAndHidesPasswords)
 {
@@ -192,16 +394,36 @@ TEST_P(UsersScreenTest, ExitCompletesTheRights)
         QStringList firstRights;  // delet, insert, read after leaving
         QStringList secondRights;
     } cases[] = {
-        {"second row holds all: its rights written, the first may read", {},
-         QStringLiteral("True"), 1, {QString(), QString(), QStringLiteral("True")},
+        {"second row holds all: its rights written, the first may read",
+         {},
+         QStringLiteral("True"),
+         1,
+         {QString(), QString(), QStringLiteral("True")},
          {QStringLiteral("true"), QStringLiteral("true"), QStringLiteral("true")}},
-        {"first row current with read empty", {}, {}, 0,
-         {QString(), QString(), QStringLiteral("True")}, {QString(), QString(), QString()}},
-        {"first row holds all", QStringLiteral("TRUE"), {}, 0,
+        {"first row current with read empty",
+         {},
+         {},
+         0,
+         {QString(), QString(), QStringLiteral("True")},
+         {QString(), QString(), QString()}},
+        {"first row holds all",
+         QStringLiteral("TRUE"),
+         {},
+         0,
          {QStringLiteral("true"), QStringLiteral("true"), QStringLiteral("true")},
          {QString(), QString(), QString()}},
-        {"second row current without all: it may read, the first is left alone", {}, {}, 1,
-         {QString(), QString(), QString()}, {QString(), QString(), QStringLiteral("True")}},
+        {"second row current without all: it may read, the first is left alone",
+         {},
+         {},
+         1,
+         {QString(), QString(), QString()},
+         {QString(), QString(), QStringLiteral("True")}},
+        {"read just cleared on the current row stays cleared",
+         {},
+         {},
+         0,
+         {QString(), QString(), QStringLiteral("False")},
+         {QString(), QString(), QString()}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -211,6 +433,10 @@ TEST_P(UsersScreenTest, ExitCompletesTheRights)
         UsersScreen screen(m_session, nullptr);
         open(screen);
         goToRow(screen, c.current);
+        if (c.firstRights.last() == u"False")
+            screen.flagBox(QStringLiteral("read"))->click(); // empty: ticked, then cleared
+        if (c.firstRights.last() == u"False")
+            screen.flagBox(QStringLiteral("read"))->click();
         QTest::keyClick(&screen, Qt::Key_Escape);
         EXPECT_FALSE(screen.isVisible());
         EXPECT_FALSE(screen.records().isOpen());
@@ -296,6 +522,7 @@ TEST_P(UsersScreenTest, ChangePasswordChecksTheCurrentOneAndTheRepeat)
          QStringLiteral("رمز عبور فعلي درست نيست")},
         {QStringLiteral("old"), QStringLiteral("new"), QStringLiteral("neW"),
          QStringLiteral("رمز عبور جديد با تکرار آن يکسان نيست")},
+        {QStringLiteral("old"), QString(), QString(), emptyPasswordRefused},
         {QStringLiteral("old"), QStringLiteral("new"), QStringLiteral("new"), QString()},
     };
     for (const auto &c : cases) {
