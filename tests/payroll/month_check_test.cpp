@@ -3,7 +3,9 @@
 #include "cli/salary_commands.h"
 #include "data/error.h"
 #include "payroll/month_check.h"
+#include "payroll/month_check_report.h"
 #include "reports/pdf_text.h"
+#include "support/drawn_numbers.h"
 
 #include <QTemporaryDir>
 #include <functional>
@@ -18,6 +20,9 @@ const QStringList validCodes{QStringLiteral("5260181591"), QStringLiteral("08301
 
 class MonthCheckTest : public SalaryTest {
 protected:
+    // The printed pages are laid out with the fonts a GUI application loads.
+    static void SetUpTestSuite() { pension::testing::ensureGuiApplication(); }
+
     // A list row of month 6 or 7 of 1397 for ledger 1–6: a retiree paid 10,000,000 into an
     // account, with a valid national code of its own.
     qint64 addListRow(int month, qint64 ledger, const QVariantMap &values = {})
@@ -248,6 +253,22 @@ TEST_P(MonthCheckTest, FindingsNameTheRowAndTheValuesBehindThem)
     EXPECT_EQ(missing.ledger, 2);
     EXPECT_EQ(missing.name, QStringLiteral("رفته 2"));
     EXPECT_FALSE(missing.rowId) << "no row of this month to move to";
+}
+
+// At an office's real size (net pay of 10^13 rials and more) the printed check draws every number
+// whole in its cell.
+TEST_P(MonthCheckTest, ThePrintedCheckDrawsLargeAmountsWholeInTheirCells)
+{
+    addListRow(6, 1, {{QStringLiteral("hoghogh"), qint64(24'999'999'999'999)}});
+    addListRow(7, 1, {{QStringLiteral("hoghogh"), qint64(12'345'678'901'234)}});
+    addListRow(7, 3, {{QStringLiteral("hoghogh"), qint64(-1'234'567'890'123)}});
+    const MonthCheck result = check();
+    ASSERT_EQ(result.count(FindingKind::NetPayChange), 1);
+    const reports::ReportDocument report =
+        monthCheckReport(reports::OrganisationHeading::read(db(), year), result);
+    int checked = 0;
+    EXPECT_EQ(pension::testing::numbersOutsideTheirCells(report, &checked), QStringList());
+    EXPECT_GT(checked, 4);
 }
 
 TEST_P(MonthCheckTest, TheAllowedChangeIsTheStoredSetting)

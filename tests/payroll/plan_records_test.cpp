@@ -5,6 +5,8 @@
 #include "payroll/loans.h"
 #include "payroll/plan_person.h"
 #include "payroll/plan_statements.h"
+#include "reports/pdf_text.h"
+#include "support/drawn_numbers.h"
 
 namespace pension::payroll::testing {
 namespace {
@@ -56,6 +58,9 @@ TEST(PlanRules, HeirWithoutAUsableNationalCodeHasNoNarrowing)
 
 class PlanRecordsTest : public SalaryTest {
 protected:
+    // The printed pages are laid out with the fonts a GUI application loads.
+    static void SetUpTestSuite() { pension::testing::ensureGuiApplication(); }
+
     qint64 addPaid(const PlanTables &tables, qint64 ledger, const QVariant &code, qint64 identifier,
                    const QString &month)
     {
@@ -246,6 +251,33 @@ TEST_P(PlanRecordsTest, StatementListsThePersonsPlansUnderTheirHeader)
     EXPECT_EQ(cells.at(3).toLongLong(), 300'000);
     EXPECT_EQ(cells.at(4).toLongLong(), 4);
     EXPECT_EQ(table.columns.at(2).format, reports::CellFormat::Amount);
+}
+
+// The loan and share statements of an office's real size draw amounts of 18 characters whole in
+// their cells.
+TEST_P(PlanRecordsTest, StatementsDrawLargeAmountsWholeInTheirCells)
+{
+    constexpr qint64 Large = 24'999'999'999'999; // "24,999,999,999,999"
+    addDeceased(7, QStringLiteral("رضا"), QStringLiteral("کریمی"), {});
+    addHeir(7, QStringLiteral("مریم"), QStringLiteral("0012345678"), {{QStringLiteral("cod"), 2}});
+    addLoan(7, 1, Large, Large / 7,
+            {{QStringLiteral("cod_meli"), 12345678},
+             {QStringLiteral("onvan_vam"), QStringLiteral("وام مسکن")},
+             {QStringLiteral("mablagh_vam"), Large},
+             {QStringLiteral("tedad_ghest"), 999}});
+    addShare(7, 2, Large / 3,
+             {{QStringLiteral("cod_meli"), 12345678},
+              {QStringLiteral("onvan_vam"), QStringLiteral("سهام")},
+              {QStringLiteral("mablagh_vam"), Large},
+              {QStringLiteral("mande_kol"), Large}});
+    for (const PlanTables &tables : {loanTables, shareTables}) {
+        SCOPED_TRACE(tables.plans.toStdString());
+        int checked = 0;
+        EXPECT_EQ(pension::testing::numbersOutsideTheirCells(
+                      planStatement(db(), tables, readPlanPerson(db(), year, 7, 2)), &checked),
+                  QStringList());
+        EXPECT_GT(checked, 2);
+    }
 }
 
 PENSION_BACKEND_TESTS(PlanRecordsTest);
