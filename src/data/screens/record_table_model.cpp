@@ -8,6 +8,7 @@
 #include <QAbstractItemDelegate>
 #include <QHeaderView>
 #include <QTableView>
+#include <algorithm>
 
 namespace pension::data {
 
@@ -111,6 +112,18 @@ QVariant RecordTableModel::headerData(int section, Qt::Orientation orientation, 
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 
+int RecordTableModel::wholeCharacters(int section) const
+{
+    constexpr int longestCode = 30; // longer texts are names and addresses, shown as they fit
+    const GridColumn &shown = m_columns.at(section);
+    const TableDef &table = m_records.table();
+    const qsizetype at = table.indexOf(shown.column);
+    if (shown.display != GridColumn::Display::Plain || at < 0)
+        return 0;
+    const Column &column = table.columns.at(at);
+    return column.type == ColumnType::Text && column.width <= longestCode ? column.width : 0;
+}
+
 Qt::ItemFlags RecordTableModel::flags(const QModelIndex &index) const
 {
     Qt::ItemFlags flags = QAbstractTableModel::flags(index);
@@ -191,6 +204,9 @@ void commitOpenEditor(QAbstractItemView &view)
     if (!editor)
         return;
     QAbstractItemDelegate *delegate = view.itemDelegateForIndex(current);
+    // Closed here, the editor loses the focus; the delegate, still watching it, would then commit
+    // it a second time to a view that has already let it go.
+    editor->removeEventFilter(delegate);
     Q_EMIT delegate->commitData(editor);
     Q_EMIT delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
@@ -219,6 +235,16 @@ void fitGridColumns(QTableView &view)
     QHeaderView *header = view.horizontalHeader();
     header->setStretchLastSection(false);
     view.resizeColumnsToContents();
+    // A code or an account shows whole even before a row holds one.
+    if (const auto *model = qobject_cast<const RecordTableModel *>(view.model())) {
+        for (int section = 0; section < model->columnCount(); ++section) {
+            if (const int characters = model->wholeCharacters(section))
+                header->resizeSection(
+                    section, std::max(header->sectionSize(section),
+                                      view.fontMetrics().horizontalAdvance(
+                                          QString(characters + 2, QChar(0x06F8)))));
+        }
+    }
     header->setStretchLastSection(true);
 }
 

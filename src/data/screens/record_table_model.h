@@ -45,6 +45,9 @@ public:
     void setRowBackground(RowBackground background) { m_rowBackground = std::move(background); }
     const GridColumn &gridColumn(int section) const { return m_columns.at(section); }
     int sectionOf(const QString &column) const; // -1 when the grid does not show it
+    // How many characters a section must show whole: a short text of the schema (a code, an
+    // account or a telephone number) all of its width; 0 for the others, sized to what they hold.
+    int wholeCharacters(int section) const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;

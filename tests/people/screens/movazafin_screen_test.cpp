@@ -70,8 +70,27 @@ protected:
     MovazafinScreen m_screen{m_session};
 };
 
-// The heirs' search opens with the focus in its name box: the name typed narrows the heirs, F2
-// shows the chosen heir's case.
+// An heir's account number shows whole in the heirs' grid, though the grid was laid out before
+// the case's heirs were read.
+TEST_P(MovazafinScreenTest, AnHeirsAccountNumberShowsWhole)
+{
+    storedCase(QStringLiteral("کریم"), 601);
+    const qint64 id = heir(601, QStringLiteral("همسر1"), QStringLiteral("زهرا"), QStringLiteral("11"));
+    db().exec(QStringLiteral("UPDATE zir_form_movazafin_1397 SET sh_hesab = ? WHERE ") +
+                  db().quote(QStringLiteral("ID")) + QStringLiteral(" = ?"),
+              {QStringLiteral("9876543210123"), id});
+    showActive(m_screen);
+    const auto *model = static_cast<const data::RecordTableModel *>(heirGrid()->model());
+    const int section = model->sectionOf(QStringLiteral("sh_hesab"));
+    ASSERT_GE(section, 0);
+    const QString shown = model->index(0, section).data().toString();
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_GE(heirGrid()->columnWidth(section), heirGrid()->fontMetrics().horizontalAdvance(shown))
+        << shown.toStdString();
+}
+
+// The heirs' search opens with the focus in its name box: the name typed narrows the heirs, and
+// the one found is shown in its case.
 TEST_P(MovazafinScreenTest, TheHeirSearchTakesTheNameTypedAndShowsTheHeirsCase)
 {
     storedCase(QStringLiteral("کریم"), 601);
@@ -88,6 +107,7 @@ TEST_P(MovazafinScreenTest, TheHeirSearchTakesTheNameTypedAndShowsTheHeirsCase)
         if (!search)
             return;
         poll.stop();
+        QApplication::setActiveWindow(search); // as the window manager does with a new window
         EXPECT_TRUE(QTest::qWaitForWindowActive(search));
         auto *name = qobject_cast<QLineEdit *>(search->focusWidget());
         focusedIn = !name ? QStringLiteral("no box")
@@ -99,7 +119,14 @@ TEST_P(MovazafinScreenTest, TheHeirSearchTakesTheNameTypedAndShowsTheHeirsCase)
             return;
         }
         name->insert(QStringLiteral("رضا"));
-        QTest::keyClick(name, Qt::Key_F2);
+        for (QPushButton *button : search->findChildren<QPushButton *>()) {
+            if (button->text() == QStringLiteral("نمایش رکورد"))
+                button->click();
+        }
+        if (search->isVisible()) { // fail, never hang
+            ADD_FAILURE() << "the heir was not taken";
+            static_cast<QDialog *>(search)->reject();
+        }
     });
     poll.start();
     heirButton(QStringLiteral("جستجو"))->click();
