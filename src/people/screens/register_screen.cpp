@@ -176,13 +176,13 @@ void RegisterScreen::confirmLedgerChange()
     if (id.isNull())
         return;
     const QString ledger = QStringLiteral("sh_daftar_kol");
-    const QVariant stored = session().database().scalar(
-        QStringLiteral("SELECT ") + ledger + QStringLiteral(" FROM ") +
-            session().database().quote(records().tableName()) + QStringLiteral(" WHERE ") +
-            session().database().quote(QStringLiteral("ID")) + QStringLiteral(" = ?"),
-        {id});
+    const QList<Record> rows =
+        readRows(session().database(), records().tableName(), {ledger}, QStringLiteral("ID"), id);
+    if (rows.isEmpty())
+        return;
+    const QVariant stored = rows.first().value(ledger);
     const QVariant typed = records().value(ledger);
-    if (!stored.isValid() || stored.toString() == typed.toString())
+    if (stored.toString() == typed.toString())
         return;
     if (!prompts().confirm(this, QStringLiteral("شماره دفتر کل از ") + stored.toString() +
                                      QStringLiteral(" به ") + typed.toString() +
